@@ -1,0 +1,59 @@
+// The machine interface: everything the system code may ask of the PC it runs on.
+// Implemented twice: by the model PC (platform/emulated) and by the real hardware
+// (platform/dos). Only <stdint.h>/<stddef.h> here: this header is freestanding.
+#pragma once
+
+#include <stdint.h>
+
+namespace platform {
+
+// The register record of the general interrupt call: AX BX CX DX BP SI DI DS ES are
+// loaded before the interrupt, all ten (flags too) are stored back after it.
+struct Registers {
+  uint16_t ax = 0;
+  uint16_t bx = 0;
+  uint16_t cx = 0;
+  uint16_t dx = 0;
+  uint16_t bp = 0;
+  uint16_t si = 0;
+  uint16_t di = 0;
+  uint16_t ds = 0;
+  uint16_t es = 0;
+  uint16_t flags = 0;
+};
+
+constexpr uint16_t kZeroFlag = 1u << 6;
+
+constexpr uint8_t High(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
+constexpr uint8_t Low(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+constexpr uint16_t Word(uint8_t high, uint8_t low) {
+  return static_cast<uint16_t>((high << 8) | low);
+}
+
+uint8_t ReadPort(uint16_t port);
+void WritePort(uint16_t port, uint8_t value);
+
+uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset);
+void WriteMemoryByte(uint16_t segment, uint16_t offset, uint8_t value);
+uint16_t ReadMemoryWord(uint16_t segment, uint16_t offset);
+void WriteMemoryWord(uint16_t segment, uint16_t offset, uint16_t value);
+void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint16_t length);
+
+void CallInterrupt(uint8_t number, Registers& registers);
+
+void DisableInterrupts();
+void EnableInterrupts();
+
+// Vectors the program replaces are saved once at start and put back at the end.
+void SaveVectors();
+void RestoreVectors();
+// The handler runs in interrupt context when Ctrl-Break is pressed (INT 1Bh).
+void InstallBreakHandler(void (*handler)());
+
+// A busy loop of `iterations` steps of fixed length; the console runtime calibrates
+// it against the BIOS tick count.
+void SpinDelay(uint32_t iterations);
+
+[[noreturn]] void EndProgram(uint8_t exit_code);
+
+}  // namespace platform
