@@ -1,0 +1,102 @@
+#include "intro/intro_sequence.h"
+
+#include "assets/logo_image.h"
+#include "intro/credits.h"
+#include "intro/scroller.h"
+#include "platform/bios_data_area.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/system_state.h"
+#include "platform/video.h"
+#include "raster/bars.h"
+#include "raster/palette_fade.h"
+#include "raster/raster_output.h"
+#include "support/display_probe.h"
+#include "support/graphics_helpers.h"
+#include "support/text_defaults.h"
+#include "support/trig_tables.h"
+
+namespace intro {
+
+SYSTEM_STATE int16_t StepCounter;
+
+namespace {
+
+constexpr uint16_t kCursorHidden = 0x2000;
+constexpr uint16_t kCursorUnderline = 0x0607;
+constexpr int16_t kWarmUpFrames = 10;
+constexpr int16_t kFadeInEnd = 63;
+constexpr int16_t kFadeOutStart = 63;
+constexpr int16_t kFadeOutEnd = -10;
+constexpr int16_t kScrollerColumn = 8;
+constexpr int16_t kScrollerRow = 20;
+constexpr uint16_t kMainDisplayWait = 8;
+constexpr uint8_t kCreditColour = 9;
+constexpr uint16_t kClosingWait = 1000;
+constexpr uint16_t kLogoCellBytes = 4000;
+constexpr uint16_t kLogoCellsOffset = 6;
+
+void Frame() {
+  raster::RenderBars();
+  raster::ShowRaster();
+}
+
+}  // namespace
+
+void IntroSequence() {
+  platform::RuntimeStartup();
+  support::GraphicsHelpersInit();
+  support::TrigTablesInit();
+  support::DisplayProbeInit();
+  support::TextDefaultsInit();
+  platform::ConsoleStartup();
+
+  platform::SetCursorShape(kCursorHidden);
+  for (uint8_t& component : raster::BarColours) component = 0;
+  for (StepCounter = 0; StepCounter <= 2; ++StepCounter) {
+    raster::BarPhase[StepCounter] = static_cast<uint16_t>(10 * StepCounter);
+  }
+  raster::BuildWaveTable();
+  raster::CapturePalette(raster::SavedPalette);
+  raster::SetPaletteLevel(0);
+  // The fixed 4000 bytes, whatever the image's header says.
+  platform::CopyToMemory(platform::kTextSegment, 0, &assets::LogoImage[kLogoCellsOffset], kLogoCellBytes);
+
+  for (StepCounter = 1; StepCounter <= kWarmUpFrames; ++StepCounter) Frame();
+
+  StepCounter = 0;
+  do {
+    raster::SetPaletteLevel(static_cast<uint8_t>(StepCounter));
+    ++StepCounter;
+    Frame();
+  } while (StepCounter < kFadeInEnd);
+
+  StartScroller();
+  do {
+    Frame();
+    platform::PlaceCursor(kScrollerColumn, kScrollerRow);
+    platform::WaitMilliseconds(kMainDisplayWait);
+    ScrollerTick();
+  } while (!platform::KeyWaiting());
+
+  StepCounter = kFadeOutStart;
+  do {
+    if (StepCounter >= 0) raster::SetPaletteLevel(static_cast<uint8_t>(StepCounter));
+    --StepCounter;
+    Frame();
+    platform::PlaceCursor(kScrollerColumn, kScrollerRow);
+    ScrollerTick();
+  } while (StepCounter != kFadeOutEnd);
+
+  // The mode set clears the screen and loads the standard colours: nothing else undoes
+  // the black the fade left.
+  platform::SetTextMode();
+  platform::ClearWindow();
+  platform::SetTextColour(kCreditColour);
+  CreditsRoll();
+  platform::WaitMilliseconds(kClosingWait);
+  platform::SetCursorShape(kCursorUnderline);
+  platform::ExitProgram(0);
+}
+
+}  // namespace intro

@@ -1,0 +1,210 @@
+#include "platform/console.h"
+
+#include "platform/bios_data_area.h"
+#include "platform/machine.h"
+#include "platform/system_state.h"
+#include "platform/video.h"
+
+// The bounds of the section that holds every variable of the system.
+extern "C" char __start_system_state[];
+extern "C" char __stop_system_state[];
+
+namespace platform {
+
+SYSTEM_STATE uint8_t TextAttribute;
+
+namespace {
+
+SYSTEM_STATE uint16_t TextSegment;
+SYSTEM_STATE uint8_t WindowColumns;
+SYSTEM_STATE uint8_t WindowRows;
+SYSTEM_STATE uint32_t SpinStepsPerMillisecond;
+// Set by the Ctrl-Break handler, in interrupt context.
+SYSTEM_STATE volatile uint8_t BreakPending;
+
+constexpr uint32_t kCalibrationStep = 16;
+// Ends the calibration even if the timer never ticks.
+constexpr uint32_t kCalibrationLimit = 1u << 30;
+
+// Redzones of the sanitized build lie between the variables; they are cleared too.
+[[gnu::no_sanitize_address]] void ClearSystemState() {
+  for (volatile char* at = __start_system_state; at < __stop_system_state; ++at) *at = 0;
+}
+
+uint8_t TickLowByte() { return ReadMemoryByte(kBiosDataSegment, bios_data::kTickCount); }
+
+// Counts the loop steps of one timer tick (65536 / 1193182 s = 54.925 ms), starting on a
+// tick edge, and turns them into steps per millisecond without overflowing 32 bits.
+void CalibrateWait() {
+  uint8_t tick = TickLowByte();
+  for (uint32_t steps = 0; TickLowByte() == tick && steps < kCalibrationLimit; steps += kCalibrationStep) {
+    SpinDelay(kCalibrationStep);
+  }
+  tick = TickLowByte();
+  uint32_t steps = 0;
+  while (TickLowByte() == tick && steps < kCalibrationLimit) {
+    SpinDelay(kCalibrationStep);
+    steps += kCalibrationStep;
+  }
+  // 54.925 ms = 2197 / 40 ms.
+  SpinStepsPerMillisecond = steps / 2197 * 40 + steps % 2197 * 40 / 2197;
+  if (SpinStepsPerMillisecond == 0) SpinStepsPerMillisecond = 1;
+}
+
+void OnBreak() { BreakPending = 1; }
+
+Registers ReadCursor() {
+  Registers registers;
+  registers.ax = 0x0300;
+  CallInterrupt(0x10, registers);
+  return registers;
+}
+
+void MoveCursor(uint8_t column, uint8_t row) {
+  Registers registers;
+  registers.ax = 0x0200;
+  registers.dx = Word(row, column);
+  CallInterrupt(0x10, registers);
+}
+
+uint16_t CellOffset(uint8_t column, uint8_t row) {
+  return static_cast<uint16_t>((row * WindowColumns + column) * 2);
+}
+
+void ScrollUp() {
+  for (uint8_t row = 1; row < WindowRows; ++row) {
+    for (uint8_t column = 0; column < WindowColumns; ++column) {
+      WriteMemoryWord(TextSegment, CellOffset(column, row - 1),
+                      ReadMemoryWord(TextSegment, CellOffset(column, row)));
+    }
+  }
+  for (uint8_t column = 0; column < WindowColumns; ++column) {
+    WriteMemoryWord(TextSegment, CellOffset(column, WindowRows - 1), Word(TextAttribute, ' '));
+  }
+}
+
+void PutCharacters(const ShortString& text) {
+  const uint16_t position = ReadCursor().dx;
+  uint8_t column = Low(position);
+  uint8_t row = High(position);
+  for (uint8_t at = 0; at < text.length; ++at) {
+    const char character = text.characters[at];
+    if (character == '\r') {
+      column = 0;
+    } else if (character == '\n') {
+      ++row;
+    } else {
+      WriteMemoryWord(TextSegment, CellOffset(column, row),
+                      Word(TextAttribute, static_cast<uint8_t>(character)));
+      if (++column >= WindowColumns) {
+        column = 0;
+        ++row;
+      }
+    }
+    if (row >= WindowRows) {
+      ScrollUp();
+      row = WindowRows - 1;
+    }
+  }
+  MoveCursor(column, row);
+}
+
+// After every text write: a Ctrl-Break since the last one ends the program here. Writes
+// into text memory cannot fail, so there is no other error to report.
+void CheckOutput() {
+  if (BreakPending == 0) return;
+  while (KeyWaiting()) {
+    Registers registers;
+    registers.ax = 0x0000;
+    CallInterrupt(0x16, registers);
+  }
+  PutCharacters(MakeShortString("^C\r\n"));
+  ExitProgram(255);
+}
+
+}  // namespace
+
+void RuntimeStartup() {
+  ClearSystemState();
+  SaveVectors();
+}
+
+void ConsoleStartup() {
+  Registers registers;
+  registers.ax = 0x0F00;
+  CallInterrupt(0x10, registers);
+  uint8_t mode = Low(registers.ax);
+  if (mode > 3 && mode != 7) {
+    SetTextMode();
+    mode = 3;
+  }
+  TextSegment = mode == 7 ? kMonochromeTextSegment : kTextSegment;
+  WindowColumns = ReadMemoryByte(kBiosDataSegment, bios_data::kColumns);
+  // A BIOS older than the EGA leaves the rows byte at 0: its screens have 25 rows.
+  const uint8_t rows_minus_one = ReadMemoryByte(kBiosDataSegment, bios_data::kRowsMinusOne);
+  WindowRows = rows_minus_one == 0 ? 25 : static_cast<uint8_t>(rows_minus_one + 1);
+
+  registers = Registers{};
+  registers.ax = 0x0800;
+  CallInterrupt(0x10, registers);
+  TextAttribute = High(registers.ax) & 0x7F;
+
+  CalibrateWait();
+  InstallBreakHandler(&OnBreak);
+}
+
+void PlaceCursor(int16_t column, int16_t row) {
+  if (column < 1 || column > WindowColumns || row < 1 || row > WindowRows) return;
+  MoveCursor(static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1));
+}
+
+void SetTextColour(uint8_t colour) {
+  TextAttribute = static_cast<uint8_t>((TextAttribute & 0x70) | (colour & 0x0F));
+}
+
+void WriteText(const ShortString& text) {
+  PutCharacters(text);
+  CheckOutput();
+}
+
+void WriteTextLine(const ShortString& text) {
+  PutCharacters(text);
+  PutCharacters(MakeShortString("\r\n"));
+  CheckOutput();
+}
+
+void ClearWindow() {
+  for (uint8_t row = 0; row < WindowRows; ++row) {
+    for (uint8_t column = 0; column < WindowColumns; ++column) {
+      WriteMemoryWord(TextSegment, CellOffset(column, row), Word(TextAttribute, ' '));
+    }
+  }
+  PlaceCursor(1, 1);
+}
+
+void WaitMilliseconds(uint16_t milliseconds) {
+  for (; milliseconds > 0; --milliseconds) SpinDelay(SpinStepsPerMillisecond);
+}
+
+bool KeyWaiting() {
+  Registers registers;
+  registers.ax = 0x0100;
+  CallInterrupt(0x16, registers);
+  return (registers.flags & kZeroFlag) == 0;
+}
+
+ShortString SliceText(const ShortString& text, int16_t index, int16_t count) {
+  if (index < 1) index = 1;
+  ShortString slice;
+  for (int16_t at = index; at <= text.length && slice.length < count; ++at) {
+    slice.characters[slice.length++] = text.characters[at - 1];
+  }
+  return slice;
+}
+
+void ExitProgram(uint8_t exit_code) {
+  RestoreVectors();
+  EndProgram(exit_code);
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// The console runtime: cursor, coloured text straight into text memory, clearing, waits,
+// the key test, string slices and the exit, on top of the machine interface.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/short_string.h"
+
+namespace platform {
+
+// Bits 0-3 foreground, 4-6 background, 7 blink; taken from the screen at start-up.
+extern uint8_t TextAttribute;
+
+// Clears every variable of the system and saves the vectors the start-ups replace.
+void RuntimeStartup();
+// Text mode check, the window, the attribute under the cursor, the wait calibration and
+// the Ctrl-Break handler.
+void ConsoleStartup();
+
+// Positions are 1-based, column first; a place outside the window changes nothing.
+void PlaceCursor(int16_t column, int16_t row);
+void SetTextColour(uint8_t colour);
+void WriteText(const ShortString& text);
+void WriteTextLine(const ShortString& text);
+void ClearWindow();
+void WaitMilliseconds(uint16_t milliseconds);
+// True when a keystroke waits in the BIOS buffer; the keystroke stays there.
+bool KeyWaiting();
+// Characters index to index + count - 1 of text, cut at its end.
+ShortString SliceText(const ShortString& text, int16_t index, int16_t count);
+[[noreturn]] void ExitProgram(uint8_t exit_code);
+
+}  // namespace platform

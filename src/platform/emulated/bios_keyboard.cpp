@@ -1,0 +1,123 @@
+// The BIOS keyboard: the INT 09h handler that turns scan codes into buffer entries, and the
+// INT 16h services that read them.
+#include "platform/bios_data_area.h"
+#include "platform/emulated/machine.h"
+
+namespace platform::emulated {
+
+namespace {
+
+using namespace bios_data;
+
+constexpr uint8_t kRightShiftFlag = 0x01;
+constexpr uint8_t kLeftShiftFlag = 0x02;
+constexpr uint8_t kControlFlag = 0x04;
+constexpr uint8_t kAltFlag = 0x08;
+
+// Characters of the US layout for scan codes 00h-39h, plain and shifted; 0 where a key
+// gives no character (function keys, modifiers).
+constexpr char kPlain[] =
+    "\0\x1b"
+    "1234567890-=\b\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./\0*\0 ";
+constexpr char kShifted[] =
+    "\0\x1b"
+    "!@#$%^&*()_+\b\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?\0*\0 ";
+constexpr uint8_t kLastCharacterKey = sizeof kPlain - 2;
+
+constexpr uint8_t ModifierFlag(uint8_t scan) {
+  switch (scan) {
+    case scan_code::kRightShift:
+      return kRightShiftFlag;
+    case scan_code::kLeftShift:
+      return kLeftShiftFlag;
+    case scan_code::kControl:
+      return kControlFlag;
+    case scan_code::kAlt:
+      return kAltFlag;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool Machine::StoreKey(uint16_t key) {
+  const uint16_t tail = BiosWord(kKeyboardTail);
+  uint16_t next = static_cast<uint16_t>(tail + 2);
+  if (next >= BiosWord(kKeyboardBufferEnd)) next = BiosWord(kKeyboardBufferStart);
+  if (next == BiosWord(kKeyboardHead)) return false;  // full: the BIOS beeps and drops it
+  SetBiosWord(tail, key);
+  SetBiosWord(kKeyboardTail, next);
+  return true;
+}
+
+void Machine::KeyboardInterrupt(uint8_t scan) {
+  const bool released = scan & scan_code::kReleased;
+  const uint8_t key = scan & ~scan_code::kReleased;
+  uint8_t flags = BiosByte(kShiftFlags);
+  if (const uint8_t modifier = ModifierFlag(key)) {
+    // Shift, Ctrl and Alt only change the flags; nothing enters the buffer.
+    SetBiosByte(kShiftFlags, released ? flags & ~modifier : flags | modifier);
+    return;
+  }
+  if (released) return;
+  if (key == scan_code::kScrollLock && (flags & kControlFlag)) {
+    CtrlBreakInterrupt();
+    return;
+  }
+  uint8_t character = 0;
+  if (key <= kLastCharacterKey) {
+    const bool shifted = flags & (kLeftShiftFlag | kRightShiftFlag);
+    character = static_cast<uint8_t>(shifted ? kShifted[key] : kPlain[key]);
+    if (flags & kAltFlag) {
+      character = 0;
+    } else if ((flags & kControlFlag) && character >= 0x40) {
+      character &= 0x1F;
+    }
+  }
+  StoreKey(Word(key, character));
+}
+
+void Machine::CtrlBreakInterrupt() {
+  // As the BIOS does it: empty the buffer, note the break, call INT 1Bh, then leave a
+  // zero word in the buffer.
+  SetBiosWord(kKeyboardTail, BiosWord(kKeyboardHead));
+  SetBiosByte(kBreakFlag, 0x80);
+  if (break_handler_) break_handler_();
+  StoreKey(0x0000);
+}
+
+void Machine::KeyboardService(Registers& r) {
+  switch (High(r.ax)) {
+    case 0x00:
+    case 0x10: {
+      // Waits for a key as the BIOS does, with interrupts on so one can arrive.
+      const bool enabled = interrupts_enabled_;
+      SetInterruptFlag(true);
+      while (KeysWaiting() == 0) Advance(DotsFromMicroseconds(1000));
+      interrupts_enabled_ = enabled;
+      const uint16_t head = BiosWord(kKeyboardHead);
+      r.ax = BiosWord(head);
+      uint16_t next = static_cast<uint16_t>(head + 2);
+      if (next >= BiosWord(kKeyboardBufferEnd)) next = BiosWord(kKeyboardBufferStart);
+      SetBiosWord(kKeyboardHead, next);
+      break;
+    }
+    case 0x01:
+    case 0x11:
+      if (KeysWaiting() == 0) {
+        r.flags |= kZeroFlag;
+      } else {
+        r.flags &= ~kZeroFlag;
+        r.ax = BiosWord(BiosWord(kKeyboardHead));
+      }
+      break;
+    case 0x02:
+      r.ax = Word(High(r.ax), BiosByte(kShiftFlags));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace platform::emulated

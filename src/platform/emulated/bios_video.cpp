@@ -1,0 +1,187 @@
+// INT 10h as a VGA BIOS answers it, for the services the system uses.
+#include "platform/bios_data_area.h"
+#include "platform/emulated/font.h"
+#include "platform/emulated/machine.h"
+
+namespace platform::emulated {
+
+namespace {
+
+using namespace bios_data;
+
+constexpr uint16_t kRomSegment = 0xC000;
+constexpr uint16_t kFont8x8Offset = 0x4000;
+constexpr uint16_t kFont8x14Offset = 0x4800;
+constexpr uint16_t kFont8x16Offset = 0x5800;
+
+// The 64-colour palette a text mode set loads: each entry's six bits are rgbRGB, the
+// primary colours at two thirds and the secondary ones at one third of full scale.
+constexpr Colour TextModeColour(int entry) {
+  auto component = [entry](int primary_bit, int secondary_bit) {
+    return static_cast<uint8_t>(((entry >> primary_bit) & 1) * 42 + ((entry >> secondary_bit) & 1) * 21);
+  };
+  return {component(2, 5), component(1, 4), component(0, 3)};
+}
+
+}  // namespace
+
+void Machine::LoadRomFonts() {
+  // The ROM fonts behind INT 10h 1130h: the 8x16 font as drawn, and the 8x8 and 8x14
+  // fonts made from it by merging and dropping scan lines.
+  const uint32_t rom = static_cast<uint32_t>(kRomSegment) << 4;
+  for (int code = 0; code < 256; ++code) {
+    for (int line = 0; line < 16; ++line) memory_[rom + kFont8x16Offset + code * 16 + line] = kFont8x16[code][line];
+    for (int line = 0; line < 14; ++line) memory_[rom + kFont8x14Offset + code * 14 + line] = kFont8x16[code][line + 1];
+    for (int line = 0; line < 8; ++line) {
+      memory_[rom + kFont8x8Offset + code * 8 + line] =
+          static_cast<uint8_t>(kFont8x16[code][line * 2] | kFont8x16[code][line * 2 + 1]);
+    }
+  }
+}
+
+void Machine::SetMode(uint8_t mode_and_flag) {
+  const uint8_t mode = mode_and_flag & 0x7F;
+  const bool monochrome = mode == 7;
+  const uint8_t columns = (mode <= 1) ? 40 : 80;
+  renderer_.CatchUp(now_);
+
+  SetBiosByte(kVideoMode, mode);
+  SetBiosWord(kColumns, columns);
+  SetBiosWord(kPageSize, columns == 40 ? 0x0800 : 0x1000);
+  SetBiosWord(kPageStart, 0);
+  for (int page = 0; page < 8; ++page) SetBiosWord(kCursorPositions + page * 2, 0);
+  SetBiosByte(kActivePage, 0);
+  SetBiosWord(kCrtcPort, monochrome ? 0x3B4 : 0x3D4);
+  SetBiosByte(kRowsMinusOne, 24);
+  SetBiosByte(kCharacterHeight, 16);
+
+  if ((mode_and_flag & 0x80) == 0) {
+    const uint32_t text = monochrome ? 0xB0000 : kTextMemoryAddress;
+    for (uint32_t at = 0; at < kTextMemoryBytes; at += 2) {
+      memory_[text + at] = ' ';
+      memory_[text + at + 1] = 0x07;
+    }
+  }
+  for (int entry = 0; entry < 64; ++entry) dac_.entries[entry] = TextModeColour(entry);
+  renderer_.PaletteChanged();
+  crtc_.start_address = 0;
+  crtc_.cursor_location = 0;
+  SetCursorShape(0x0607);
+}
+
+void Machine::SetCursorShape(uint16_t shape) {
+  SetBiosWord(kCursorShape, shape);
+  uint8_t start = High(shape);
+  uint8_t end = Low(shape);
+  const uint8_t last_line = BiosByte(kCharacterHeight) - 1;
+  if ((start & 0x60) == 0x20) {
+    start = 0x20;  // hidden
+  } else if ((BiosByte(kVideoControl) & 0x01) == 0 && (start & 0xE0) == 0 && (end & 0xE0) == 0 &&
+             end < 8 && start < 8) {
+    // Cursor emulation: a shape given for 8-line cells keeps its place at the bottom of
+    // the taller cell, so 0607h stays the usual underline.
+    if (end < start) {
+      start = end;
+      end = last_line;
+    } else if (end > 3) {
+      if (start + 2 < end) {
+        start = start > 2 ? static_cast<uint8_t>((last_line + 1) / 2) : start;
+        end = last_line;
+      } else {
+        start = static_cast<uint8_t>(start - end + last_line - 1);
+        end = static_cast<uint8_t>(last_line - 1);
+      }
+    }
+  }
+  renderer_.CatchUp(now_);
+  crtc_.cursor_start = start;
+  crtc_.cursor_end = end;
+}
+
+void Machine::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
+  SetBiosWord(kCursorPositions + (page & 7) * 2, Word(row, column));
+  if (page == BiosByte(kActivePage)) {
+    renderer_.CatchUp(now_);
+    crtc_.cursor_location = static_cast<uint16_t>(BiosWord(kPageStart) / 2 + row * BiosWord(kColumns) + column);
+  }
+}
+
+void Machine::SelectPage(uint8_t page) {
+  page &= 7;
+  SetBiosByte(kActivePage, page);
+  SetBiosWord(kPageStart, static_cast<uint16_t>(page * BiosWord(kPageSize)));
+  renderer_.CatchUp(now_);
+  crtc_.start_address = static_cast<uint16_t>(BiosWord(kPageStart) / 2);
+  const uint16_t position = BiosWord(kCursorPositions + page * 2);
+  SetCursorPosition(page, High(position), Low(position));
+}
+
+void Machine::VideoService(Registers& r) {
+  switch (High(r.ax)) {
+    case 0x00:
+      SetMode(Low(r.ax));
+      break;
+    case 0x01:
+      SetCursorShape(r.cx);
+      break;
+    case 0x02:
+      SetCursorPosition(High(r.bx), High(r.dx), Low(r.dx));
+      break;
+    case 0x03:
+      r.dx = BiosWord(kCursorPositions + (High(r.bx) & 7) * 2);
+      r.cx = BiosWord(kCursorShape);
+      break;
+    case 0x05:
+      SelectPage(Low(r.ax));
+      break;
+    case 0x08: {
+      const uint8_t page = High(r.bx) & 7;
+      const uint16_t position = BiosWord(kCursorPositions + page * 2);
+      const uint32_t text = BiosByte(kVideoMode) == 7 ? 0xB0000 : kTextMemoryAddress;
+      const uint32_t cell = text + page * BiosWord(kPageSize) +
+                            (High(position) * BiosWord(kColumns) + Low(position)) * 2;
+      r.ax = Word(memory_[cell + 1], memory_[cell]);
+      break;
+    }
+    case 0x0F:
+      r.ax = Word(static_cast<uint8_t>(BiosWord(kColumns)), BiosByte(kVideoMode));
+      r.bx = Word(BiosByte(kActivePage), Low(r.bx));
+      break;
+    case 0x11:
+      if (Low(r.ax) == 0x30) {
+        static constexpr uint16_t kFontOffsets[8] = {0, 0, kFont8x14Offset, kFont8x8Offset,
+                                                     kFont8x8Offset + 0x400, kFont8x14Offset,
+                                                     kFont8x16Offset, kFont8x16Offset};
+        const uint8_t font = High(r.bx) & 7;
+        if (font <= 1) {
+          // Fonts 0 and 1 are whatever the vectors 1Fh and 43h point to.
+          const uint32_t vector = font == 0 ? 0x1F * 4 : 0x43 * 4;
+          r.bp = static_cast<uint16_t>(memory_[vector] | (memory_[vector + 1] << 8));
+          r.es = static_cast<uint16_t>(memory_[vector + 2] | (memory_[vector + 3] << 8));
+        } else {
+          r.es = kRomSegment;
+          r.bp = kFontOffsets[font];
+        }
+        r.cx = BiosByte(kCharacterHeight);
+        r.dx = Word(High(r.dx), BiosByte(kRowsMinusOne));
+      }
+      break;
+    case 0x12:
+      if (Low(r.bx) == 0x10 && options_.adapter.ega_information_service) {
+        const bool monochrome_display = BiosByte(kVideoMode) == 7;
+        r.bx = Word(monochrome_display ? 1 : 0, 0x03);  // 256 KiB of display memory
+        r.cx = Word(0, options_.adapter.switch_settings);
+      }
+      break;
+    case 0x1A:
+      if (Low(r.ax) == 0x00 && options_.adapter.display_combination_service) {
+        r.ax = Word(High(r.ax), 0x1A);
+        r.bx = Word(0x00, options_.adapter.display_code);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace platform::emulated

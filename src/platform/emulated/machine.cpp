@@ -1,0 +1,223 @@
+#include "platform/emulated/machine.h"
+
+#include <algorithm>
+
+#include "platform/bios_data_area.h"
+#include "platform/vga_ports.h"
+
+namespace platform::emulated {
+
+namespace {
+
+constexpr DotClock kSyncInterval = DotsFromMicroseconds(1000);
+
+// The timer's channel 0 runs at 1.193182 MHz and interrupts every 65536 counts.
+constexpr uint64_t kTimerHz = 1'193'182;
+constexpr uint64_t kCountsPerTick = 65536;
+
+}  // namespace
+
+Machine::Machine(MachineOptions options) : options_(options) {
+  using namespace bios_data;
+  SetBiosWord(kKeyboardBufferStart, kKeyboardBuffer);
+  SetBiosWord(kKeyboardBufferEnd, kKeyboardBuffer + 32);
+  SetBiosWord(kKeyboardHead, kKeyboardBuffer);
+  SetBiosWord(kKeyboardTail, kKeyboardBuffer);
+  SetBiosByte(kVideoControl, 0x60);
+  SetBiosByte(kVideoSwitches, options_.adapter.switch_settings);
+  LoadRomFonts();
+  SetMode(options_.adapter.start_mode);
+
+  // As DOS leaves the screen after boot: a prompt with the cursor after it.
+  constexpr char kPrompt[] = "C:\\>";
+  const uint32_t text = options_.adapter.start_mode == 7 ? 0xB0000 : kTextMemoryAddress;
+  for (uint32_t at = 0; kPrompt[at] != '\0'; ++at) {
+    memory_[text + at * 2] = static_cast<uint8_t>(kPrompt[at]);
+    memory_[text + at * 2 + 1] = 0x07;
+  }
+  SetCursorPosition(0, 0, sizeof kPrompt - 1);
+}
+
+int Machine::KeysWaiting() const {
+  const int head = BiosWord(bios_data::kKeyboardHead);
+  const int tail = BiosWord(bios_data::kKeyboardTail);
+  return ((tail - head + 32) % 32) / 2;
+}
+
+void Machine::KeyDown(uint8_t scan) { inputs_.push_back({now_, InputKind::kScanCode, scan}); }
+
+void Machine::PressKey(uint8_t scan) {
+  KeyDown(scan);
+  KeyUp(scan);
+}
+
+void Machine::PressCtrlBreak() { inputs_.push_back({now_, InputKind::kCtrlBreak, 0}); }
+
+void Machine::ScheduleKeyPress(DotClock at, uint8_t scan) {
+  inputs_.push_back({at, InputKind::kScanCode, scan});
+  inputs_.push_back({at, InputKind::kScanCode, static_cast<uint8_t>(scan | scan_code::kReleased)});
+  std::stable_sort(inputs_.begin(), inputs_.end(),
+                   [](const Input& a, const Input& b) { return a.at < b.at; });
+}
+
+void Machine::ScheduleCtrlBreak(DotClock at) {
+  inputs_.push_back({at, InputKind::kCtrlBreak, 0});
+  std::stable_sort(inputs_.begin(), inputs_.end(),
+                   [](const Input& a, const Input& b) { return a.at < b.at; });
+}
+
+uint8_t Machine::InputStatus() const {
+  uint8_t status = InVisiblePart(now_) ? 0 : kStatusDisplayDisabled;
+  if (InVerticalRetrace(now_) && !options_.retrace_stuck) status |= kStatusVerticalRetrace;
+  return status;
+}
+
+uint8_t Machine::ReadPort(uint16_t port) {
+  uint8_t value = 0xFF;
+  switch (port) {
+    case kInputStatusPort:
+      value = InputStatus();
+      break;
+    case kDacDataPort:
+      value = dac_.ReadData();
+      break;
+    case kDacWriteIndexPort:
+      value = dac_.write_index;
+      break;
+    default:
+      break;
+  }
+  if (port_observer_) port_observer_({now_, port, false, value});
+  Advance(kPortAccessDots);
+  return value;
+}
+
+void Machine::WritePort(uint16_t port, uint8_t value) {
+  if (port_observer_) port_observer_({now_, port, true, value});
+  switch (port) {
+    case kDacReadIndexPort:
+      dac_.SetReadIndex(value);
+      break;
+    case kDacWriteIndexPort:
+      dac_.SetWriteIndex(value);
+      break;
+    case kDacDataPort:
+      if (dac_.WriteCompletesEntry()) {
+        renderer_.CatchUp(now_);
+        dac_.WriteData(value);
+        renderer_.PaletteChanged();
+      } else {
+        dac_.WriteData(value);
+      }
+      break;
+    default:
+      break;
+  }
+  Advance(kPortAccessDots);
+}
+
+void Machine::WriteMemory(uint32_t address, uint8_t value) {
+  address &= kAddressMask;
+  if (address >= kTextMemoryAddress && address < kTextMemoryAddress + kTextMemoryBytes &&
+      memory_[address] != value) {
+    renderer_.CatchUp(now_);
+  }
+  memory_[address] = value;
+}
+
+void Machine::CallInterrupt(uint8_t number, Registers& registers) {
+  if (interrupt_observer_) interrupt_observer_(number, registers);
+  switch (number) {
+    case 0x10:
+      VideoService(registers);
+      break;
+    case 0x16:
+      KeyboardService(registers);
+      break;
+    default:
+      break;
+  }
+}
+
+void Machine::SetInterruptFlag(bool enabled) {
+  interrupts_enabled_ = enabled;
+  if (enabled) DeliverInterrupts();
+}
+
+DotClock Machine::NextTickTime() const {
+  const uint64_t tick = ticks_delivered_ + 1;
+  return (tick * kCountsPerTick * kDotClockHz + kTimerHz - 1) / kTimerHz;
+}
+
+void Machine::DeliverInterrupts() {
+  if (NextTickTime() <= now_) {
+    // The interrupt controller holds one request: ticks missed meanwhile are lost, as on
+    // the hardware, and the BIOS count falls behind.
+    while (NextTickTime() <= now_) ++ticks_delivered_;
+    const uint32_t count = memory_[0x46C] | (memory_[0x46D] << 8) | (memory_[0x46E] << 16) |
+                           (static_cast<uint32_t>(memory_[0x46F]) << 24);
+    SetBiosWord(bios_data::kTickCount, static_cast<uint16_t>(count + 1));
+    SetBiosWord(bios_data::kTickCount + 2, static_cast<uint16_t>((count + 1) >> 16));
+  }
+  size_t delivered = 0;
+  while (delivered < inputs_.size() && inputs_[delivered].at <= now_) {
+    const Input input = inputs_[delivered++];
+    if (input.kind == InputKind::kCtrlBreak) {
+      CtrlBreakInterrupt();
+    } else {
+      KeyboardInterrupt(input.scan);
+    }
+  }
+  inputs_.erase(inputs_.begin(), inputs_.begin() + static_cast<std::ptrdiff_t>(delivered));
+}
+
+void Machine::Advance(DotClock dots) {
+  const DotClock target = now_ + dots;
+  for (;;) {
+    DotClock next = std::min({target, next_frame_complete_, next_sync_});
+    if (interrupts_enabled_) {
+      next = std::min(next, std::max(now_, NextTickTime()));
+      if (!inputs_.empty()) next = std::min(next, std::max(now_, inputs_.front().at));
+    }
+    now_ = next;
+    if (now_ >= next_frame_complete_) {
+      renderer_.CatchUp(now_);
+      next_frame_complete_ += kDotsPerFrame;
+    }
+    if (interrupts_enabled_) DeliverInterrupts();
+    if (now_ >= next_sync_) {
+      next_sync_ += kSyncInterval;
+      if (sync_handler_) sync_handler_(now_);
+    }
+    if (now_ >= target) return;
+  }
+}
+
+void Machine::RenderStill(Frame& still) {
+  renderer_.CatchUp(now_);
+  renderer_.RenderStill(still);
+}
+
+namespace {
+Machine* current_machine = nullptr;
+}  // namespace
+
+MachineScope::MachineScope(Machine& machine) : previous_(current_machine) {
+  current_machine = &machine;
+}
+
+MachineScope::~MachineScope() { current_machine = previous_; }
+
+Machine& CurrentMachine() { return *current_machine; }
+
+int RunProgram(Machine& machine, void (*program)()) {
+  MachineScope scope(machine);
+  try {
+    program();
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+  return 0;
+}
+
+}  // namespace platform::emulated

@@ -1,0 +1,184 @@
+// The model PC: a clock, the VGA (DAC, input status, text memory, cursor), the BIOS (data
+// area, video and keyboard services, timer tick) and the keyboard, modelled as far as the
+// intro relies on them and no further. The platform functions of machine.h (the
+// interface) reach the machine installed with MachineScope.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/emulated/clock.h"
+#include "platform/emulated/crtc.h"
+#include "platform/emulated/dac.h"
+#include "platform/emulated/renderer.h"
+#include "platform/machine.h"
+
+namespace platform::emulated {
+
+// What the BIOS reports of the display adapter, so the start-up's probe can be tried
+// against every kind of PC.
+struct AdapterModel {
+  bool display_combination_service = true;  // INT 10h 1A00h
+  uint8_t display_code = 0x08;              // VGA with analog colour display
+  bool ega_information_service = true;      // INT 10h 12h/10h
+  uint8_t switch_settings = 0x09;
+  uint8_t start_mode = 0x03;
+};
+
+struct MachineOptions {
+  AdapterModel adapter;
+  // A display whose status register never reports a vertical retrace.
+  bool retrace_stuck = false;
+};
+
+struct PortAccess {
+  DotClock time = 0;
+  uint16_t port = 0;
+  bool write = false;
+  uint8_t value = 0;
+};
+
+// Thrown by EndProgram: unwinds the program back to RunProgram with its exit code.
+struct ProgramExit {
+  uint8_t code = 0;
+};
+
+namespace scan_code {
+constexpr uint8_t kEscape = 0x01;
+constexpr uint8_t kControl = 0x1D;
+constexpr uint8_t kLeftShift = 0x2A;
+constexpr uint8_t kRightShift = 0x36;
+constexpr uint8_t kAlt = 0x38;
+constexpr uint8_t kSpace = 0x39;
+constexpr uint8_t kScrollLock = 0x46;  // Break, with Ctrl held
+constexpr uint8_t kReleased = 0x80;
+}  // namespace scan_code
+
+class Machine {
+ public:
+  explicit Machine(MachineOptions options = {});
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Hooks for players, recorders and tests.
+  void SetFrameSink(Renderer::FrameSink sink) { renderer_.SetFrameSink(std::move(sink)); }
+  // Called once per millisecond of virtual time: where a player meets the wall clock and
+  // takes its input.
+  void SetSyncHandler(std::function<void(DotClock)> handler) { sync_handler_ = std::move(handler); }
+  void SetPortObserver(std::function<void(const PortAccess&)> observer) {
+    port_observer_ = std::move(observer);
+  }
+  void SetInterruptObserver(std::function<void(uint8_t, const Registers&)> observer) {
+    interrupt_observer_ = std::move(observer);
+  }
+
+  // Keyboard input: scan codes as the keyboard sends them. They reach the BIOS when
+  // interrupts are enabled.
+  void KeyDown(uint8_t scan);
+  void KeyUp(uint8_t scan) { KeyDown(scan | scan_code::kReleased); }
+  void PressKey(uint8_t scan);
+  void PressCtrlBreak();
+  void ScheduleKeyPress(DotClock at, uint8_t scan);
+  void ScheduleCtrlBreak(DotClock at);
+
+  // The machine interface, as the platform functions call it.
+  uint8_t ReadPort(uint16_t port);
+  void WritePort(uint16_t port, uint8_t value);
+  uint8_t ReadMemory(uint32_t address) const { return memory_[address & kAddressMask]; }
+  void WriteMemory(uint32_t address, uint8_t value);
+  void CallInterrupt(uint8_t number, Registers& registers);
+  void SetInterruptFlag(bool enabled);
+  void SaveVectors() { saved_break_handler_ = break_handler_; }
+  void RestoreVectors() { break_handler_ = saved_break_handler_; }
+  void InstallBreakHandler(void (*handler)()) { break_handler_ = handler; }
+  void Spin(uint32_t iterations) { Advance(iterations * kSpinStepDots); }
+  // Lets virtual time pass with nothing else happening, as a program idling would.
+  void Idle(DotClock dots) { Advance(dots); }
+
+  // State, for players and tests.
+  DotClock Now() const { return now_; }
+  bool InterruptsEnabled() const { return interrupts_enabled_; }
+  const Dac& GetDac() const { return dac_; }
+  Dac& GetDac() { return dac_; }
+  const Crtc& GetCrtc() const { return crtc_; }
+  const uint8_t* TextMemory() const { return &memory_[kTextMemoryAddress]; }
+  uint8_t BiosByte(uint16_t offset) const { return memory_[0x400 + offset]; }
+  uint16_t BiosWord(uint16_t offset) const {
+    return static_cast<uint16_t>(BiosByte(offset) | (BiosByte(offset + 1) << 8));
+  }
+  void SetBiosByte(uint16_t offset, uint8_t value) { memory_[0x400 + offset] = value; }
+  int KeysWaiting() const;
+  void RenderStill(Frame& still);
+
+ private:
+  static constexpr uint32_t kAddressMask = 0xFFFFF;
+  static constexpr uint32_t kTextMemoryAddress = 0xB8000;
+
+  enum class InputKind { kScanCode, kCtrlBreak };
+  struct Input {
+    DotClock at = 0;
+    InputKind kind = InputKind::kScanCode;
+    uint8_t scan = 0;
+  };
+
+  void Advance(DotClock dots);
+  void DeliverInterrupts();
+  DotClock NextTickTime() const;
+  uint8_t InputStatus() const;
+  void SetBiosWord(uint16_t offset, uint16_t value) {
+    SetBiosByte(offset, static_cast<uint8_t>(value));
+    SetBiosByte(offset + 1, static_cast<uint8_t>(value >> 8));
+  }
+
+  // BIOS video services (bios_video.cpp).
+  void VideoService(Registers& registers);
+  void SetMode(uint8_t mode);
+  void SetCursorShape(uint16_t shape);
+  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column);
+  void SelectPage(uint8_t page);
+  void LoadRomFonts();
+  // BIOS keyboard: the INT 09h handler and INT 16h services (bios_keyboard.cpp).
+  void KeyboardInterrupt(uint8_t scan);
+  void CtrlBreakInterrupt();
+  bool StoreKey(uint16_t key);
+  void KeyboardService(Registers& registers);
+
+  MachineOptions options_;
+  std::vector<uint8_t> memory_ = std::vector<uint8_t>(kAddressMask + 1);
+  Dac dac_;
+  Crtc crtc_;
+  Renderer renderer_{&memory_[kTextMemoryAddress], dac_, crtc_};
+  DotClock now_ = 0;
+  DotClock next_frame_complete_ = FrameCompleteTime(0);
+  DotClock next_sync_ = 0;
+  uint64_t ticks_delivered_ = 0;
+  bool interrupts_enabled_ = true;
+  std::vector<Input> inputs_;  // in order of arrival
+  void (*break_handler_)() = nullptr;
+  void (*saved_break_handler_)() = nullptr;
+  std::function<void(DotClock)> sync_handler_;
+  std::function<void(const PortAccess&)> port_observer_;
+  std::function<void(uint8_t, const Registers&)> interrupt_observer_;
+};
+
+// Installs a machine for the platform functions while it lives.
+class MachineScope {
+ public:
+  explicit MachineScope(Machine& machine);
+  ~MachineScope();
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+// The machine the platform functions act on.
+Machine& CurrentMachine();
+
+// Runs a program on the machine until it ends; returns its exit code.
+int RunProgram(Machine& machine, void (*program)());
+
+}  // namespace platform::emulated

@@ -1,0 +1,53 @@
+// The machine interface of the system code, served by the model PC.
+#include "platform/machine.h"
+
+#include "platform/emulated/machine.h"
+
+namespace platform {
+
+using emulated::CurrentMachine;
+
+namespace {
+constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
+  return (static_cast<uint32_t>(segment) << 4) + offset;
+}
+}  // namespace
+
+uint8_t ReadPort(uint16_t port) { return CurrentMachine().ReadPort(port); }
+void WritePort(uint16_t port, uint8_t value) { CurrentMachine().WritePort(port, value); }
+
+uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset) {
+  return CurrentMachine().ReadMemory(Linear(segment, offset));
+}
+void WriteMemoryByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  CurrentMachine().WriteMemory(Linear(segment, offset), value);
+}
+uint16_t ReadMemoryWord(uint16_t segment, uint16_t offset) {
+  return Word(ReadMemoryByte(segment, static_cast<uint16_t>(offset + 1)), ReadMemoryByte(segment, offset));
+}
+void WriteMemoryWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  WriteMemoryByte(segment, offset, Low(value));
+  WriteMemoryByte(segment, static_cast<uint16_t>(offset + 1), High(value));
+}
+void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint16_t length) {
+  for (uint16_t at = 0; at < length; ++at) {
+    WriteMemoryByte(segment, static_cast<uint16_t>(offset + at), source[at]);
+  }
+}
+
+void CallInterrupt(uint8_t number, Registers& registers) {
+  CurrentMachine().CallInterrupt(number, registers);
+}
+
+void DisableInterrupts() { CurrentMachine().SetInterruptFlag(false); }
+void EnableInterrupts() { CurrentMachine().SetInterruptFlag(true); }
+
+void SaveVectors() { CurrentMachine().SaveVectors(); }
+void RestoreVectors() { CurrentMachine().RestoreVectors(); }
+void InstallBreakHandler(void (*handler)()) { CurrentMachine().InstallBreakHandler(handler); }
+
+void SpinDelay(uint32_t iterations) { CurrentMachine().Spin(iterations); }
+
+void EndProgram(uint8_t exit_code) { throw emulated::ProgramExit{exit_code}; }
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+// Draws the text display as the beam does, scan line by scan line. Before anything visible
+// changes, the machine calls CatchUp: every dot the beam has passed since the last call is
+// drawn with the state as it was, so a palette write in the blanking after line n is first
+// seen on line n + 1, and a write in the middle of a line splits it at that dot.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/emulated/clock.h"
+#include "platform/emulated/crtc.h"
+#include "platform/emulated/dac.h"
+
+namespace platform::emulated {
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kCellWidth = 9;
+constexpr int kCellHeight = 16;
+constexpr uint32_t kTextMemoryBytes = 0x8000;
+
+struct Frame {
+  static constexpr int kWidth = kVisibleDots;
+  static constexpr int kHeight = kVisibleLines;
+
+  uint64_t number = 0;  // display frames since power-on
+  DotClock completed_at = 0;
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight);  // 0x00RRGGBB
+  // The displayed page as the frame ended: character and attribute of each cell.
+  std::array<uint8_t, kTextColumns * kTextRows * 2> cells{};
+  // The RGB of the 16 text colours in the middle of each scan line.
+  std::array<std::array<uint32_t, 16>, kHeight> line_colours{};
+};
+
+class Renderer {
+ public:
+  using FrameSink = std::function<void(const Frame&)>;
+
+  Renderer(const uint8_t* text_memory, const Dac& dac, const Crtc& crtc)
+      : text_memory_(text_memory), dac_(dac), crtc_(crtc) {}
+
+  void SetFrameSink(FrameSink sink) { sink_ = std::move(sink); }
+  void CatchUp(DotClock now);
+  // A DAC entry changed: the text colours are looked up again before the next dot.
+  void PaletteChanged() { palette_dirty_ = true; }
+  // The screen as it stands now, drawn whole: the picture the program leaves behind.
+  void RenderStill(Frame& still);
+  DotClock RenderedUntil() const { return rendered_until_; }
+
+ private:
+  void DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint32_t first_dot,
+                uint32_t end_dot);
+  void RefreshPalette();
+  void CaptureCells(Frame& frame) const;
+
+  const uint8_t* text_memory_;
+  const Dac& dac_;
+  const Crtc& crtc_;
+  FrameSink sink_;
+  Frame frame_;
+  DotClock rendered_until_ = 0;
+  bool palette_dirty_ = true;
+  std::array<uint32_t, 16> text_rgb_{};
+};
+
+}  // namespace platform::emulated

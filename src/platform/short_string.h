@@ -1,0 +1,36 @@
+// Length-prefixed strings of at most 255 characters, positions counted from 1.
+#pragma once
+
+#include <stdint.h>
+
+namespace platform {
+
+struct ShortString {
+  uint8_t length = 0;
+  char characters[255] = {};
+};
+
+constexpr ShortString MakeShortString(const char* text) {
+  ShortString result;
+  while (text[result.length] != '\0' && result.length < 255) {
+    result.characters[result.length] = text[result.length];
+    ++result.length;
+  }
+  return result;
+}
+
+constexpr ShortString Concatenate(const ShortString& first, const ShortString& second) {
+  ShortString result = first;
+  for (uint8_t at = 0; at < second.length && result.length < 255; ++at) {
+    result.characters[result.length++] = second.characters[at];
+  }
+  return result;
+}
+
+constexpr ShortString Spaces(uint8_t count) {
+  ShortString result;
+  for (; result.length < count; ++result.length) result.characters[result.length] = ' ';
+  return result;
+}
+
+}  // namespace platform

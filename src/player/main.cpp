@@ -1,0 +1,32 @@
+// flumox96: plays the intro on the model PC in a window or the terminal, or records it.
+#include <cstdio>
+#include <exception>
+
+#include "player/errors.h"
+#include "player/options.h"
+#include "player/record.h"
+#include "player/terminal_player.h"
+
+int main(int argc, char** argv) {
+  using namespace player;
+  int exit_code = 0;
+  const std::optional<Options> options = ParseOptions(argc, argv, exit_code);
+  if (!options) return exit_code;
+  try {
+    switch (options->output) {
+      case Output::kRecord:
+        return Record(*options);
+      case Output::kWindow:
+      case Output::kTerminal:
+      case Output::kAutomatic:
+        return PlayInTerminal(*options);
+    }
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "flumox96: %s\n", error.what());
+    return kExitUsage;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "flumox96: %s\n", error.what());
+    return kExitFailure;
+  }
+  return kExitFailure;
+}

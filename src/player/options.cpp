@@ -1,0 +1,59 @@
+#include "player/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+namespace player {
+
+std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
+  Options options;
+  CLI::App app{"flumox96: the text-mode intro of the Flumox 96 art pack, on a model VGA PC",
+               "flumox96"};
+  app.set_version_flag("--version", "flumox96 " FLUMOX_VERSION);
+  bool window = false;
+  bool terminal = false;
+  auto* window_flag = app.add_flag("--window", window, "Play in a window");
+  auto* terminal_flag = app.add_flag("--terminal", terminal, "Play in the terminal");
+  auto* record = app.add_option("--record", options.record_path,
+                                "Record instead of playing: a folder (PATH/) of PNG frames")
+                     ->type_name("PATH");
+  auto* key_at = app.add_option("--key-at", options.key_at_seconds,
+                                "With --record: a key is pressed at this virtual time (default 4)")
+                     ->type_name("SECONDS")
+                     ->check(CLI::NonNegativeNumber);
+  auto* break_at = app.add_option("--break-at", options.break_at_seconds,
+                                  "With --record: Ctrl-Break at this virtual time")
+                       ->type_name("SECONDS")
+                       ->check(CLI::NonNegativeNumber);
+  app.add_option("--trace", options.trace_path,
+                 "Write every port access as CSV (time in dots, scan line, dot, port, R/W, value, count)")
+      ->type_name("FILE");
+  app.add_option("--scale", options.scale, "Starting window size, in multiples of 720x540")
+      ->type_name("N")
+      ->check(CLI::Range(1, 8));
+  app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen");
+  window_flag->excludes(terminal_flag);
+  record->excludes(window_flag)->excludes(terminal_flag);
+  key_at->needs(record);
+  break_at->needs(record);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    exit_code = app.exit(help);
+    return std::nullopt;
+  } catch (const CLI::CallForVersion& version) {
+    exit_code = app.exit(version);
+    return std::nullopt;
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "flumox96: %s\n", error.what());
+    exit_code = kExitUsage;
+    return std::nullopt;
+  }
+  if (window) options.output = Output::kWindow;
+  if (terminal) options.output = Output::kTerminal;
+  if (!options.record_path.empty()) options.output = Output::kRecord;
+  return options;
+}
+
+}  // namespace player

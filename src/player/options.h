@@ -1,0 +1,29 @@
+// The player's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace player {
+
+enum class Output { kAutomatic, kWindow, kTerminal, kRecord };
+
+struct Options {
+  Output output = Output::kAutomatic;
+  std::string record_path;
+  double key_at_seconds = 4.0;
+  std::optional<double> break_at_seconds;
+  std::string trace_path;
+  int scale = 2;
+  bool fullscreen = false;
+};
+
+// Exit codes of the player's own errors; the intro's are 0 and 255.
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// Parses the command line. Returns the options, or sets exit_code and returns nothing when
+// the player should stop at once (help, version, or a usage error already reported).
+std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code);
+
+}  // namespace player

@@ -1,0 +1,11 @@
+// Recording: the intro run flat out in virtual time, its frames written as they complete.
+#pragma once
+
+#include "player/options.h"
+
+namespace player {
+
+// Returns the intro's exit code; throws UsageError or PlayerError.
+int Record(const Options& options);
+
+}  // namespace player

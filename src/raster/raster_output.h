@@ -1,0 +1,9 @@
+// Sends the 360 lines of BarColours into palette entry 0, one per scan line, in step with
+// the beam.
+#pragma once
+
+namespace raster {
+
+void ShowRaster();
+
+}  // namespace raster

@@ -1,0 +1,260 @@
+// The model PC against the hardware facts the intro relies on.
+#include <gtest/gtest.h>
+
+#include "platform/bios_data_area.h"
+#include "platform/emulated/machine.h"
+#include "platform/vga_ports.h"
+
+namespace {
+
+using namespace platform::emulated;
+using platform::kDacDataPort;
+using platform::kDacWriteIndexPort;
+using platform::kInputStatusPort;
+
+// Moves the machine's clock to the given place of the beam in the next frame or later.
+void IdleUntil(Machine& machine, uint32_t scan_line, uint32_t dot) {
+  const DotClock frame_start = (Beam(machine.Now()).frame + 1) * kDotsPerFrame;
+  machine.Idle(frame_start + scan_line * kDotsPerLine + dot - machine.Now());
+}
+
+TEST(ModelPc, InputStatusFollowsTheBeam) {
+  struct Case {
+    uint32_t scan_line, dot;
+    uint8_t status;
+  };
+  const Case cases[] = {
+      {0, 0, 0x00},   {0, 719, 0x00},   {0, 720, 0x01},   {0, 899, 0x01}, {399, 719, 0x00},
+      {400, 0, 0x01}, {411, 899, 0x01}, {412, 0, 0x09},   {413, 899, 0x09}, {414, 0, 0x01},
+      {448, 899, 0x01},
+  };
+  Machine machine;
+  for (const Case& c : cases) {
+    IdleUntil(machine, c.scan_line, c.dot);
+    EXPECT_EQ(machine.ReadPort(kInputStatusPort), c.status) << "line " << c.scan_line << " dot " << c.dot;
+  }
+}
+
+TEST(ModelPc, PortAccessesTakeAboutAMicrosecond) {
+  Machine machine;
+  const DotClock before = machine.Now();
+  for (int read = 0; read < 1000; ++read) machine.ReadPort(kInputStatusPort);
+  EXPECT_NEAR(SecondsFromDots(machine.Now() - before), 0.001, 0.00005);
+}
+
+TEST(ModelPc, TimingIsThatOfMode3) {
+  EXPECT_EQ(kDotsPerFrame, 404100u);
+  EXPECT_NEAR(static_cast<double>(kDotClockHz) / kDotsPerFrame, 70.086, 0.001);
+}
+
+TEST(ModelPc, DacEntryChangesOnItsThirdWriteAndIndexesAdvance) {
+  Machine machine;
+  machine.WritePort(kDacWriteIndexPort, 5);
+  machine.WritePort(kDacDataPort, 10);
+  machine.WritePort(kDacDataPort, 20);
+  EXPECT_EQ(machine.GetDac().entries[5], (Colour{42, 0, 42}));  // still the default magenta
+  machine.WritePort(kDacDataPort, 30);
+  EXPECT_EQ(machine.GetDac().entries[5], (Colour{10, 20, 30}));
+  machine.WritePort(kDacDataPort, 0xFF);  // the DAC keeps six bits
+  machine.WritePort(kDacDataPort, 1);
+  machine.WritePort(kDacDataPort, 2);
+  EXPECT_EQ(machine.GetDac().entries[6], (Colour{63, 1, 2}));
+
+  machine.WritePort(platform::kDacReadIndexPort, 5);
+  const uint8_t expected[] = {10, 20, 30, 63, 1, 2};
+  for (uint8_t value : expected) EXPECT_EQ(machine.ReadPort(kDacDataPort), value);
+}
+
+TEST(ModelPc, StartsLikeDosAfterBoot) {
+  Machine machine;
+  EXPECT_EQ(machine.BiosByte(platform::bios_data::kVideoMode), 3);
+  EXPECT_EQ(machine.BiosByte(platform::bios_data::kColumns), 80);
+  EXPECT_EQ(machine.BiosByte(platform::bios_data::kRowsMinusOne), 24);
+  const uint8_t* text = machine.TextMemory();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), 8), std::string("C\x07:\x07\\\x07>\x07", 8));
+  EXPECT_EQ(text[8], ' ');
+  EXPECT_EQ(text[3999], 0x07);
+  EXPECT_EQ(machine.BiosWord(platform::bios_data::kCursorPositions), 0x0004);
+  EXPECT_EQ(machine.GetCrtc().cursor_location, 4);
+  // The BIOS text colours: light grey 7, brown at entry 14h, bright white at 3Fh.
+  EXPECT_EQ(machine.GetDac().entries[0x07], (Colour{42, 42, 42}));
+  EXPECT_EQ(machine.GetDac().entries[0x14], (Colour{42, 21, 0}));
+  EXPECT_EQ(machine.GetDac().entries[0x3F], (Colour{63, 63, 63}));
+}
+
+TEST(ModelPc, CursorShapesAsTheVgaBiosSetsThem) {
+  struct Case {
+    uint16_t shape;
+    bool enabled;
+    uint8_t start, end;
+  };
+  const Case cases[] = {{0x0607, true, 13, 14}, {0x2000, false, 0, 0}, {0x0D0E, true, 13, 14}, {0x0007, true, 0, 15}};
+  Machine machine;
+  for (const Case& c : cases) {
+    platform::Registers registers;
+    registers.ax = 0x0100;
+    registers.cx = c.shape;
+    machine.CallInterrupt(0x10, registers);
+    EXPECT_EQ(machine.GetCrtc().CursorEnabled(), c.enabled) << std::hex << c.shape;
+    if (c.enabled) {
+      EXPECT_EQ(machine.GetCrtc().cursor_start, c.start) << std::hex << c.shape;
+      EXPECT_EQ(machine.GetCrtc().cursor_end, c.end) << std::hex << c.shape;
+    }
+  }
+}
+
+TEST(ModelPc, KeysEnterTheBiosBufferModifiersAlonePutNothing) {
+  Machine machine;
+  machine.PressKey(scan_code::kLeftShift);
+  machine.PressKey(scan_code::kControl);
+  machine.PressKey(scan_code::kAlt);
+  machine.Idle(1000);
+  EXPECT_EQ(machine.KeysWaiting(), 0);
+  EXPECT_EQ(machine.BiosByte(platform::bios_data::kShiftFlags), 0);
+
+  machine.KeyDown(scan_code::kLeftShift);
+  machine.PressKey(0x1E);  // A
+  machine.KeyUp(scan_code::kLeftShift);
+  machine.PressKey(scan_code::kSpace);
+  machine.Idle(1000);
+  ASSERT_EQ(machine.KeysWaiting(), 2);
+  const uint16_t head = machine.BiosWord(platform::bios_data::kKeyboardHead);
+  EXPECT_EQ(machine.BiosWord(head), 0x1E41);
+  EXPECT_EQ(machine.BiosWord(head + 2), 0x3920);
+}
+
+TEST(ModelPc, KeyboardBufferHoldsFifteenKeys) {
+  Machine machine;
+  for (int key = 0; key < 20; ++key) machine.PressKey(scan_code::kSpace);
+  machine.Idle(1000);
+  EXPECT_EQ(machine.KeysWaiting(), 15);
+}
+
+TEST(ModelPc, InputWaitsWhileInterruptsAreDisabled) {
+  Machine machine;
+  machine.SetInterruptFlag(false);
+  machine.PressKey(scan_code::kSpace);
+  const uint32_t ticks = machine.BiosWord(platform::bios_data::kTickCount);
+  machine.Idle(DotsFromMicroseconds(60'000));
+  EXPECT_EQ(machine.KeysWaiting(), 0);
+  EXPECT_EQ(machine.BiosWord(platform::bios_data::kTickCount), ticks);
+  machine.SetInterruptFlag(true);
+  EXPECT_EQ(machine.KeysWaiting(), 1);
+  EXPECT_EQ(machine.BiosWord(platform::bios_data::kTickCount), ticks + 1);
+}
+
+TEST(ModelPc, TimerTicksAtEighteenPointTwoHertz) {
+  Machine machine;
+  const uint16_t before = machine.BiosWord(platform::bios_data::kTickCount);
+  machine.Idle(DotsFromMicroseconds(10'000'000));
+  EXPECT_EQ(machine.BiosWord(platform::bios_data::kTickCount) - before, 182);
+}
+
+bool break_seen = false;
+
+TEST(ModelPc, CtrlBreakCallsTheHandlerAndLeavesAZeroKey) {
+  Machine machine;
+  break_seen = false;
+  machine.InstallBreakHandler([] { break_seen = true; });
+  machine.PressKey(scan_code::kSpace);
+  machine.KeyDown(scan_code::kControl);
+  machine.PressKey(scan_code::kScrollLock);
+  machine.Idle(1000);
+  EXPECT_TRUE(break_seen);
+  ASSERT_EQ(machine.KeysWaiting(), 1);
+  EXPECT_EQ(machine.BiosWord(machine.BiosWord(platform::bios_data::kKeyboardHead)), 0x0000);
+}
+
+TEST(ModelPc, Int16PeeksWithoutRemovingAndReadsInOrder) {
+  Machine machine;
+  machine.PressKey(scan_code::kSpace);
+  machine.PressKey(scan_code::kEscape);
+  machine.Idle(1000);
+  platform::Registers peek;
+  peek.ax = 0x0100;
+  machine.CallInterrupt(0x16, peek);
+  EXPECT_EQ(peek.flags & platform::kZeroFlag, 0);
+  EXPECT_EQ(peek.ax, 0x3920);
+  EXPECT_EQ(machine.KeysWaiting(), 2);
+  for (uint16_t expected : {0x3920, 0x011B}) {
+    platform::Registers read;
+    machine.CallInterrupt(0x16, read);
+    EXPECT_EQ(read.ax, expected);
+  }
+  peek.ax = 0x0100;
+  machine.CallInterrupt(0x16, peek);
+  EXPECT_NE(peek.flags & platform::kZeroFlag, 0);
+}
+
+// Frames of a machine, kept for looking at afterwards.
+struct FrameLog {
+  std::vector<Frame> frames;
+  explicit FrameLog(Machine& machine) {
+    machine.SetFrameSink([this](const Frame& frame) { frames.push_back(frame); });
+  }
+};
+
+uint32_t Pixel(const Frame& frame, uint32_t line, uint32_t dot) { return frame.pixels[line * Frame::kWidth + dot]; }
+
+TEST(ModelPc, PaletteWriteInBlankingShowsOnTheNextLineAndMidLineSplits) {
+  Machine machine;
+  FrameLog log(machine);
+  IdleUntil(machine, 100, 800);  // blanking after visible line 100
+  const size_t frame_index = log.frames.size();
+  machine.WritePort(kDacWriteIndexPort, 0);
+  machine.WritePort(kDacDataPort, 63);
+  machine.WritePort(kDacDataPort, 0);
+  machine.WritePort(kDacDataPort, 0);
+  machine.Idle(kDotsPerFrame);
+  ASSERT_GT(log.frames.size(), frame_index);
+  const Frame& frame = log.frames[frame_index];
+  // Column 40 of row 6 is a blank cell with background 0.
+  EXPECT_EQ(Pixel(frame, 100, 400), 0x000000u);
+  EXPECT_EQ(Pixel(frame, 101, 400), 0xFF0000u);
+  EXPECT_EQ(Pixel(frame, 399, 400), 0xFF0000u);
+
+  // A write inside the visible part splits its line at that dot.
+  Machine split_machine;
+  FrameLog split_log(split_machine);
+  IdleUntil(split_machine, 50, 300);
+  const size_t split_index = split_log.frames.size();
+  split_machine.WritePort(kDacWriteIndexPort, 0);
+  split_machine.WritePort(kDacDataPort, 0);
+  split_machine.WritePort(kDacDataPort, 63);
+  const uint32_t split_dot = Beam(split_machine.Now()).dot;
+  split_machine.WritePort(kDacDataPort, 0);
+  split_machine.Idle(kDotsPerFrame);
+  const Frame& split = split_log.frames[split_index];
+  EXPECT_EQ(Pixel(split, 50, split_dot - 1), 0x000000u);
+  EXPECT_EQ(Pixel(split, 50, split_dot), 0x00FF00u);
+  EXPECT_EQ(Pixel(split, 49, 719), 0x000000u);
+  EXPECT_EQ(Pixel(split, 51, 0), 0x00FF00u);
+}
+
+TEST(ModelPc, TextIsDrawnInNineDotCellsWithTheLineGraphicsRule) {
+  Machine machine;
+  // Row 2: 'A' in white on blue at column 0, a horizontal line C4h at column 1.
+  const uint32_t row_two = 0xB8000 + 2 * 160;
+  machine.WriteMemory(row_two, 'A');
+  machine.WriteMemory(row_two + 1, 0x1F);
+  machine.WriteMemory(row_two + 2, 0xC4);
+  machine.WriteMemory(row_two + 3, 0x1F);
+  Frame still;
+  machine.RenderStill(still);
+  const uint32_t top = 2 * 16;
+  const uint32_t blue = 0x0000AA, white = 0xFFFFFF;
+  // 'A' has its widest line near the middle of the cell; its 9th column is background.
+  bool any_white = false;
+  for (uint32_t line = top; line < top + 16; ++line) {
+    for (uint32_t dot = 0; dot < 8; ++dot) any_white |= Pixel(still, line, dot) == white;
+    EXPECT_EQ(Pixel(still, line, 8), blue) << line;
+  }
+  EXPECT_TRUE(any_white);
+  // The line character joins its neighbour: where its 8th column is set, so is the 9th.
+  for (uint32_t line = top; line < top + 16; ++line) EXPECT_EQ(Pixel(still, line, 17), Pixel(still, line, 16)) << line;
+  bool line_drawn = false;
+  for (uint32_t line = top; line < top + 16; ++line) line_drawn |= Pixel(still, line, 17) == white;
+  EXPECT_TRUE(line_drawn);
+}
+
+}  // namespace
