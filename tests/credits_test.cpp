@@ -1,0 +1,151 @@
+// The credits roll-in and Ctrl-Break in every phase of the intro, on the model PC.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/logo_image.h"
+#include "intro/credits.h"
+#include "intro_run.h"
+#include "platform/bios_data_area.h"
+
+namespace {
+
+using namespace platform::emulated;
+using testing_support::IntroRun;
+
+std::string Row(const Machine& machine, int row) {
+  std::string text;
+  for (int column = 0; column < 80; ++column) text += static_cast<char>(machine.TextMemory()[(row - 1) * 160 + column * 2]);
+  return text;
+}
+
+std::string Line(int line) { return {intro::CreditLines[line].text.characters, intro::CreditLines[line].text.length}; }
+
+// Rows 1 to 6 after credit step n: each line's last n + 1 characters from column 1.
+std::vector<std::string> ExpectedRows(int step) {
+  std::vector<std::string> rows(6, std::string(80, ' '));
+  for (int line = 0; line < 4; ++line) {
+    const std::string text = Line(line);
+    const std::string shown = step >= 46 ? text : text.substr(text.size() - (step + 1));
+    rows[intro::CreditLines[line].row - 1].replace(0, shown.size(), shown);
+  }
+  return rows;
+}
+
+TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
+  IntroRun run;
+  run.machine.ScheduleKeyPress(0, scan_code::kSpace);
+  bool text_mode_set = false;
+  run.machine.SetInterruptObserver([&](uint8_t number, const platform::Registers& registers) {
+    if (number == 0x10 && registers.ax == 0x0003) text_mode_set = true;
+  });
+  struct Change {
+    DotClock time;
+    std::vector<std::string> rows;
+  };
+  std::vector<Change> changes;
+  run.machine.SetSyncHandler([&](DotClock now) {
+    if (!text_mode_set) return;
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 6; ++row) rows.push_back(Row(run.machine, row));
+    if (changes.empty() || changes.back().rows != rows) changes.push_back({now, rows});
+  });
+  ASSERT_EQ(run.Run(), 0);
+
+  // Steps 1 to 46 (step 47 shows what 46 showed); the mode set and the clearing come in
+  // the same instant as step 1. changes[n] is step n.
+  changes.insert(changes.begin(), Change{});
+  ASSERT_EQ(changes.size(), 47u);
+  for (int step : {1, 2, 3, 5, 46}) EXPECT_EQ(changes[step].rows, ExpectedRows(step)) << "step " << step;
+  for (int step = 2; step <= 46; ++step) {
+    EXPECT_NEAR(SecondsFromDots(changes[step].time - changes[step - 1].time), 0.030, 0.0015) << step;
+  }
+  // Steps 46 and 47 wait 30 ms each, then the closing second.
+  EXPECT_NEAR(SecondsFromDots(run.machine.Now() - changes[46].time), 1.060, 0.003);
+  // The first non-blank character reaches column 1 at step 2, 2, 3 and 5.
+  for (int line = 0; line < 4; ++line) {
+    const int step = line < 2 ? 2 : line == 2 ? 3 : 5;
+    const int row = intro::CreditLines[line].row - 1;
+    if (step > 1) EXPECT_EQ(changes[step - 1].rows[row][0], ' ') << line;
+    EXPECT_NE(changes[step].rows[row][0], ' ') << line;
+  }
+  // Light blue on the start-up background, the rest in the scroller's dark grey.
+  EXPECT_EQ(run.machine.TextMemory()[1], 0x09);
+  EXPECT_EQ(run.machine.TextMemory()[47 * 2 + 1], 0x08);
+  EXPECT_EQ(run.machine.BiosWord(platform::bios_data::kCursorPositions), platform::Word(5, 0));
+  EXPECT_TRUE(run.machine.GetCrtc().CursorEnabled());
+  EXPECT_EQ(run.machine.BiosWord(platform::bios_data::kCursorShape), 0x0607);
+}
+
+TEST(Credits, CreditLinesAreFortySevenCharactersWithAReservedAddress) {
+  for (int line = 0; line < 4; ++line) EXPECT_EQ(Line(line).size(), 47u) << line;
+  EXPECT_EQ(Line(1).substr(0, 10), "InTeRnEt: ");
+  const std::string address = Line(1).substr(10, 22);
+  EXPECT_EQ(Line(1).substr(32), " or #QuibNarf  ");
+  EXPECT_NE(address.find('@'), std::string::npos);
+  EXPECT_TRUE(address.ends_with(".example") || address.ends_with(".invalid") || address.ends_with(".test"));
+}
+
+// The palette level that explains every text colour entry of the DAC, or -1.
+int PaletteLevel(const Machine& machine) {
+  Machine fresh;
+  for (int level = 0; level <= 63; ++level) {
+    bool matches = true;
+    for (int entry = 1; entry < 64 && matches; ++entry) {
+      const Colour& shown = machine.GetDac().entries[entry];
+      const Colour& standard = fresh.GetDac().entries[entry];
+      matches = shown.red == standard.red * level / 63 && shown.green == standard.green * level / 63 &&
+                shown.blue == standard.blue * level / 63;
+    }
+    if (matches) return level;
+  }
+  return -1;
+}
+
+TEST(CtrlBreak, EndsTheIntroAtTheNextTextOutputInEveryPhase) {
+  struct Case {
+    const char* phase;
+    double key_at, break_at;
+  };
+  const Case cases[] = {{"warm-up", 5.0, 0.2},
+                        {"fade-in", 5.0, 0.7},
+                        {"main display", 5.0, 1.5},
+                        {"fade-out", 1.5, 1.9},
+                        {"credits", 1.0, 2.6}};
+  for (const Case& c : cases) {
+    IntroRun run;
+    run.machine.ScheduleKeyPress(DotsFromSeconds(c.key_at), scan_code::kSpace);
+    run.machine.ScheduleCtrlBreak(DotsFromSeconds(c.break_at));
+    bool text_mode_set = false;
+    run.machine.SetInterruptObserver([&](uint8_t number, const platform::Registers& registers) {
+      if (number == 0x10 && registers.ax == 0x0003) text_mode_set = true;
+    });
+    EXPECT_EQ(run.Run(), 255) << c.phase;
+    EXPECT_EQ(run.machine.KeysWaiting(), 0) << c.phase;
+    const bool in_credits = std::string(c.phase) == "credits";
+    EXPECT_EQ(text_mode_set, in_credits) << c.phase;
+    if (in_credits) {
+      // The line written last ends with a line end; "^C" follows at column 1, and the
+      // closing second never comes.
+      bool caret_found = false;
+      for (int row : {2, 3, 5, 6}) caret_found |= Row(run.machine, row).starts_with("^C");
+      EXPECT_TRUE(caret_found);
+      EXPECT_LT(SecondsFromDots(run.machine.Now()) - c.break_at, 0.05);
+      EXPECT_NE(Row(run.machine, 1).substr(0, 47), Line(0));
+    } else {
+      // The scroller's first band, then "^C"; the logo, the hidden cursor and the
+      // faded palette stay as they were.
+      EXPECT_EQ(Row(run.machine, 20).substr(17, 2), "^C") << c.phase;
+      EXPECT_FALSE(run.machine.GetCrtc().CursorEnabled()) << c.phase;
+      for (int cell = 0; cell < 80 * 19; ++cell) {
+        ASSERT_EQ(run.machine.TextMemory()[cell * 2], assets::LogoImage[6 + cell * 2]) << c.phase << " cell " << cell;
+      }
+      const int level = PaletteLevel(run.machine);
+      EXPECT_GE(level, 0) << c.phase;
+      EXPECT_LT(level, 63) << c.phase;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The support units' start-ups on model PCs of every kind of adapter.
+#include <gtest/gtest.h>
+
+#include "platform/bios_data_area.h"
+#include "platform/emulated/machine.h"
+#include "support/display_probe.h"
+#include "support/graphics_helpers.h"
+#include "support/text_defaults.h"
+
+namespace {
+
+using namespace platform::emulated;
+namespace bios_data = platform::bios_data;
+
+AdapterModel Vga(uint8_t display_code, uint8_t mode) { return {true, display_code, true, 0x09, mode}; }
+AdapterModel Ega(uint8_t switches, uint8_t mode) { return {false, 0, true, switches, mode}; }
+AdapterModel Older(uint8_t mode) { return {false, 0, false, 0, mode}; }
+
+TEST(DisplayProbe, ClassifiesEveryKindOfAdapter) {
+  struct Case {
+    const char* name;
+    AdapterModel adapter;
+    uint8_t adapter_class, colour_flag;
+    uint16_t video_segment;
+  };
+  const Case cases[] = {
+      {"VGA colour", Vga(0x08, 3), 4, 1, 0xB800},
+      {"VGA mono", Vga(0x07, 7), 5, 1, 0xB000},
+      {"MCGA colour", Vga(0x0C, 3), 6, 1, 0xB800},
+      {"MCGA analog mono", Vga(0x0B, 3), 7, 1, 0xB800},
+      {"EGA switches 9", Ega(9, 3), 2, 1, 0xB800},
+      {"EGA switches 12", Ega(12, 7), 3, 0, 0xB000},
+      {"EGA switches 18", Ega(18, 3), 0, 1, 0xB800},
+      {"neither service, mode 7", Older(7), 0, 0, 0xB000},
+      {"neither service, mode 2", Older(2), 1, 0, 0xB800},
+      {"neither service, mode 3", Older(3), 1, 1, 0xB800},
+      // No entry in the tables: the mode decides, as without the services.
+      {"no display code", Vga(0x00, 3), 1, 1, 0xB800},
+      {"unknown display code", Vga(0xFF, 7), 0, 0, 0xB000},
+      {"switch settings 30", Ega(30, 2), 1, 0, 0xB800},
+  };
+  for (const Case& c : cases) {
+    Machine machine({c.adapter});
+    MachineScope scope(machine);
+    support::DisplayProbeInit();
+    EXPECT_EQ(support::AdapterClass, c.adapter_class) << c.name;
+    EXPECT_EQ(support::ColourFlag, c.colour_flag) << c.name;
+    EXPECT_EQ(support::VideoSegment, c.video_segment) << c.name;
+    EXPECT_EQ(support::DisplayProbed, 1) << c.name;
+    EXPECT_EQ(support::DisplayProbeError, 0) << c.name;
+  }
+}
+
+TEST(DisplayProbe, SelectsPageZeroWhateverTheAdapter) {
+  for (const AdapterModel& adapter : {Vga(0x08, 3), Ega(9, 3), Older(3)}) {
+    Machine machine({adapter});
+    MachineScope scope(machine);
+    platform::Registers select;
+    select.ax = 0x0502;
+    machine.CallInterrupt(0x10, select);
+    ASSERT_EQ(machine.GetCrtc().start_address, 2 * 0x1000 / 2);
+    support::DisplayProbeInit();
+    EXPECT_EQ(machine.BiosByte(bios_data::kActivePage), 0);
+    EXPECT_EQ(machine.GetCrtc().start_address, 0);
+  }
+}
+
+TEST(DisplayProbe, MeasuresTheScreenFromTheDataArea) {
+  struct Case {
+    uint8_t rows_minus_one, columns;
+    uint8_t screen_rows, screen_columns;
+  };
+  const Case cases[] = {{24, 80, 25, 80}, {0, 20, 12, 40}, {255, 40, 12, 40}, {49, 132, 50, 132}};
+  for (const Case& c : cases) {
+    Machine machine;
+    MachineScope scope(machine);
+    machine.SetBiosByte(bios_data::kRowsMinusOne, c.rows_minus_one);
+    machine.SetBiosByte(bios_data::kColumns, c.columns);
+    support::DisplayProbeInit();
+    EXPECT_EQ(support::ScreenRows, c.screen_rows) << int{c.rows_minus_one};
+    EXPECT_EQ(support::ScreenColumns, c.screen_columns) << int{c.columns};
+  }
+}
+
+TEST(GraphicsHelpers, StartUpFillsItsTablesAndAsksTheBios) {
+  Machine machine;
+  MachineScope scope(machine);
+  support::GraphicsHelpersInit();
+  EXPECT_EQ(support::RowOffset[0], 0);
+  EXPECT_EQ(support::RowOffset[1], 320);
+  EXPECT_EQ(support::RowOffset[199], 63680);
+  EXPECT_EQ(support::FrameBuffer.segment, 0xA000);
+  EXPECT_EQ(support::FrameBuffer.offset, 0);
+  EXPECT_EQ(support::FrameSegment, 0xA000);
+  EXPECT_EQ(support::RomFontSelector, 3);
+  EXPECT_EQ(support::SavedVideoMode, 0x0003);
+  // The 8x8 font the BIOS points at holds glyphs: the full block is solid.
+  const uint32_t font = (uint32_t{support::RomFont.segment} << 4) + support::RomFont.offset;
+  for (int line = 0; line < 8; ++line) EXPECT_EQ(machine.ReadMemory(font + 0xDB * 8 + line), 0xFF);
+}
+
+TEST(GraphicsHelpers, VideoModeWordCarriesTallScreenRows) {
+  struct Case {
+    uint8_t rows_minus_one;
+    uint16_t word;
+  };
+  for (const Case& c : {Case{24, 0x0003}, Case{42, 0x0003}, Case{43, 0x2B03}, Case{49, 0x3103}}) {
+    Machine machine;
+    MachineScope scope(machine);
+    machine.SetBiosByte(bios_data::kRowsMinusOne, c.rows_minus_one);
+    EXPECT_EQ(support::ReadVideoMode(), c.word) << int{c.rows_minus_one};
+  }
+}
+
+TEST(TextDefaults, StartUpSetsTheFiveValues) {
+  support::TextDefaultsInit();
+  EXPECT_EQ(support::TextFlags, 0);
+  EXPECT_EQ(support::TextOffset, 0);
+  EXPECT_EQ(support::TextColour, 7);
+  EXPECT_EQ(support::TextColumn, 1);
+  EXPECT_EQ(support::TextRow, 1);
+}
+
+}  // namespace
