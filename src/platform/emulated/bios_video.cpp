@@ -66,6 +66,7 @@ void Machine::SetMode(uint8_t mode_and_flag) {
   renderer_.PaletteChanged();
   crtc_.start_address = 0;
   crtc_.cursor_location = 0;
+  renderer_.LayoutChanged();
   SetCursorShape(0x0607);
 }
 
@@ -93,16 +94,20 @@ void Machine::SetCursorShape(uint16_t shape) {
       }
     }
   }
+  if (crtc_.cursor_start == start && crtc_.cursor_end == end) return;
   renderer_.CatchUp(now_);
   crtc_.cursor_start = start;
   crtc_.cursor_end = end;
+  renderer_.LayoutChanged();
 }
 
 void Machine::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
   SetBiosWord(kCursorPositions + (page & 7) * 2, Word(row, column));
-  if (page == BiosByte(kActivePage)) {
+  const uint16_t location = static_cast<uint16_t>(BiosWord(kPageStart) / 2 + row * BiosWord(kColumns) + column);
+  if (page == BiosByte(kActivePage) && location != crtc_.cursor_location) {
     renderer_.CatchUp(now_);
-    crtc_.cursor_location = static_cast<uint16_t>(BiosWord(kPageStart) / 2 + row * BiosWord(kColumns) + column);
+    renderer_.CursorMoved(crtc_.cursor_location, location);
+    crtc_.cursor_location = location;
   }
 }
 
@@ -112,6 +117,7 @@ void Machine::SelectPage(uint8_t page) {
   SetBiosWord(kPageStart, static_cast<uint16_t>(page * BiosWord(kPageSize)));
   renderer_.CatchUp(now_);
   crtc_.start_address = static_cast<uint16_t>(BiosWord(kPageStart) / 2);
+  renderer_.LayoutChanged();
   const uint16_t position = BiosWord(kCursorPositions + page * 2);
   SetCursorPosition(page, High(position), Low(position));
 }

@@ -121,6 +121,9 @@ void Machine::WriteMemory(uint32_t address, uint8_t value) {
   if (address >= kTextMemoryAddress && address < kTextMemoryAddress + kTextMemoryBytes &&
       memory_[address] != value) {
     renderer_.CatchUp(now_);
+    memory_[address] = value;
+    renderer_.TextChanged(address - kTextMemoryAddress);
+    return;
   }
   memory_[address] = value;
 }
@@ -144,16 +147,15 @@ void Machine::SetInterruptFlag(bool enabled) {
   if (enabled) DeliverInterrupts();
 }
 
-DotClock Machine::NextTickTime() const {
-  const uint64_t tick = ticks_delivered_ + 1;
+DotClock Machine::TickTime(uint64_t tick) {
   return (tick * kCountsPerTick * kDotClockHz + kTimerHz - 1) / kTimerHz;
 }
 
 void Machine::DeliverInterrupts() {
-  if (NextTickTime() <= now_) {
+  if (next_tick_time_ <= now_) {
     // The interrupt controller holds one request: ticks missed meanwhile are lost, as on
     // the hardware, and the BIOS count falls behind.
-    while (NextTickTime() <= now_) ++ticks_delivered_;
+    while (next_tick_time_ <= now_) next_tick_time_ = TickTime(++ticks_delivered_ + 1);
     const uint32_t count = memory_[0x46C] | (memory_[0x46D] << 8) | (memory_[0x46E] << 16) |
                            (static_cast<uint32_t>(memory_[0x46F]) << 24);
     SetBiosWord(bios_data::kTickCount, static_cast<uint16_t>(count + 1));
@@ -173,10 +175,16 @@ void Machine::DeliverInterrupts() {
 
 void Machine::Advance(DotClock dots) {
   const DotClock target = now_ + dots;
+  // Most port accesses fall between two events: nothing to do but let the time pass.
+  if (target < next_frame_complete_ && target < next_sync_ &&
+      (!interrupts_enabled_ || (target < next_tick_time_ && (inputs_.empty() || target < inputs_.front().at)))) {
+    now_ = target;
+    return;
+  }
   for (;;) {
     DotClock next = std::min({target, next_frame_complete_, next_sync_});
     if (interrupts_enabled_) {
-      next = std::min(next, std::max(now_, NextTickTime()));
+      next = std::min(next, std::max(now_, next_tick_time_));
       if (!inputs_.empty()) next = std::min(next, std::max(now_, inputs_.front().at));
     }
     now_ = next;

@@ -125,7 +125,7 @@ class Machine {
 
   void Advance(DotClock dots);
   void DeliverInterrupts();
-  DotClock NextTickTime() const;
+  static DotClock TickTime(uint64_t tick);
   uint8_t InputStatus() const;
   void SetBiosWord(uint16_t offset, uint16_t value) {
     SetBiosByte(offset, static_cast<uint8_t>(value));
@@ -154,6 +154,7 @@ class Machine {
   DotClock next_frame_complete_ = FrameCompleteTime(0);
   DotClock next_sync_ = 0;
   uint64_t ticks_delivered_ = 0;
+  DotClock next_tick_time_ = TickTime(1);
   bool interrupts_enabled_ = true;
   std::vector<Input> inputs_;  // in order of arrival
   void (*break_handler_)() = nullptr;

@@ -21,6 +21,16 @@ constexpr uint16_t NineDotRow(uint8_t character, uint8_t glyph_row) {
   return static_cast<uint16_t>((glyph_row << 1) | ninth);
 }
 
+// For each 9-dot pattern, all ones on the dots drawn in the foreground: a cell is then
+// nine branch-free selects the compiler can vectorise.
+constexpr auto kDotMasks = [] {
+  std::array<std::array<uint32_t, kCellWidth>, 512> masks{};
+  for (uint32_t pattern = 0; pattern < masks.size(); ++pattern) {
+    for (int dot = 0; dot < kCellWidth; ++dot) masks[pattern][dot] = (pattern >> (8 - dot)) & 1 ? ~0u : 0u;
+  }
+  return masks;
+}();
+
 }  // namespace
 
 void Renderer::RefreshPalette() {
@@ -35,37 +45,65 @@ void Renderer::CaptureCells(Frame& frame) const {
   }
 }
 
-void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint32_t first_dot,
-                        uint32_t end_dot) {
-  if (palette_dirty_) RefreshPalette();
-  if (first_dot <= kMiddleDot && kMiddleDot < end_dot) frame.line_colours[line] = text_rgb_;
+void Renderer::TextChanged(uint32_t offset) {
+  const uint32_t cell = (offset / 2 - crtc_.start_address) % (kTextMemoryBytes / 2);
+  if (cell >= kTextColumns * kTextRows) return;
+  const uint32_t first_line = cell / kTextColumns * kCellHeight;
+  std::fill_n(colour_lines_valid_.begin() + first_line, kCellHeight, false);
+}
 
+void Renderer::FollowBlink(uint64_t frame_number) {
+  if (CursorBlinkOn(frame_number) != CursorBlinkOn(blink_frame_) ||
+      CharacterBlinkOn(frame_number) != CharacterBlinkOn(blink_frame_)) {
+    LayoutChanged();
+  }
+  blink_frame_ = frame_number;
+}
+
+void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
   const uint32_t row = line / kCellHeight;
   const uint32_t glyph_line = line % kCellHeight;
   const uint32_t row_start = crtc_.start_address + row * kTextColumns;
   const bool cursor_line = crtc_.CursorEnabled() && CursorBlinkOn(frame_number) &&
                            glyph_line >= crtc_.cursor_start && glyph_line <= crtc_.cursor_end;
   const bool blink_on = CharacterBlinkOn(frame_number);
-  uint32_t* out = frame.pixels.data() + line * Frame::kWidth;
+  uint8_t* out = colour_lines_[line].data();
 
-  for (uint32_t column = first_dot / kCellWidth; column * kCellWidth < end_dot; ++column) {
+  for (uint32_t column = 0; column < kTextColumns; ++column) {
     const uint32_t cell = ((row_start + column) * 2) % kTextMemoryBytes;
     const uint8_t character = text_memory_[cell];
     const uint8_t attribute = text_memory_[cell + 1];
-    const uint32_t background = text_rgb_[(attribute >> 4) & 0x07];
+    const uint8_t background = (attribute >> 4) & 0x07;
     // Attribute bit 7 blinks the character, as mode 3 sets the attribute controller.
     const bool hidden = (attribute & 0x80) && !blink_on;
-    const uint32_t foreground = hidden ? background : text_rgb_[attribute & 0x0F];
+    const uint8_t foreground = hidden ? background : attribute & 0x0F;
     uint16_t bits = NineDotRow(character, kFont8x16[character][glyph_line]);
     if (cursor_line && row_start + column == crtc_.cursor_location) bits |= 0x1FE;
-
-    const uint32_t cell_first = column * kCellWidth;
-    const uint32_t from = std::max(first_dot, cell_first);
-    const uint32_t to = std::min(end_dot, cell_first + kCellWidth);
-    for (uint32_t dot = from; dot < to; ++dot) {
-      out[dot] = (bits >> (8 - (dot - cell_first))) & 1 ? foreground : background;
+    const uint8_t difference = foreground ^ background;
+    const uint32_t* mask = kDotMasks[bits].data();
+    for (int dot = 0; dot < kCellWidth; ++dot) {
+      out[column * kCellWidth + dot] = static_cast<uint8_t>(background ^ (difference & mask[dot]));
     }
   }
+  colour_lines_valid_[line] = true;
+}
+
+void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint32_t first_dot,
+                        uint32_t end_dot) {
+  if (palette_dirty_) RefreshPalette();
+  if (frame_number != blink_frame_) FollowBlink(frame_number);
+  if (!colour_lines_valid_[line]) {
+    LayOutLine(line, frame_number);
+    line_drawn_[line] = false;
+  }
+  const bool whole_line = first_dot == 0 && end_dot == kVisibleDots;
+  // Most lines look as they did a frame ago: the same text in the same colours.
+  if (whole_line && line_drawn_[line] && frame.line_colours[line] == text_rgb_) return;
+  if (first_dot <= kMiddleDot && kMiddleDot < end_dot) frame.line_colours[line] = text_rgb_;
+  line_drawn_[line] = whole_line;
+  const uint8_t* colours = colour_lines_[line].data();
+  uint32_t* out = frame.pixels.data() + line * Frame::kWidth;
+  for (uint32_t dot = first_dot; dot < end_dot; ++dot) out[dot] = text_rgb_[colours[dot]];
 }
 
 void Renderer::CatchUp(DotClock now) {
@@ -96,7 +134,9 @@ void Renderer::CatchUp(DotClock now) {
 void Renderer::RenderStill(Frame& still) {
   const uint64_t frame_number = Beam(rendered_until_).frame;
   for (uint32_t line = 0; line < kVisibleLines; ++line) {
+    line_drawn_[line] = false;
     DrawSpan(still, frame_number, line, 0, kVisibleDots);
+    line_drawn_[line] = false;  // the frame being drawn no longer holds this line
   }
   still.number = frame_number;
   still.completed_at = rendered_until_;

@@ -45,6 +45,15 @@ class Renderer {
   void CatchUp(DotClock now);
   // A DAC entry changed: the text colours are looked up again before the next dot.
   void PaletteChanged() { palette_dirty_ = true; }
+  // A byte of text memory changed (offset from the start of the 32 KiB).
+  void TextChanged(uint32_t offset);
+  // The displayed page, the cursor's shape or the mode changed: every line is laid out again.
+  void LayoutChanged() { colour_lines_valid_.fill(false); }
+  // The cursor went from one cell to another (cells counted from the start of memory).
+  void CursorMoved(uint16_t from, uint16_t to) {
+    TextChanged(from * 2u);
+    TextChanged(to * 2u);
+  }
   // The screen as it stands now, drawn whole: the picture the program leaves behind.
   void RenderStill(Frame& still);
   DotClock RenderedUntil() const { return rendered_until_; }
@@ -54,6 +63,8 @@ class Renderer {
                 uint32_t end_dot);
   void RefreshPalette();
   void CaptureCells(Frame& frame) const;
+  void FollowBlink(uint64_t frame_number);
+  void LayOutLine(uint32_t line, uint64_t frame_number);
 
   const uint8_t* text_memory_;
   const Dac& dac_;
@@ -63,6 +74,16 @@ class Renderer {
   DotClock rendered_until_ = 0;
   bool palette_dirty_ = true;
   std::array<uint32_t, 16> text_rgb_{};
+  // Which of the 16 text colours each dot of a scan line shows. Text, cursor and blink
+  // change rarely; the colours change on every line of the raster, so a line is drawn by
+  // looking its dots' colours up.
+  std::vector<std::array<uint8_t, kVisibleDots>> colour_lines_ =
+      std::vector<std::array<uint8_t, kVisibleDots>>(kVisibleLines);
+  std::array<bool, kVisibleLines> colour_lines_valid_{};
+  // Lines the frame buffer holds as they would be drawn now, with line_colours their
+  // colours: drawing them again can be skipped.
+  std::array<bool, kVisibleLines> line_drawn_{};
+  uint64_t blink_frame_ = 0;
 };
 
 }  // namespace platform::emulated

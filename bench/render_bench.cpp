@@ -1,0 +1,34 @@
+// Headless render: the whole intro with the key at 4 s on the model PC, every display frame
+// drawn into memory and dropped. Reports display frames per second and nanoseconds per
+// pixel on one core.
+#include <benchmark/benchmark.h>
+
+#include "intro/intro_sequence.h"
+#include "platform/emulated/machine.h"
+
+namespace {
+
+using namespace platform::emulated;
+
+void HeadlessIntro(benchmark::State& state) {
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    Machine machine;
+    machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
+    machine.SetFrameSink([&frames](const Frame& frame) {
+      benchmark::DoNotOptimize(frame.pixels.data());
+      ++frames;
+    });
+    benchmark::DoNotOptimize(RunProgram(machine, &intro::IntroSequence));
+  }
+  const double pixels = static_cast<double>(frames) * Frame::kWidth * Frame::kHeight;
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["ns_per_pixel"] =
+      benchmark::Counter(pixels / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(HeadlessIntro)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

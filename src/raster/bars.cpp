@@ -1,0 +1,43 @@
+#include "raster/bars.h"
+
+#include "platform/system_state.h"
+#include "support/six_byte_real.h"
+
+namespace raster {
+
+SYSTEM_STATE uint16_t WaveTable[256];
+SYSTEM_STATE uint16_t BarPhase[3];
+SYSTEM_STATE uint8_t BarColours[kRasterLines * 3];
+
+namespace {
+
+constexpr int kBarHalf = 32;
+// (360 - 64) / 2: a bar at either end of its swing just touches the first or the last line.
+constexpr int32_t kWaveCentre = 148;
+
+}  // namespace
+
+void BuildWaveTable() {
+  using support::FromInteger;
+  for (int32_t step = 0; step < 256; ++step) {
+    // Two sine periods over 255 steps, so step 255 repeats step 0.
+    const support::SixByteReal angle = FromInteger(step * 4) * support::kPi / FromInteger(255);
+    const int32_t offset = support::Round(support::Sin(angle) * FromInteger(kWaveCentre));
+    WaveTable[step] = static_cast<uint16_t>(offset + kWaveCentre);
+  }
+}
+
+void RenderBars() {
+  for (uint8_t& component : BarColours) component = 0;
+  // Each bar owns one component of the triple, so overlapping bars mix instead of hiding.
+  for (int bar = 0; bar < 3; ++bar) {
+    uint8_t* top = &BarColours[WaveTable[BarPhase[bar]] * 3 + bar];
+    for (int line = 0; line < kBarHalf; ++line) {
+      top[line * 3] = static_cast<uint8_t>(2 * line);
+      top[(kBarHalf + line) * 3] = static_cast<uint8_t>(63 - 2 * line);
+    }
+    BarPhase[bar] = static_cast<uint16_t>(BarPhase[bar] % 255 + 1);
+  }
+}
+
+}  // namespace raster

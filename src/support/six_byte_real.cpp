@@ -1,0 +1,205 @@
+#include "support/six_byte_real.h"
+
+namespace support {
+namespace {
+
+constexpr int32_t kBias = 129;
+constexpr int32_t kFractionBits = 39;
+
+// value = mantissa * 2^exponent; the mantissa is 0 or has its bit 39 set.
+struct Unpacked {
+  bool negative = false;
+  int32_t exponent = 0;
+  uint64_t mantissa = 0;
+};
+
+Unpacked Unpack(SixByteReal value) {
+  Unpacked result;
+  if (value.bytes[0] == 0) return result;
+  result.negative = (value.bytes[5] & 0x80) != 0;
+  result.exponent = value.bytes[0] - kBias - kFractionBits;
+  result.mantissa = 0x80 | (value.bytes[5] & 0x7F);
+  for (int index = 4; index >= 1; --index) {
+    result.mantissa = (result.mantissa << 8) | value.bytes[index];
+  }
+  return result;
+}
+
+SixByteReal Largest(bool negative) {
+  return {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, static_cast<uint8_t>(negative ? 0xFF : 0x7F)}};
+}
+
+// Callers pass the exact magnitude mantissa * 2^exponent with the bits they cannot hold cut
+// off, never rounded up. Rounding half away from zero then needs no sticky bit: a cut-off
+// tail can never lift a value from below the half up to it.
+SixByteReal Pack(bool negative, int32_t exponent, uint64_t mantissa) {
+  if (mantissa == 0) return {};
+  while ((mantissa >> 63) == 0) {
+    mantissa <<= 1;
+    --exponent;
+  }
+  uint64_t kept = mantissa >> 24;
+  if ((mantissa & 0x800000) != 0) ++kept;
+  exponent += 24;
+  if ((kept >> 40) != 0) {
+    kept >>= 1;
+    ++exponent;
+  }
+  const int32_t biased = exponent + kFractionBits + kBias;
+  // There is no error path: too small becomes zero, too large the largest value.
+  if (biased <= 0) return {};
+  if (biased > 0xFF) return Largest(negative);
+  SixByteReal result;
+  result.bytes[0] = static_cast<uint8_t>(biased);
+  for (int index = 1; index <= 5; ++index) {
+    result.bytes[index] = static_cast<uint8_t>(kept);
+    kept >>= 8;
+  }
+  result.bytes[5] = static_cast<uint8_t>((result.bytes[5] & 0x7F) | (negative ? 0x80 : 0));
+  return result;
+}
+
+SixByteReal Add(Unpacked left, Unpacked right) {
+  if (left.mantissa == 0) return Pack(right.negative, right.exponent, right.mantissa);
+  if (right.mantissa == 0) return Pack(left.negative, left.exponent, left.mantissa);
+  if (left.exponent < right.exponent ||
+      (left.exponent == right.exponent && left.mantissa < right.mantissa)) {
+    const Unpacked swapped = right;
+    right = left;
+    left = swapped;
+  }
+  // 22 guard bits below the 40 kept ones, one spare bit above them for the carry.
+  constexpr int32_t kGuardBits = 22;
+  const uint64_t larger = left.mantissa << kGuardBits;
+  uint64_t smaller = right.mantissa << kGuardBits;
+  const int32_t shift = left.exponent - right.exponent;
+  bool dropped = false;
+  if (shift >= 63) {
+    dropped = true;
+    smaller = 0;
+  } else if (shift > 0) {
+    dropped = (smaller & ((uint64_t{1} << shift) - 1)) != 0;
+    smaller >>= shift;
+  }
+  // Subtracting the dropped bits as one unit keeps the difference truncated, not raised.
+  const uint64_t sum =
+      left.negative == right.negative ? larger + smaller : larger - smaller - (dropped ? 1 : 0);
+  return Pack(left.negative, left.exponent - kGuardBits, sum);
+}
+
+// 1 - s/(k(k+1)) * (1 - s/((k+2)(k+3)) * (...)) for k = first, first + 2, ..., first + 12:
+// sin r / r (first 2) or cos r (first 1) with s = r^2. For |r| <= pi/4 the next term lies
+// far below the last place.
+SixByteReal Series(SixByteReal square, int32_t first) {
+  SixByteReal sum = kOne;
+  for (int32_t k = first + 12; k >= first; k -= 2) {
+    sum = kOne - square * sum / FromInteger(k * (k + 1));
+  }
+  return sum;
+}
+
+constexpr SixByteReal kTwoOverPi = {{0x80, 0x4E, 0x6E, 0x83, 0xF9, 0x22}};
+// pi/2 in two parts: the high part has 32 significant bits, so its product with up to 255
+// quarter turns is exact and subtracting it from the angle loses nothing; the low part
+// carries pi/2 on to 72 bits.
+constexpr SixByteReal kHalfPiHigh = {{0x81, 0x00, 0xA2, 0xDA, 0x0F, 0x49}};
+constexpr SixByteReal kHalfPiLow = {{0x5F, 0x13, 0xD3, 0x08, 0xA3, 0x05}};
+
+// sin(angle + offset quarter turns).
+SixByteReal SinQuarters(SixByteReal angle, int32_t offset) {
+  const int32_t quarters = Round(angle * kTwoOverPi);
+  const SixByteReal whole = FromInteger(quarters);
+  const SixByteReal reduced = angle - whole * kHalfPiHigh - whole * kHalfPiLow;
+  const SixByteReal square = reduced * reduced;
+  switch ((quarters + offset) & 3) {
+    case 0:
+      return reduced * Series(square, 2);
+    case 1:
+      return Series(square, 1);
+    case 2:
+      return -(reduced * Series(square, 2));
+    default:
+      return -Series(square, 1);
+  }
+}
+
+}  // namespace
+
+SixByteReal FromInteger(int32_t value) {
+  const bool negative = value < 0;
+  const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : value;
+  return Pack(negative, 0, magnitude);
+}
+
+SixByteReal operator-(SixByteReal value) {
+  if (value.bytes[0] != 0) value.bytes[5] ^= 0x80;
+  return value;
+}
+
+SixByteReal operator+(SixByteReal left, SixByteReal right) {
+  return Add(Unpack(left), Unpack(right));
+}
+
+SixByteReal operator-(SixByteReal left, SixByteReal right) {
+  return left + -right;
+}
+
+SixByteReal operator*(SixByteReal left, SixByteReal right) {
+  const Unpacked a = Unpack(left);
+  const Unpacked b = Unpack(right);
+  // 40 x 40 bits in 32-bit limbs, each partial product one 32 x 32 multiply.
+  const uint32_t a_low = static_cast<uint32_t>(a.mantissa);
+  const uint32_t a_high = static_cast<uint32_t>(a.mantissa >> 32);
+  const uint32_t b_low = static_cast<uint32_t>(b.mantissa);
+  const uint32_t b_high = static_cast<uint32_t>(b.mantissa >> 32);
+  const uint64_t low = uint64_t{a_low} * b_low;
+  const uint64_t middle = uint64_t{a_low} * b_high + uint64_t{a_high} * b_low + (low >> 32);
+  const uint64_t high = uint64_t{a_high} * b_high + (middle >> 32);
+  // The 80-bit product is high:middle:low in 16 + 32 + 32 bits; keep its top 64.
+  const uint64_t top = (high << 48) | ((middle & 0xFFFFFFFF) << 16) | ((low & 0xFFFFFFFF) >> 16);
+  return Pack(a.negative != b.negative, a.exponent + b.exponent + 16, top);
+}
+
+SixByteReal operator/(SixByteReal left, SixByteReal right) {
+  const Unpacked dividend = Unpack(left);
+  const Unpacked divisor = Unpack(right);
+  const bool negative = dividend.negative != divisor.negative;
+  if (divisor.mantissa == 0) return Largest(negative);
+  // Long division, one quotient bit per step: the remainder stays below twice the divisor.
+  uint64_t remainder = dividend.mantissa;
+  uint64_t quotient = 0;
+  for (int bit = 0; bit < 64; ++bit) {
+    quotient <<= 1;
+    if (remainder >= divisor.mantissa) {
+      remainder -= divisor.mantissa;
+      quotient |= 1;
+    }
+    remainder <<= 1;
+  }
+  return Pack(negative, dividend.exponent - divisor.exponent - 63, quotient);
+}
+
+SixByteReal Sin(SixByteReal angle) {
+  return SinQuarters(angle, 0);
+}
+
+SixByteReal Cos(SixByteReal angle) {
+  return SinQuarters(angle, 1);
+}
+
+int32_t Round(SixByteReal value) {
+  const Unpacked unpacked = Unpack(value);
+  constexpr uint64_t kLimit = 0x7FFFFFFF;
+  uint64_t magnitude = 0;
+  if (unpacked.exponent >= 0) {
+    magnitude = unpacked.exponent > 23 ? kLimit : unpacked.mantissa << unpacked.exponent;
+  } else if (unpacked.exponent >= -40) {
+    const int32_t shift = -unpacked.exponent;
+    magnitude = (unpacked.mantissa + (uint64_t{1} << (shift - 1))) >> shift;
+  }
+  if (magnitude > kLimit) magnitude = kLimit;
+  const int32_t result = static_cast<int32_t>(magnitude);
+  return unpacked.negative ? -result : result;
+}
+
+}  // namespace support

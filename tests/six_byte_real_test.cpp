@@ -1,0 +1,177 @@
+#include "support/six_byte_real.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using support::FromInteger;
+using support::SixByteReal;
+
+// (1 + f / 2^39) * 2^(e - 129), negated when the sign bit is set: exact in a long double.
+long double Value(SixByteReal real) {
+  if (real.bytes[0] == 0) return 0;
+  uint64_t fraction = real.bytes[5] & 0x7F;
+  for (int index = 4; index >= 1; --index) fraction = (fraction << 8) | real.bytes[index];
+  const long double magnitude =
+      std::ldexp(1.0L + std::ldexp(static_cast<long double>(fraction), -39), real.bytes[0] - 129);
+  return (real.bytes[5] & 0x80) != 0 ? -magnitude : magnitude;
+}
+
+// One unit in the last place of a real of magnitude `value`.
+long double LastPlace(long double value) {
+  int exponent = 0;
+  std::frexp(value, &exponent);
+  return std::ldexp(1.0L, exponent - 40);
+}
+
+SixByteReal Ratio(int32_t numerator, int32_t denominator) {
+  return FromInteger(numerator) / FromInteger(denominator);
+}
+
+TEST(SixByteRealTest, IntegersAndConstantsHaveTheirStoredBytes) {
+  const struct {
+    SixByteReal real;
+    SixByteReal bytes;
+  } cases[] = {
+      {FromInteger(0), {{0, 0, 0, 0, 0, 0}}},
+      {FromInteger(1), {{0x81, 0, 0, 0, 0, 0}}},
+      {FromInteger(-1), {{0x81, 0, 0, 0, 0, 0x80}}},
+      {FromInteger(2), {{0x82, 0, 0, 0, 0, 0}}},
+      {FromInteger(3), {{0x82, 0, 0, 0, 0, 0x40}}},
+      {FromInteger(255), {{0x88, 0, 0, 0, 0, 0x7F}}},
+      {FromInteger(int16_t{-32768}), {{0x90, 0, 0, 0, 0, 0x80}}},
+      {FromInteger(INT32_MIN), {{0xA0, 0, 0, 0, 0, 0x80}}},
+      {FromInteger(INT32_MAX), {{0x9F, 0, 0xFE, 0xFF, 0xFF, 0x7F}}},
+      {Ratio(1, 2), {{0x80, 0, 0, 0, 0, 0}}},
+      {support::kOne, {{0x81, 0, 0, 0, 0, 0}}},
+      {support::kPi, {{0x82, 0x21, 0xA2, 0xDA, 0x0F, 0x49}}},
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(entry.real, entry.bytes) << static_cast<double>(Value(entry.bytes));
+  }
+  EXPECT_LE(std::fabs(Value(support::kPi) - 3.14159265358979323846L),
+            LastPlace(3.14159265358979323846L) / 2);
+}
+
+// Each result must be the nearest real to the exact one; the long double reference is
+// itself 24 bits finer than the format, which the small allowance covers.
+TEST(SixByteRealTest, ArithmeticRoundsToTheNearest) {
+  const SixByteReal operands[] = {
+      Ratio(1, 3),     Ratio(-2, 7),        Ratio(22, 7),   Ratio(1000000, 3), Ratio(-1, 1000000),
+      Ratio(355, 113), Ratio(INT32_MAX, 9), FromInteger(5), Ratio(-99999, 7),  support::kPi,
+  };
+  for (const SixByteReal& a : operands) {
+    for (const SixByteReal& b : operands) {
+      const long double x = Value(a);
+      const long double y = Value(b);
+      const struct {
+        const char* name;
+        SixByteReal result;
+        long double exact;
+      } results[] = {
+          {"+", a + b, x + y}, {"-", a - b, x - y}, {"*", a * b, x * y}, {"/", a / b, x / y}};
+      for (const auto& result : results) {
+        const long double error = std::fabs(Value(result.result) - result.exact);
+        EXPECT_LE(error, LastPlace(result.exact) * (0.5L + 1e-6L))
+            << static_cast<double>(x) << ' ' << result.name << ' ' << static_cast<double>(y);
+      }
+    }
+  }
+}
+
+TEST(SixByteRealTest, HalvesRoundAwayFromZeroAndOnlyHalves) {
+  const SixByteReal two_to_39 = FromInteger(1 << 30) * FromInteger(512);
+  const SixByteReal half = Ratio(1, 2);
+  // A hair more than a half, its last bit far below any guard bit of the larger operand.
+  const SixByteReal over_half = half + Ratio(1, 1 << 30);
+  const struct {
+    SixByteReal result;
+    long double expected;
+  } cases[] = {
+      {two_to_39 + half, 549755813889.0L},
+      {-two_to_39 - half, -549755813889.0L},
+      {two_to_39 + two_to_39 + FromInteger(1), 1099511627778.0L},
+      {two_to_39 + FromInteger(2) - half, 549755813890.0L},
+      {FromInteger(1048577) * FromInteger(1048577), 1099513724930.0L},
+      {FromInteger(-1048577) * FromInteger(1048577), -1099513724930.0L},
+      {two_to_39 + FromInteger(1) - over_half, 549755813888.0L},
+      {-two_to_39 - FromInteger(1) + over_half, -549755813888.0L},
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(Value(entry.result), entry.expected) << static_cast<double>(entry.expected);
+  }
+}
+
+TEST(SixByteRealTest, CancellationGivesZeroWithoutSign) {
+  const SixByteReal third = Ratio(1, 3);
+  EXPECT_EQ(third - third, SixByteReal{});
+  EXPECT_EQ(-third + third, SixByteReal{});
+  EXPECT_EQ(-SixByteReal{}, SixByteReal{});
+  EXPECT_EQ(FromInteger(0) * third, SixByteReal{});
+  EXPECT_EQ(FromInteger(0) / third, SixByteReal{});
+}
+
+TEST(SixByteRealTest, OutOfRangeResultsSaturate) {
+  const SixByteReal largest = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}};
+  const SixByteReal smallest = {{0x01, 0, 0, 0, 0, 0}};
+  EXPECT_EQ(largest * FromInteger(2), largest);
+  EXPECT_EQ(largest * FromInteger(-2), -largest);
+  EXPECT_EQ(FromInteger(-1) / FromInteger(0), -largest);
+  EXPECT_EQ(smallest * Ratio(1, 2), SixByteReal{});
+  EXPECT_EQ(smallest * FromInteger(2), (SixByteReal{{0x02, 0, 0, 0, 0, 0}}));
+}
+
+TEST(SixByteRealTest, RoundGoesToTheNearestIntegerHalvesAwayFromZero) {
+  const SixByteReal just_below_half = (FromInteger(1 << 30) * FromInteger(512) - FromInteger(1)) /
+                                      (FromInteger(1 << 20) * FromInteger(1 << 20));
+  const struct {
+    SixByteReal real;
+    int32_t expected;
+  } cases[] = {
+      {FromInteger(0), 0},
+      {Ratio(1, 2), 1},
+      {Ratio(-1, 2), -1},
+      {Ratio(5, 2), 3},
+      {Ratio(-5, 2), -3},
+      {Ratio(4999, 10000), 0},
+      {just_below_half, 0},
+      {-just_below_half, 0},
+      {Ratio(82508, 1000), 83},
+      {Ratio(-82508, 1000), -83},
+      {Ratio(1, 1000000000), 0},
+      {FromInteger(-128), -128},
+      {FromInteger(INT32_MAX), INT32_MAX},
+      {FromInteger(INT32_MIN + 1), INT32_MIN + 1},
+      {FromInteger(1 << 30) * FromInteger(4), INT32_MAX},
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(support::Round(entry.real), entry.expected) << static_cast<double>(Value(entry.real));
+  }
+}
+
+TEST(SixByteRealTest, SineAndCosineAgreeWithTheTrueValues) {
+  EXPECT_EQ(support::Sin(FromInteger(0)), SixByteReal{});
+  EXPECT_EQ(support::Cos(FromInteger(0)), support::kOne);
+  long double worst = 0;
+  for (int32_t thousandths = -20000; thousandths <= 20000; thousandths += 7) {
+    const SixByteReal angle = Ratio(thousandths, 1000);
+    const long double x = Value(angle);
+    worst = std::fmax(worst, std::fabs(Value(support::Sin(angle)) - std::sin(x)));
+    worst = std::fmax(worst, std::fabs(Value(support::Cos(angle)) - std::cos(x)));
+  }
+  // Angles a hair off the zeros, where the reduction by pi/2 cancels most digits.
+  for (int32_t quarters = -8; quarters <= 8; ++quarters) {
+    const SixByteReal angle = FromInteger(quarters) * support::kPi / FromInteger(2);
+    const long double x = Value(angle);
+    worst = std::fmax(worst, std::fabs(Value(support::Sin(angle)) - std::sin(x)));
+    worst = std::fmax(worst, std::fabs(Value(support::Cos(angle)) - std::cos(x)));
+  }
+  // Three units in the last place of 1.
+  EXPECT_LT(worst, std::ldexp(3.0L, -39));
+}
+
+}  // namespace
