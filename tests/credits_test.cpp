@@ -67,7 +67,7 @@ TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
   for (int line = 0; line < 4; ++line) {
     const int step = line < 2 ? 2 : line == 2 ? 3 : 5;
     const int row = intro::CreditLines[line].row - 1;
-    if (step > 1) EXPECT_EQ(changes[step - 1].rows[row][0], ' ') << line;
+    EXPECT_EQ(changes[step - 1].rows[row][0], ' ') << line;
     EXPECT_NE(changes[step].rows[row][0], ' ') << line;
   }
   // Light blue on the start-up background, the rest in the scroller's dark grey.

@@ -61,6 +61,7 @@ void IntroRun::Observe(const emulated::PortAccess& access) {
   if (!access.write && access.port == kInputStatusPort && group_ == Group::kWrites) {
     if (group_data_writes_ != 2) Fault("status polled after " + std::to_string(group_data_writes_) + " components");
     group_ = Group::kRasterLine;
+    if (raster_line_ == 0 && raster_starting) raster_starting();
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class IntroRun {
   std::vector<IntroEvent> Rasters() const;
 
   platform::emulated::Machine machine;
+  // Called as each raster output starts its first line.
+  std::function<void()> raster_starting;
   std::vector<IntroEvent> events;
   int exit_code = -1;
   // Raster output faults: a wrong port order or value, or a blue write outside the
