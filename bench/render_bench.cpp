@@ -22,10 +22,12 @@ void HeadlessIntro(benchmark::State& state) {
     benchmark::DoNotOptimize(RunProgram(machine, &intro::IntroSequence));
   }
   const double pixels = static_cast<double>(frames) * Frame::kWidth * Frame::kHeight;
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["ns_per_pixel"] =
       benchmark::Counter(pixels / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters["frames_per_run"] =
+      static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(HeadlessIntro)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,11 +1,12 @@
 // The console runtime on the model PC: text output, the window, waits, the key test,
 // slices, the break path and the start-up's clearing of every variable.
+#include "platform/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/bios_data_area.h"
-#include "platform/console.h"
 #include "platform/emulated/machine.h"
 
 extern "C" char __start_system_state[];
@@ -109,8 +110,9 @@ TEST_F(ConsoleTest, SliceTextClampsItsIndexAndCount) {
     int16_t index, count;
     const char* slice;
   };
-  const Case cases[] = {{1, 3, "abc"}, {4, 10, "def"}, {0, 2, "ab"},  {-5, 2, "ab"}, {6, 1, "f"},
-                        {7, 1, ""},    {200, 5, ""},   {2, 0, ""},    {2, -4, ""},   {1, 255, "abcdef"}};
+  const Case cases[] = {{1, 3, "abc"}, {4, 10, "def"},    {0, 2, "ab"}, {-5, 2, "ab"},
+                        {6, 1, "f"},   {7, 1, ""},        {200, 5, ""}, {2, 0, ""},
+                        {2, -4, ""},   {1, 255, "abcdef"}};
   for (const Case& c : cases) {
     const ShortString slice = SliceText(text, c.index, c.count);
     EXPECT_EQ(std::string(slice.characters, slice.length), c.slice) << c.index << "," << c.count;
@@ -121,7 +123,8 @@ TEST_F(ConsoleTest, WaitsAreCalibratedMilliseconds) {
   for (uint16_t milliseconds : {0, 8, 30, 1000}) {
     const DotClock before = machine_.Now();
     WaitMilliseconds(milliseconds);
-    EXPECT_NEAR(SecondsFromDots(machine_.Now() - before) * 1000, milliseconds, milliseconds * 0.002 + 0.01);
+    EXPECT_NEAR(SecondsFromDots(machine_.Now() - before) * 1000, milliseconds,
+                milliseconds * 0.002 + 0.01);
   }
 }
 

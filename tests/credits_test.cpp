@@ -1,11 +1,12 @@
 // The credits roll-in and Ctrl-Break in every phase of the intro, on the model PC.
+#include "intro/credits.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "assets/logo_image.h"
-#include "intro/credits.h"
 #include "intro_run.h"
 #include "platform/bios_data_area.h"
 
@@ -16,11 +17,14 @@ using testing_support::IntroRun;
 
 std::string Row(const Machine& machine, int row) {
   std::string text;
-  for (int column = 0; column < 80; ++column) text += static_cast<char>(machine.TextMemory()[(row - 1) * 160 + column * 2]);
+  for (int column = 0; column < 80; ++column)
+    text += static_cast<char>(machine.TextMemory()[(row - 1) * 160 + column * 2]);
   return text;
 }
 
-std::string Line(int line) { return {intro::CreditLines[line].text.characters, intro::CreditLines[line].text.length}; }
+std::string Line(int line) {
+  return {intro::CreditLines[line].text.characters, intro::CreditLines[line].text.length};
+}
 
 // Rows 1 to 6 after credit step n: each line's last n + 1 characters from column 1.
 std::vector<std::string> ExpectedRows(int step) {
@@ -57,9 +61,11 @@ TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
   // the same instant as step 1. changes[n] is step n.
   changes.insert(changes.begin(), Change{});
   ASSERT_EQ(changes.size(), 47u);
-  for (int step : {1, 2, 3, 5, 46}) EXPECT_EQ(changes[step].rows, ExpectedRows(step)) << "step " << step;
+  for (int step : {1, 2, 3, 5, 46})
+    EXPECT_EQ(changes[step].rows, ExpectedRows(step)) << "step " << step;
   for (int step = 2; step <= 46; ++step) {
-    EXPECT_NEAR(SecondsFromDots(changes[step].time - changes[step - 1].time), 0.030, 0.0015) << step;
+    EXPECT_NEAR(SecondsFromDots(changes[step].time - changes[step - 1].time), 0.030, 0.0015)
+        << step;
   }
   // Steps 46 and 47 wait 30 ms each, then the closing second.
   EXPECT_NEAR(SecondsFromDots(run.machine.Now() - changes[46].time), 1.060, 0.003);
@@ -84,7 +90,8 @@ TEST(Credits, CreditLinesAreFortySevenCharactersWithAReservedAddress) {
   const std::string address = Line(1).substr(10, 22);
   EXPECT_EQ(Line(1).substr(32), " or #QuibNarf  ");
   EXPECT_NE(address.find('@'), std::string::npos);
-  EXPECT_TRUE(address.ends_with(".example") || address.ends_with(".invalid") || address.ends_with(".test"));
+  EXPECT_TRUE(address.ends_with(".example") || address.ends_with(".invalid") ||
+              address.ends_with(".test"));
 }
 
 // The palette level that explains every text colour entry of the DAC, or -1.
@@ -95,7 +102,8 @@ int PaletteLevel(const Machine& machine) {
     for (int entry = 1; entry < 64 && matches; ++entry) {
       const Colour& shown = machine.GetDac().entries[entry];
       const Colour& standard = fresh.GetDac().entries[entry];
-      matches = shown.red == standard.red * level / 63 && shown.green == standard.green * level / 63 &&
+      matches = shown.red == standard.red * level / 63 &&
+                shown.green == standard.green * level / 63 &&
                 shown.blue == standard.blue * level / 63;
     }
     if (matches) return level;
@@ -139,7 +147,8 @@ TEST(CtrlBreak, EndsTheIntroAtTheNextTextOutputInEveryPhase) {
       EXPECT_EQ(Row(run.machine, 20).substr(17, 2), "^C") << c.phase;
       EXPECT_FALSE(run.machine.GetCrtc().CursorEnabled()) << c.phase;
       for (int cell = 0; cell < 80 * 19; ++cell) {
-        ASSERT_EQ(run.machine.TextMemory()[cell * 2], assets::LogoImage[6 + cell * 2]) << c.phase << " cell " << cell;
+        ASSERT_EQ(run.machine.TextMemory()[cell * 2], assets::LogoImage[6 + cell * 2])
+            << c.phase << " cell " << cell;
       }
       const int level = PaletteLevel(run.machine);
       EXPECT_GE(level, 0) << c.phase;

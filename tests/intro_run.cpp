@@ -37,7 +37,8 @@ void IntroRun::Observe(const emulated::PortAccess& access) {
     ++group_data_writes_;
     if (group_ == Group::kWrites && group_data_writes_ == 190) entry_63_red_ = access.value;
     if (group_ == Group::kWrites && group_data_writes_ == 768) {
-      events.push_back({IntroEvent::Kind::kLevel, entry_63_red_, group_start_, Beam(group_start_).frame});
+      events.push_back(
+          {IntroEvent::Kind::kLevel, entry_63_red_, group_start_, Beam(group_start_).frame});
       group_ = Group::kNone;
     }
     if (group_ == Group::kRasterLine) {
@@ -59,7 +60,8 @@ void IntroRun::Observe(const emulated::PortAccess& access) {
     return;
   }
   if (!access.write && access.port == kInputStatusPort && group_ == Group::kWrites) {
-    if (group_data_writes_ != 2) Fault("status polled after " + std::to_string(group_data_writes_) + " components");
+    if (group_data_writes_ != 2)
+      Fault("status polled after " + std::to_string(group_data_writes_) + " components");
     group_ = Group::kRasterLine;
     if (raster_line_ == 0 && raster_starting) raster_starting();
   }

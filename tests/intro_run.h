@@ -26,7 +26,8 @@ struct IntroEvent {
 class IntroRun {
  public:
   explicit IntroRun(platform::emulated::MachineOptions options = {}) : machine(options) {
-    machine.SetPortObserver([this](const platform::emulated::PortAccess& access) { Observe(access); });
+    machine.SetPortObserver(
+        [this](const platform::emulated::PortAccess& access) { Observe(access); });
   }
 
   int Run() { return exit_code = platform::emulated::RunProgram(machine, &intro::IntroSequence); }

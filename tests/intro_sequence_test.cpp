@@ -55,7 +55,8 @@ TEST(IntroSequence, FadeFramesTakeOneDisplayFrameMainDisplayPassesTwo) {
   const int main_frames = MainFrames(run);
   for (size_t at = 1; at < rasters.size(); ++at) {
     const uint64_t step = rasters[at].display_frame - rasters[at - 1].display_frame;
-    const bool main_display = at > kFramesBeforeMain && at <= static_cast<size_t>(kFramesBeforeMain + main_frames);
+    const bool main_display =
+        at > kFramesBeforeMain && at <= static_cast<size_t>(kFramesBeforeMain + main_frames);
     EXPECT_EQ(step, main_display ? 2u : 1u) << "raster " << at;
   }
 }
@@ -109,7 +110,8 @@ TEST(IntroSequence, StartUpsRunInOrderBeforeTheScreenIsTouched) {
   // (mode, attribute under the cursor), then the cursor goes off.
   const uint16_t expected_services[] = {0x11, 0x0F, 0x1A, 0x0F, 0x05, 0x0F, 0x08, 0x01};
   ASSERT_EQ(calls.size(), 8u);
-  for (size_t at = 0; at < calls.size(); ++at) EXPECT_EQ(calls[at].service, expected_services[at]) << at;
+  for (size_t at = 0; at < calls.size(); ++at)
+    EXPECT_EQ(calls[at].service, expected_services[at]) << at;
   // The trig tables are built between the graphics helpers and the probe, the text
   // defaults between the probe and the console.
   EXPECT_EQ(calls[1].cosine_zero, 0);

@@ -24,14 +24,15 @@ TEST(ModelPc, InputStatusFollowsTheBeam) {
     uint8_t status;
   };
   const Case cases[] = {
-      {0, 0, 0x00},   {0, 719, 0x00},   {0, 720, 0x01},   {0, 899, 0x01}, {399, 719, 0x00},
-      {400, 0, 0x01}, {411, 899, 0x01}, {412, 0, 0x09},   {413, 899, 0x09}, {414, 0, 0x01},
-      {448, 899, 0x01},
+      {0, 0, 0x00},     {0, 719, 0x00}, {0, 720, 0x01},   {0, 899, 0x01},
+      {399, 719, 0x00}, {400, 0, 0x01}, {411, 899, 0x01}, {412, 0, 0x09},
+      {413, 899, 0x09}, {414, 0, 0x01}, {448, 899, 0x01},
   };
   Machine machine;
   for (const Case& c : cases) {
     IdleUntil(machine, c.scan_line, c.dot);
-    EXPECT_EQ(machine.ReadPort(kInputStatusPort), c.status) << "line " << c.scan_line << " dot " << c.dot;
+    EXPECT_EQ(machine.ReadPort(kInputStatusPort), c.status)
+        << "line " << c.scan_line << " dot " << c.dot;
   }
 }
 
@@ -71,7 +72,8 @@ TEST(ModelPc, StartsLikeDosAfterBoot) {
   EXPECT_EQ(machine.BiosByte(platform::bios_data::kColumns), 80);
   EXPECT_EQ(machine.BiosByte(platform::bios_data::kRowsMinusOne), 24);
   const uint8_t* text = machine.TextMemory();
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), 8), std::string("C\x07:\x07\\\x07>\x07", 8));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), 8),
+            std::string("C\x07:\x07\\\x07>\x07", 8));
   EXPECT_EQ(text[8], ' ');
   EXPECT_EQ(text[3999], 0x07);
   EXPECT_EQ(machine.BiosWord(platform::bios_data::kCursorPositions), 0x0004);
@@ -88,7 +90,8 @@ TEST(ModelPc, CursorShapesAsTheVgaBiosSetsThem) {
     bool enabled;
     uint8_t start, end;
   };
-  const Case cases[] = {{0x0607, true, 13, 14}, {0x2000, false, 0, 0}, {0x0D0E, true, 13, 14}, {0x0007, true, 0, 15}};
+  const Case cases[] = {
+      {0x0607, true, 13, 14}, {0x2000, false, 0, 0}, {0x0D0E, true, 13, 14}, {0x0007, true, 0, 15}};
   Machine machine;
   for (const Case& c : cases) {
     platform::Registers registers;
@@ -194,7 +197,9 @@ struct FrameLog {
   }
 };
 
-uint32_t Pixel(const Frame& frame, uint32_t line, uint32_t dot) { return frame.pixels[line * Frame::kWidth + dot]; }
+uint32_t Pixel(const Frame& frame, uint32_t line, uint32_t dot) {
+  return frame.pixels[line * Frame::kWidth + dot];
+}
 
 TEST(ModelPc, PaletteWriteInBlankingShowsOnTheNextLineAndMidLineSplits) {
   Machine machine;
@@ -251,7 +256,8 @@ TEST(ModelPc, TextIsDrawnInNineDotCellsWithTheLineGraphicsRule) {
   }
   EXPECT_TRUE(any_white);
   // The line character joins its neighbour: where its 8th column is set, so is the 9th.
-  for (uint32_t line = top; line < top + 16; ++line) EXPECT_EQ(Pixel(still, line, 17), Pixel(still, line, 16)) << line;
+  for (uint32_t line = top; line < top + 16; ++line)
+    EXPECT_EQ(Pixel(still, line, 17), Pixel(still, line, 16)) << line;
   bool line_drawn = false;
   for (uint32_t line = top; line < top + 16; ++line) line_drawn |= Pixel(still, line, 17) == white;
   EXPECT_TRUE(line_drawn);

@@ -1,8 +1,9 @@
 // Palette capture and fade on the model PC.
+#include "raster/palette_fade.h"
+
 #include <gtest/gtest.h>
 
 #include "intro_run.h"
-#include "raster/palette_fade.h"
 
 namespace {
 

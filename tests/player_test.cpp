@@ -19,9 +19,10 @@ struct Result {
 
 // Runs flumox96 with the arguments (a shell fragment), standard error captured.
 Result RunPlayer(const std::string& arguments) {
-  const fs::path error_file = fs::temp_directory_path() / ("flumox96-stderr-" + std::to_string(getpid()));
-  const std::string command = std::string(FLUMOX96_PATH) + " " + arguments + " </dev/null >/dev/null 2>" +
-                              error_file.string();
+  const fs::path error_file =
+      fs::temp_directory_path() / ("flumox96-stderr-" + std::to_string(getpid()));
+  const std::string command = std::string(FLUMOX96_PATH) + " " + arguments +
+                              " </dev/null >/dev/null 2>" + error_file.string();
   const int status = std::system(command.c_str());
   Result result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -59,7 +60,8 @@ TEST_F(PlayerTest, BadInputGivesOneLineAndExitCode2AndWritesNothing) {
   for (const std::string& arguments : cases) {
     const Result result = RunPlayer(arguments);
     EXPECT_EQ(result.exit_code, 2) << arguments;
-    EXPECT_EQ(std::count(result.error.begin(), result.error.end(), '\n'), 1) << arguments << ": " << result.error;
+    EXPECT_EQ(std::count(result.error.begin(), result.error.end(), '\n'), 1)
+        << arguments << ": " << result.error;
     EXPECT_TRUE(result.error.starts_with("flumox96: ")) << result.error;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 1);
@@ -83,7 +85,8 @@ bool ReadPngSize(const fs::path& path, png_uint_32& width, png_uint_32& height) 
 TEST_F(PlayerTest, RecordsEveryDisplayFrameThenTheScreenLeftBehind) {
   const fs::path out = folder_ / "frames";
   const fs::path trace = folder_ / "trace.csv";
-  const Result result = RunPlayer("--record " + out.string() + "/ --key-at 1 --trace " + trace.string());
+  const Result result =
+      RunPlayer("--record " + out.string() + "/ --key-at 1 --trace " + trace.string());
   ASSERT_EQ(result.exit_code, 0) << result.error;
   int frames = 0;
   for (const auto& entry : fs::directory_iterator(out)) {

@@ -24,7 +24,9 @@ TEST(RasterFrames, EveryScanLineShowsItsBarColourBehindBlackBackgrounds) {
   // The bars of each raster output, by the display frame it draws into.
   std::map<uint64_t, Raster> rasters;
   Raster starting{};
-  run.raster_starting = [&] { std::copy(std::begin(raster::BarColours), std::end(raster::BarColours), starting.begin()); };
+  run.raster_starting = [&] {
+    std::copy(std::begin(raster::BarColours), std::end(raster::BarColours), starting.begin());
+  };
   int frames_checked = 0, dots_checked = 0;
   // The scroller may write its row while the frame is drawn: a cell counts as blank only
   // if it was blank as the frame began and as it ended.
@@ -34,7 +36,8 @@ TEST(RasterFrames, EveryScanLineShowsItsBarColourBehindBlackBackgrounds) {
     std::copy(frame.cells.begin(), frame.cells.end(), previous_cells.begin());
     const auto blank = [&frame, &before](int cell) {
       for (const uint8_t* cells : {frame.cells.data(), before.data()}) {
-        if ((cells[cell * 2 + 1] & 0x70) != 0 || (cells[cell * 2] != ' ' && cells[cell * 2] != 0)) return false;
+        if ((cells[cell * 2 + 1] & 0x70) != 0 || (cells[cell * 2] != ' ' && cells[cell * 2] != 0))
+          return false;
       }
       return true;
     };
@@ -43,7 +46,8 @@ TEST(RasterFrames, EveryScanLineShowsItsBarColourBehindBlackBackgrounds) {
     bool level_after_raster = false;
     for (size_t back = 1; back <= 2 && back <= run.events.size(); ++back) {
       const testing_support::IntroEvent& event = run.events[run.events.size() - back];
-      if (event.kind == testing_support::IntroEvent::Kind::kRaster && event.display_frame == frame.number) {
+      if (event.kind == testing_support::IntroEvent::Kind::kRaster &&
+          event.display_frame == frame.number) {
         rasters[frame.number] = starting;
         level_after_raster = back == 2;
       }
@@ -53,9 +57,10 @@ TEST(RasterFrames, EveryScanLineShowsItsBarColourBehindBlackBackgrounds) {
     ++frames_checked;
     for (int line = 1; line < Frame::kHeight; ++line) {
       if (level_after_raster && line == raster::kRasterLines) continue;  // split by the level write
-      const uint32_t expected = line > raster::kRasterLines && level_after_raster
-                                    ? 0
-                                    : LineRgb(found->second, std::min(line - 1, raster::kRasterLines - 1));
+      const uint32_t expected =
+          line > raster::kRasterLines && level_after_raster
+              ? 0
+              : LineRgb(found->second, std::min(line - 1, raster::kRasterLines - 1));
       const int row = line / 16;
       for (int column = 0; column < 80; ++column) {
         if (!blank(row * 80 + column)) continue;
@@ -79,7 +84,8 @@ TEST(RasterFrames, TheLogoFadesWhileTheBarsKeepFullBrightness) {
   uint32_t brightest_bar = 0;
   run.machine.SetFrameSink([&](const Frame& frame) {
     text_colours[frame.number] = frame.line_colours[200];
-    for (const auto& colours : frame.line_colours) brightest_bar = std::max(brightest_bar, colours[0] >> 16);
+    for (const auto& colours : frame.line_colours)
+      brightest_bar = std::max(brightest_bar, colours[0] >> 16);
   });
   ASSERT_EQ(run.Run(), 0);
   const std::vector<testing_support::IntroEvent> rasters = run.Rasters();

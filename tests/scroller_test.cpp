@@ -1,9 +1,10 @@
 // The scroller's window on row 20 as its position runs through a pass.
+#include "intro/scroller.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "intro/scroller.h"
 #include "platform/console.h"
 #include "platform/emulated/machine.h"
 
@@ -36,10 +37,13 @@ class ScrollerTest : public ::testing::Test {
   }
   std::string Window() const {
     std::string text;
-    for (int column = 1; column <= 80; ++column) text += static_cast<char>(machine_.TextMemory()[19 * 160 + (column - 1) * 2]);
+    for (int column = 1; column <= 80; ++column)
+      text += static_cast<char>(machine_.TextMemory()[19 * 160 + (column - 1) * 2]);
     return text;
   }
-  uint8_t Attribute(int column) const { return machine_.TextMemory()[19 * 160 + (column - 1) * 2 + 1]; }
+  uint8_t Attribute(int column) const {
+    return machine_.TextMemory()[19 * 160 + (column - 1) * 2 + 1];
+  }
 
   static constexpr uint32_t kRow20 = 0xB8000 + 19 * 160;
   Machine machine_;

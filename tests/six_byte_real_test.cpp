@@ -6,20 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "six_byte_real_value.h"
+
 namespace {
 
 using support::FromInteger;
 using support::SixByteReal;
 
-// (1 + f / 2^39) * 2^(e - 129), negated when the sign bit is set: exact in a long double.
-long double Value(SixByteReal real) {
-  if (real.bytes[0] == 0) return 0;
-  uint64_t fraction = real.bytes[5] & 0x7F;
-  for (int index = 4; index >= 1; --index) fraction = (fraction << 8) | real.bytes[index];
-  const long double magnitude =
-      std::ldexp(1.0L + std::ldexp(static_cast<long double>(fraction), -39), real.bytes[0] - 129);
-  return (real.bytes[5] & 0x80) != 0 ? -magnitude : magnitude;
-}
+using testing_support::Value;
 
 // One unit in the last place of a real of magnitude `value`.
 long double LastPlace(long double value) {

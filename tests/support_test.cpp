@@ -12,9 +12,15 @@ namespace {
 using namespace platform::emulated;
 namespace bios_data = platform::bios_data;
 
-AdapterModel Vga(uint8_t display_code, uint8_t mode) { return {true, display_code, true, 0x09, mode}; }
-AdapterModel Ega(uint8_t switches, uint8_t mode) { return {false, 0, true, switches, mode}; }
-AdapterModel Older(uint8_t mode) { return {false, 0, false, 0, mode}; }
+AdapterModel Vga(uint8_t display_code, uint8_t mode) {
+  return {true, display_code, true, 0x09, mode};
+}
+AdapterModel Ega(uint8_t switches, uint8_t mode) {
+  return {false, 0, true, switches, mode};
+}
+AdapterModel Older(uint8_t mode) {
+  return {false, 0, false, 0, mode};
+}
 
 TEST(DisplayProbe, ClassifiesEveryKindOfAdapter) {
   struct Case {

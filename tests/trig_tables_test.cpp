@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <numeric>
 
+#include "six_byte_real_value.h"
+
 namespace {
 
 using support::IntCosTable;
@@ -15,15 +17,7 @@ using support::RealSinTable;
 
 constexpr long double kTruePi = 3.14159265358979323846L;
 
-// (1 + f / 2^39) * 2^(e - 129), negated when the sign bit is set: exact in a long double.
-long double Value(support::SixByteReal real) {
-  if (real.bytes[0] == 0) return 0;
-  uint64_t fraction = real.bytes[5] & 0x7F;
-  for (int index = 4; index >= 1; --index) fraction = (fraction << 8) | real.bytes[index];
-  const long double magnitude =
-      std::ldexp(1.0L + std::ldexp(static_cast<long double>(fraction), -39), real.bytes[0] - 129);
-  return (real.bytes[5] & 0x80) != 0 ? -magnitude : magnitude;
-}
+using testing_support::Value;
 
 class TrigTablesTest : public testing::Test {
  protected:

@@ -24,7 +24,8 @@ std::vector<uint8_t> ReadGzip(const char* path) {
   std::vector<uint8_t> data;
   uint8_t buffer[65536];
   int count = 0;
-  while ((count = gzread(file, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + count);
+  while ((count = gzread(file, buffer, sizeof buffer)) > 0)
+    data.insert(data.end(), buffer, buffer + count);
   gzclose(file);
   if (count < 0) Fail(std::string("cannot decompress ") + path);
   return data;
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
   for (int code = 0; code < 256; ++code) {
     // A code with no Unicode entry keeps the glyph at its own index: the font is laid
     // out in code page 437 order.
-    const auto found = glyph_of.find(code == 0 ? 0x0000 : platform::emulated::kCp437ToUnicode[code]);
+    const auto found =
+        glyph_of.find(code == 0 ? 0x0000 : platform::emulated::kCp437ToUnicode[code]);
     const size_t glyph = found != glyph_of.end() ? found->second : static_cast<size_t>(code);
     out << "    {";
     for (size_t line = 0; line < height; ++line) {

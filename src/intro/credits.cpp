@@ -17,8 +17,10 @@ constexpr CreditLine kCreditLines[kCreditLineCount] = {
     {MakeShortString("Loader Coded Entirely in Textmode - 100% ASM   "), 4},
     {MakeShortString("Greetz: Team #wombly / Glimvex / GrulPavix     "), 5},
 };
-static_assert(kCreditLines[0].text.length == kCreditLength && kCreditLines[1].text.length == kCreditLength &&
-              kCreditLines[2].text.length == kCreditLength && kCreditLines[3].text.length == kCreditLength);
+static_assert(kCreditLines[0].text.length == kCreditLength &&
+              kCreditLines[1].text.length == kCreditLength &&
+              kCreditLines[2].text.length == kCreditLength &&
+              kCreditLines[3].text.length == kCreditLength);
 const CreditLine CreditLines[kCreditLineCount] = {kCreditLines[0], kCreditLines[1], kCreditLines[2],
                                                   kCreditLines[3]};
 
@@ -28,8 +30,8 @@ void CreditsRoll() {
   for (StepCounter = 1; StepCounter <= kCreditLength; ++StepCounter) {
     for (const CreditLine& line : CreditLines) {
       platform::PlaceCursor(1, line.row);
-      platform::WriteTextLine(
-          platform::SliceText(line.text, static_cast<int16_t>(kCreditLength - StepCounter), kCreditLength));
+      platform::WriteTextLine(platform::SliceText(
+          line.text, static_cast<int16_t>(kCreditLength - StepCounter), kCreditLength));
     }
     platform::WaitMilliseconds(kStepWait);
   }

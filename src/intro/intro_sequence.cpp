@@ -60,7 +60,8 @@ void IntroSequence() {
   raster::CapturePalette(raster::SavedPalette);
   raster::SetPaletteLevel(0);
   // The fixed 4000 bytes, whatever the image's header says.
-  platform::CopyToMemory(platform::kTextSegment, 0, &assets::LogoImage[kLogoCellsOffset], kLogoCellBytes);
+  platform::CopyToMemory(platform::kTextSegment, 0, &assets::LogoImage[kLogoCellsOffset],
+                         kLogoCellBytes);
 
   for (StepCounter = 1; StepCounter <= kWarmUpFrames; ++StepCounter) Frame();
 

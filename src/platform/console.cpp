@@ -31,13 +31,16 @@ constexpr uint32_t kCalibrationLimit = 1u << 30;
   for (volatile char* at = __start_system_state; at < __stop_system_state; ++at) *at = 0;
 }
 
-uint8_t TickLowByte() { return ReadMemoryByte(kBiosDataSegment, bios_data::kTickCount); }
+uint8_t TickLowByte() {
+  return ReadMemoryByte(kBiosDataSegment, bios_data::kTickCount);
+}
 
 // Counts the loop steps of one timer tick (65536 / 1193182 s = 54.925 ms), starting on a
 // tick edge, and turns them into steps per millisecond without overflowing 32 bits.
 void CalibrateWait() {
   uint8_t tick = TickLowByte();
-  for (uint32_t steps = 0; TickLowByte() == tick && steps < kCalibrationLimit; steps += kCalibrationStep) {
+  for (uint32_t steps = 0; TickLowByte() == tick && steps < kCalibrationLimit;
+       steps += kCalibrationStep) {
     SpinDelay(kCalibrationStep);
   }
   tick = TickLowByte();
@@ -51,7 +54,9 @@ void CalibrateWait() {
   if (SpinStepsPerMillisecond == 0) SpinStepsPerMillisecond = 1;
 }
 
-void OnBreak() { BreakPending = 1; }
+void OnBreak() {
+  BreakPending = 1;
+}
 
 Registers ReadCursor() {
   Registers registers;

@@ -24,8 +24,12 @@ struct Registers {
 
 constexpr uint16_t kZeroFlag = 1u << 6;
 
-constexpr uint8_t High(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
-constexpr uint8_t Low(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+constexpr uint8_t High(uint16_t word) {
+  return static_cast<uint8_t>(word >> 8);
+}
+constexpr uint8_t Low(uint16_t word) {
+  return static_cast<uint8_t>(word & 0xFF);
+}
 constexpr uint16_t Word(uint8_t high, uint8_t low) {
   return static_cast<uint16_t>((high << 8) | low);
 }

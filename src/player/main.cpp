@@ -6,6 +6,8 @@
 #include "player/options.h"
 #include "player/record.h"
 #include "player/terminal_player.h"
+#include "player/window_display.h"
+#include "player/window_player.h"
 
 int main(int argc, char** argv) {
   using namespace player;
@@ -17,9 +19,11 @@ int main(int argc, char** argv) {
       case Output::kRecord:
         return Record(*options);
       case Output::kWindow:
+        return PlayInWindow(*options);
       case Output::kTerminal:
-      case Output::kAutomatic:
         return PlayInTerminal(*options);
+      case Output::kAutomatic:
+        return DisplayAvailable() ? PlayInWindow(*options) : PlayInTerminal(*options);
     }
   } catch (const UsageError& error) {
     std::fprintf(stderr, "flumox96: %s\n", error.what());

@@ -25,8 +25,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
                                   "With --record: Ctrl-Break at this virtual time")
                        ->type_name("SECONDS")
                        ->check(CLI::NonNegativeNumber);
-  app.add_option("--trace", options.trace_path,
-                 "Write every port access as CSV (time in dots, scan line, dot, port, R/W, value, count)")
+  app.add_option(
+         "--trace", options.trace_path,
+         "Write every port access as CSV (time in dots, scan line, dot, port, R/W, value, count)")
       ->type_name("FILE");
   app.add_option("--scale", options.scale, "Starting window size, in multiples of 720x540")
       ->type_name("N")

@@ -13,7 +13,9 @@ namespace player {
 
 namespace {
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason() {
+  return std::strerror(errno);
+}
 
 }  // namespace
 
@@ -58,7 +60,8 @@ void PrepareFolder(const std::string& path) {
   } else if (mkdir(path.c_str(), 0755) != 0) {
     throw UsageError("cannot make the folder " + path + ": " + Reason());
   }
-  if (access(path.c_str(), W_OK | X_OK) != 0) throw UsageError("cannot write into " + path + ": " + Reason());
+  if (access(path.c_str(), W_OK | X_OK) != 0)
+    throw UsageError("cannot write into " + path + ": " + Reason());
 }
 
 }  // namespace player

@@ -1,35 +1,117 @@
 #include "player/record.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
+#include "player/errors.h"
+#include "player/gif_recorder.h"
 #include "player/png_folder.h"
 #include "player/port_trace.h"
+#include "player/video_recorder.h"
 
 namespace player {
 
+namespace {
+
 using namespace platform::emulated;
 
-int Record(const Options& options) {
-  PngFolder folder(options.record_path);
+bool IsFolder(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The extension of the file name, in lower case, without the dot.
+std::string Extension(const std::string& path) {
+  const size_t dot = path.find_last_of("./");
+  if (dot == std::string::npos || path[dot] != '.') return "";
+  std::string extension = path.substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+// How far the recording has got, in virtual time, on a terminal's last line.
+class Progress {
+ public:
+  explicit Progress(const std::string& path) : path_(path), shown_(isatty(STDERR_FILENO)) {}
+  ~Progress() {
+    if (shown_) std::fputs("\r\033[K", stderr);
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  void Update(const Frame& frame) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_update_) return;
+    next_update_ = now + std::chrono::milliseconds(100);
+    // A mark for each second recorded, so the line grows as the intro goes on.
+    const double seconds = SecondsFromDots(frame.completed_at);
+    const std::string marks(static_cast<size_t>(seconds), '#');
+    std::fprintf(stderr, "\rrecording %s [%s] %.1f s", path_.c_str(), marks.c_str(), seconds);
+  }
+
+ private:
+  std::string path_;
+  bool shown_;
+  std::chrono::steady_clock::time_point next_update_{};
+};
+
+template <typename Recorder>
+int RecordInto(Recorder& recorder, const Options& options) {
   std::optional<PortTrace> trace;
   if (!options.trace_path.empty()) trace.emplace(options.trace_path);
+  Progress progress(options.record_path);
 
   Machine machine;
   machine.ScheduleKeyPress(DotsFromSeconds(options.key_at_seconds), scan_code::kSpace);
-  if (options.break_at_seconds) machine.ScheduleCtrlBreak(DotsFromSeconds(*options.break_at_seconds));
+  if (options.break_at_seconds) {
+    machine.ScheduleCtrlBreak(DotsFromSeconds(*options.break_at_seconds));
+  }
   if (trace) machine.SetPortObserver([&trace](const PortAccess& access) { trace->Add(access); });
-  machine.SetFrameSink([&folder](const Frame& frame) { folder.Write(frame); });
+  machine.SetFrameSink([&](const Frame& frame) {
+    recorder.Write(frame);
+    progress.Update(frame);
+  });
 
   const int exit_code = RunProgram(machine, &intro::IntroSequence);
 
   // The screen as the program left it, as the last frame.
   Frame still;
   machine.RenderStill(still);
-  folder.Write(still);
+  recorder.Write(still);
+  if constexpr (requires { recorder.Finish(); }) recorder.Finish();
   if (trace) trace->Finish();
   return exit_code;
+}
+
+}  // namespace
+
+int Record(const Options& options) {
+  const std::string& path = options.record_path;
+  if (path.ends_with('/') || IsFolder(path)) {
+    PngFolder folder(path);
+    return RecordInto(folder, options);
+  }
+  const std::string extension = Extension(path);
+  if (const std::optional<VideoFormat> format = VideoFormatFor(extension)) {
+    VideoRecorder video(path, *format);
+    return RecordInto(video, options);
+  }
+  if (extension == "gif") {
+    GifRecorder gif(path);
+    return RecordInto(gif, options);
+  }
+  throw UsageError("cannot record to " + path +
+                   ": give a folder (PATH/) or a .mp4, .webm, .mkv or .gif file");
 }
 
 }  // namespace player

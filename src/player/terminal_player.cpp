@@ -1,9 +1,173 @@
 #include "player/terminal_player.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "intro/intro_sequence.h"
+#include "platform/emulated/machine.h"
 #include "player/errors.h"
+#include "player/frame_blend.h"
+#include "player/port_trace.h"
+#include "player/terminal.h"
+#include "player/terminal_screen.h"
+#include "player/terminal_signals.h"
 
 namespace player {
 
-int PlayInTerminal(const Options&) { throw PlayerError("terminal play is not available yet"); }
+namespace {
+
+using namespace platform::emulated;
+using WallClock = std::chrono::steady_clock;
+using Dots = std::chrono::duration<int64_t, std::ratio<1, kDotClockHz>>;
+
+// Further behind the wall clock than this (the process was stopped, the terminal stalled),
+// the model picks up from now instead of racing to catch up.
+constexpr auto kLagLimit = std::chrono::milliseconds(100);
+constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
+
+bool Fits(TerminalSize size) { return size.columns >= kTextColumns && size.rows >= kTextRows; }
+
+std::string SizeText(int columns, int rows) { return std::to_string(columns) + "x" + std::to_string(rows); }
+
+ColourMode ColourModeOfTerminal() {
+  const char* advertised = std::getenv("COLORTERM");
+  const std::string_view colour_term = advertised != nullptr ? advertised : "";
+  return colour_term == "truecolor" || colour_term == "24bit" ? ColourMode::kTrueColour
+                                                               : ColourMode::kPalette256;
+}
+
+// The row of the display the cursor is on, from 0.
+int CursorRow(const Machine& machine) {
+  const Crtc& crtc = machine.GetCrtc();
+  const int row = (static_cast<int>(crtc.cursor_location) - static_cast<int>(crtc.start_address)) / kTextColumns;
+  return std::clamp(row, 0, kTextRows - 1);
+}
+
+// Runs the machine against the wall clock and shows its frames in the terminal, taking
+// its keys and signals between two steps of the machine.
+class TerminalRun {
+ public:
+  TerminalRun(Terminal& terminal, Machine& machine)
+      : terminal_(terminal), machine_(machine), screen_(ColourModeOfTerminal()) {
+    terminal_.BeginPlay();
+    machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
+    machine_.SetFrameSink([this](const Frame& frame) { Show(frame); });
+  }
+
+  // Any way out but the end of Play: the cursor under the picture for what comes next.
+  ~TerminalRun() { terminal_.AbandonPlay(fits_ ? screen_.Leave(kTextRows - 1) : std::string(kClearScreen)); }
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+
+  // Returns the intro's exit code, with the screen as it left it on the terminal and the
+  // cursor under its own.
+  int Play() {
+    input_seen_ = terminal_.PendingInput();
+    start_ = WallClock::now() - std::chrono::duration_cast<WallClock::duration>(Dots(machine_.Now()));
+    const int exit_code = RunProgram(machine_, &intro::IntroSequence);
+    std::string farewell(kClearScreen);
+    if (fits_) {
+      Frame still;
+      machine_.RenderStill(still);
+      farewell.clear();
+      screen_.Update(still, farewell);
+      farewell += screen_.Leave(CursorRow(machine_));
+    }
+    terminal_.EndPlay(farewell);
+    return exit_code;
+  }
+
+ private:
+  void Sync(DotClock now) {
+    ThrowIfEndRequested();
+    if (signals_.TakeInterrupt()) machine_.PressCtrlBreak();
+    if (signals_.TakeSuspend()) {
+      terminal_.EndPlay(fits_ ? screen_.Leave(kTextRows - 1) : std::string(kClearScreen));
+      StopAsSuspended();
+    }
+    if (signals_.TakeContinued()) {
+      // The shell may have had the terminal meanwhile: modes, picture and keys afresh.
+      terminal_.BeginPlay();
+      CheckSize();
+      input_seen_ = terminal_.PendingInput();
+    }
+    if (signals_.TakeResize()) CheckSize();
+    // A key is looked at, never read: it stays for the shell after the show.
+    const int pending = terminal_.PendingInput();
+    if (pending > input_seen_) machine_.PressKey(scan_code::kSpace);
+    input_seen_ = pending;
+    KeepTime(now);
+  }
+
+  void KeepTime(DotClock now) {
+    const WallClock::time_point due =
+        start_ + std::chrono::duration_cast<WallClock::duration>(Dots(now));
+    const WallClock::time_point wall = WallClock::now();
+    if (wall - due > kLagLimit) {
+      start_ += wall - due;
+    } else if (due > wall) {
+      std::this_thread::sleep_until(due);
+    }
+  }
+
+  void CheckSize() {
+    const TerminalSize size = terminal_.Size();
+    fits_ = Fits(size);
+    screen_.Invalidate();
+    if (!fits_) terminal_.Write(SizeNotice(size.columns, size.rows));
+  }
+
+  void Show(const Frame& frame) {
+    const Frame* blend = blender_.Add(frame);
+    if (blend == nullptr || !fits_) return;
+    bytes_.clear();
+    screen_.Update(*blend, bytes_);
+    if (!bytes_.empty()) terminal_.Write(bytes_);
+  }
+
+  Terminal& terminal_;
+  Machine& machine_;
+  FrameBlender blender_;
+  TerminalScreen screen_;
+  SignalWatch signals_;
+  bool fits_ = true;
+  int input_seen_ = 0;
+  WallClock::time_point start_;
+  std::string bytes_;
+};
+
+}  // namespace
+
+int PlayInTerminal(const Options& options) {
+  int exit_code = 0;
+  int end_signal = 0;
+  {
+    Terminal terminal;
+    const TerminalSize size = terminal.Size();
+    if (!Fits(size)) {
+      throw PlayerError("the terminal is " + SizeText(size.columns, size.rows) + ", the intro needs at least " +
+                        SizeText(kTextColumns, kTextRows));
+    }
+    std::optional<PortTrace> trace;
+    if (!options.trace_path.empty()) trace.emplace(options.trace_path);
+    Machine machine;
+    if (trace) machine.SetPortObserver([&trace](const PortAccess& access) { trace->Add(access); });
+    try {
+      TerminalRun run(terminal, machine);
+      exit_code = run.Play();
+    } catch (const EndRequested& request) {
+      end_signal = request.signal;
+    }
+    if (trace && end_signal == 0) trace->Finish();
+  }
+  // Everything put back and the trace's partial file gone: now end as the signal would.
+  if (end_signal != 0) DieOfSignal(end_signal);
+  return exit_code;
+}
 
 }  // namespace player

@@ -10,7 +10,8 @@ SYSTEM_STATE uint8_t SavedPalette[kPaletteBytes];
 
 void CapturePalette(uint8_t (&buffer)[kPaletteBytes]) {
   platform::WritePort(platform::kDacReadIndexPort, 0);
-  for (int at = 0; at < kPaletteBytes; ++at) buffer[at] = platform::ReadPort(platform::kDacDataPort);
+  for (int at = 0; at < kPaletteBytes; ++at)
+    buffer[at] = platform::ReadPort(platform::kDacDataPort);
 }
 
 void SetPaletteLevel(uint8_t level) {

@@ -23,7 +23,9 @@ using platform::Word;
 constexpr uint8_t kUndetected = 0xFF;
 constexpr uint8_t kMonochromeMode = 7;
 
-void CallVideoBios() { platform::CallInterrupt(0x10, ProbeRegisters); }
+void CallVideoBios() {
+  platform::CallInterrupt(0x10, ProbeRegisters);
+}
 
 // Registers not set for a call keep what the call before returned.
 void DetectAdapter() {
@@ -57,7 +59,8 @@ void DetectAdapter() {
   r.ax = Word(0x0F, Low(r.ax));
   CallVideoBios();
   const uint8_t mode = Low(r.ax);
-  VideoSegment = mode == kMonochromeMode ? platform::kMonochromeTextSegment : platform::kTextSegment;
+  VideoSegment =
+      mode == kMonochromeMode ? platform::kMonochromeTextSegment : platform::kTextSegment;
   if (AdapterClass == kUndetected) {
     AdapterClass = mode == kMonochromeMode ? 0 : 1;
     ColourFlag = (mode == 0 || mode == 2 || mode == kMonochromeMode) ? 0 : 1;
@@ -81,8 +84,12 @@ uint8_t ReadScreenColumns() {
   return columns < 40 ? 40 : columns;
 }
 
-void UpdateScreenColumns() { ScreenColumns = ReadScreenColumns(); }
-void UpdateScreenRows() { ScreenRows = ReadScreenRows(); }
+void UpdateScreenColumns() {
+  ScreenColumns = ReadScreenColumns();
+}
+void UpdateScreenRows() {
+  ScreenRows = ReadScreenRows();
+}
 
 void DisplayProbeInit() {
   DetectAdapter();

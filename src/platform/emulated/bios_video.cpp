@@ -18,7 +18,8 @@ constexpr uint16_t kFont8x16Offset = 0x5800;
 // primary colours at two thirds and the secondary ones at one third of full scale.
 constexpr Colour TextModeColour(int entry) {
   auto component = [entry](int primary_bit, int secondary_bit) {
-    return static_cast<uint8_t>(((entry >> primary_bit) & 1) * 42 + ((entry >> secondary_bit) & 1) * 21);
+    return static_cast<uint8_t>(((entry >> primary_bit) & 1) * 42 +
+                                ((entry >> secondary_bit) & 1) * 21);
   };
   return {component(2, 5), component(1, 4), component(0, 3)};
 }
@@ -30,8 +31,10 @@ void Machine::LoadRomFonts() {
   // fonts made from it by merging and dropping scan lines.
   const uint32_t rom = static_cast<uint32_t>(kRomSegment) << 4;
   for (int code = 0; code < 256; ++code) {
-    for (int line = 0; line < 16; ++line) memory_[rom + kFont8x16Offset + code * 16 + line] = kFont8x16[code][line];
-    for (int line = 0; line < 14; ++line) memory_[rom + kFont8x14Offset + code * 14 + line] = kFont8x16[code][line + 1];
+    for (int line = 0; line < 16; ++line)
+      memory_[rom + kFont8x16Offset + code * 16 + line] = kFont8x16[code][line];
+    for (int line = 0; line < 14; ++line)
+      memory_[rom + kFont8x14Offset + code * 14 + line] = kFont8x16[code][line + 1];
     for (int line = 0; line < 8; ++line) {
       memory_[rom + kFont8x8Offset + code * 8 + line] =
           static_cast<uint8_t>(kFont8x16[code][line * 2] | kFont8x16[code][line * 2 + 1]);
@@ -103,7 +106,8 @@ void Machine::SetCursorShape(uint16_t shape) {
 
 void Machine::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
   SetBiosWord(kCursorPositions + (page & 7) * 2, Word(row, column));
-  const uint16_t location = static_cast<uint16_t>(BiosWord(kPageStart) / 2 + row * BiosWord(kColumns) + column);
+  const uint16_t location =
+      static_cast<uint16_t>(BiosWord(kPageStart) / 2 + row * BiosWord(kColumns) + column);
   if (page == BiosByte(kActivePage) && location != crtc_.cursor_location) {
     renderer_.CatchUp(now_);
     renderer_.CursorMoved(crtc_.cursor_location, location);
@@ -155,9 +159,14 @@ void Machine::VideoService(Registers& r) {
       break;
     case 0x11:
       if (Low(r.ax) == 0x30) {
-        static constexpr uint16_t kFontOffsets[8] = {0, 0, kFont8x14Offset, kFont8x8Offset,
-                                                     kFont8x8Offset + 0x400, kFont8x14Offset,
-                                                     kFont8x16Offset, kFont8x16Offset};
+        static constexpr uint16_t kFontOffsets[8] = {0,
+                                                     0,
+                                                     kFont8x14Offset,
+                                                     kFont8x8Offset,
+                                                     kFont8x8Offset + 0x400,
+                                                     kFont8x14Offset,
+                                                     kFont8x16Offset,
+                                                     kFont8x16Offset};
         const uint8_t font = High(r.bx) & 7;
         if (font <= 1) {
           // Fonts 0 and 1 are whatever the vectors 1Fh and 43h point to.

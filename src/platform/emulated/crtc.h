@@ -7,10 +7,10 @@
 namespace platform::emulated {
 
 struct Crtc {
-  uint16_t start_address = 0;     // in character cells
-  uint8_t cursor_start = 0x0D;    // first scan line of the cursor in its cell; bit 5 hides it
+  uint16_t start_address = 0;   // in character cells
+  uint8_t cursor_start = 0x0D;  // first scan line of the cursor in its cell; bit 5 hides it
   uint8_t cursor_end = 0x0E;
-  uint16_t cursor_location = 0;   // in character cells
+  uint16_t cursor_location = 0;  // in character cells
 
   bool CursorEnabled() const { return (cursor_start & 0x20) == 0; }
 };

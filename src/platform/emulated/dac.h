@@ -41,7 +41,9 @@ struct Dac {
   }
   uint8_t ReadData() {
     const Colour& entry = entries[read_index];
-    const uint8_t value = read_component == 0 ? entry.red : read_component == 1 ? entry.green : entry.blue;
+    const uint8_t value = read_component == 0   ? entry.red
+                          : read_component == 1 ? entry.green
+                                                : entry.blue;
     if (++read_component == 3) {
       read_component = 0;
       ++read_index;

@@ -44,14 +44,18 @@ int Machine::KeysWaiting() const {
   return ((tail - head + 32) % 32) / 2;
 }
 
-void Machine::KeyDown(uint8_t scan) { inputs_.push_back({now_, InputKind::kScanCode, scan}); }
+void Machine::KeyDown(uint8_t scan) {
+  inputs_.push_back({now_, InputKind::kScanCode, scan});
+}
 
 void Machine::PressKey(uint8_t scan) {
   KeyDown(scan);
   KeyUp(scan);
 }
 
-void Machine::PressCtrlBreak() { inputs_.push_back({now_, InputKind::kCtrlBreak, 0}); }
+void Machine::PressCtrlBreak() {
+  inputs_.push_back({now_, InputKind::kCtrlBreak, 0});
+}
 
 void Machine::ScheduleKeyPress(DotClock at, uint8_t scan) {
   inputs_.push_back({at, InputKind::kScanCode, scan});
@@ -177,7 +181,8 @@ void Machine::Advance(DotClock dots) {
   const DotClock target = now_ + dots;
   // Most port accesses fall between two events: nothing to do but let the time pass.
   if (target < next_frame_complete_ && target < next_sync_ &&
-      (!interrupts_enabled_ || (target < next_tick_time_ && (inputs_.empty() || target < inputs_.front().at)))) {
+      (!interrupts_enabled_ ||
+       (target < next_tick_time_ && (inputs_.empty() || target < inputs_.front().at)))) {
     now_ = target;
     return;
   }
@@ -214,9 +219,13 @@ MachineScope::MachineScope(Machine& machine) : previous_(current_machine) {
   current_machine = &machine;
 }
 
-MachineScope::~MachineScope() { current_machine = previous_; }
+MachineScope::~MachineScope() {
+  current_machine = previous_;
+}
 
-Machine& CurrentMachine() { return *current_machine; }
+Machine& CurrentMachine() {
+  return *current_machine;
+}
 
 int RunProgram(Machine& machine, void (*program)()) {
   MachineScope scope(machine);

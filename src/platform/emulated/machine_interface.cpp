@@ -1,7 +1,6 @@
 // The machine interface of the system code, served by the model PC.
-#include "platform/machine.h"
-
 #include "platform/emulated/machine.h"
+#include "platform/machine.h"
 
 namespace platform {
 
@@ -13,8 +12,12 @@ constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
 }
 }  // namespace
 
-uint8_t ReadPort(uint16_t port) { return CurrentMachine().ReadPort(port); }
-void WritePort(uint16_t port, uint8_t value) { CurrentMachine().WritePort(port, value); }
+uint8_t ReadPort(uint16_t port) {
+  return CurrentMachine().ReadPort(port);
+}
+void WritePort(uint16_t port, uint8_t value) {
+  CurrentMachine().WritePort(port, value);
+}
 
 uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset) {
   return CurrentMachine().ReadMemory(Linear(segment, offset));
@@ -23,7 +26,8 @@ void WriteMemoryByte(uint16_t segment, uint16_t offset, uint8_t value) {
   CurrentMachine().WriteMemory(Linear(segment, offset), value);
 }
 uint16_t ReadMemoryWord(uint16_t segment, uint16_t offset) {
-  return Word(ReadMemoryByte(segment, static_cast<uint16_t>(offset + 1)), ReadMemoryByte(segment, offset));
+  return Word(ReadMemoryByte(segment, static_cast<uint16_t>(offset + 1)),
+              ReadMemoryByte(segment, offset));
 }
 void WriteMemoryWord(uint16_t segment, uint16_t offset, uint16_t value) {
   WriteMemoryByte(segment, offset, Low(value));
@@ -39,15 +43,29 @@ void CallInterrupt(uint8_t number, Registers& registers) {
   CurrentMachine().CallInterrupt(number, registers);
 }
 
-void DisableInterrupts() { CurrentMachine().SetInterruptFlag(false); }
-void EnableInterrupts() { CurrentMachine().SetInterruptFlag(true); }
+void DisableInterrupts() {
+  CurrentMachine().SetInterruptFlag(false);
+}
+void EnableInterrupts() {
+  CurrentMachine().SetInterruptFlag(true);
+}
 
-void SaveVectors() { CurrentMachine().SaveVectors(); }
-void RestoreVectors() { CurrentMachine().RestoreVectors(); }
-void InstallBreakHandler(void (*handler)()) { CurrentMachine().InstallBreakHandler(handler); }
+void SaveVectors() {
+  CurrentMachine().SaveVectors();
+}
+void RestoreVectors() {
+  CurrentMachine().RestoreVectors();
+}
+void InstallBreakHandler(void (*handler)()) {
+  CurrentMachine().InstallBreakHandler(handler);
+}
 
-void SpinDelay(uint32_t iterations) { CurrentMachine().Spin(iterations); }
+void SpinDelay(uint32_t iterations) {
+  CurrentMachine().Spin(iterations);
+}
 
-void EndProgram(uint8_t exit_code) { throw emulated::ProgramExit{exit_code}; }
+void EndProgram(uint8_t exit_code) {
+  throw emulated::ProgramExit{exit_code};
+}
 
 }  // namespace platform

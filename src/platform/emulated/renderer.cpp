@@ -11,8 +11,12 @@ namespace {
 constexpr uint32_t kMiddleDot = kVisibleDots / 2;
 
 // The VGA blinks the cursor every 8 frames and blinking characters every 16.
-constexpr bool CursorBlinkOn(uint64_t frame) { return (frame & 8) == 0; }
-constexpr bool CharacterBlinkOn(uint64_t frame) { return (frame & 16) == 0; }
+constexpr bool CursorBlinkOn(uint64_t frame) {
+  return (frame & 8) == 0;
+}
+constexpr bool CharacterBlinkOn(uint64_t frame) {
+  return (frame & 16) == 0;
+}
 
 // Line-drawing characters C0h-DFh repeat their 8th column in the 9th so lines join up;
 // every other character has background there.
@@ -26,7 +30,8 @@ constexpr uint16_t NineDotRow(uint8_t character, uint8_t glyph_row) {
 constexpr auto kDotMasks = [] {
   std::array<std::array<uint32_t, kCellWidth>, 512> masks{};
   for (uint32_t pattern = 0; pattern < masks.size(); ++pattern) {
-    for (int dot = 0; dot < kCellWidth; ++dot) masks[pattern][dot] = (pattern >> (8 - dot)) & 1 ? ~0u : 0u;
+    for (int dot = 0; dot < kCellWidth; ++dot)
+      masks[pattern][dot] = (pattern >> (8 - dot)) & 1 ? ~0u : 0u;
   }
   return masks;
 }();
@@ -34,7 +39,8 @@ constexpr auto kDotMasks = [] {
 }  // namespace
 
 void Renderer::RefreshPalette() {
-  for (int colour = 0; colour < 16; ++colour) text_rgb_[colour] = Rgb(dac_.entries[kTextPalette[colour]]);
+  for (int colour = 0; colour < 16; ++colour)
+    text_rgb_[colour] = Rgb(dac_.entries[kTextPalette[colour]]);
   palette_dirty_ = false;
 }
 
@@ -110,8 +116,8 @@ void Renderer::CatchUp(DotClock now) {
   while (rendered_until_ < now) {
     const BeamPosition beam = Beam(rendered_until_);
     if (beam.scan_line < kVisibleLines && beam.dot < kVisibleDots) {
-      const uint32_t end_dot =
-          static_cast<uint32_t>(std::min<DotClock>(kVisibleDots, beam.dot + (now - rendered_until_)));
+      const uint32_t end_dot = static_cast<uint32_t>(
+          std::min<DotClock>(kVisibleDots, beam.dot + (now - rendered_until_)));
       DrawSpan(frame_, beam.frame, beam.scan_line, beam.dot, end_dot);
       rendered_until_ += end_dot - beam.dot;
       if (beam.scan_line == kVisibleLines - 1 && end_dot == kVisibleDots) {
