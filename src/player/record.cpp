@@ -1,11 +1,13 @@
 #include "player/record.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -65,11 +67,40 @@ class Progress {
   std::chrono::steady_clock::time_point next_update_{};
 };
 
+// Ctrl-C or a request to terminate stops a recording at the next frame, so that the
+// unfinished file is taken away instead of left behind.
+class InterruptionGuard {
+ public:
+  InterruptionGuard() {
+    requested_ = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int) { requested_ = 1; };
+    sigaction(SIGINT, &action, &saved_interrupt_);
+    sigaction(SIGTERM, &action, &saved_terminate_);
+  }
+  ~InterruptionGuard() {
+    sigaction(SIGINT, &saved_interrupt_, nullptr);
+    sigaction(SIGTERM, &saved_terminate_, nullptr);
+  }
+  InterruptionGuard(const InterruptionGuard&) = delete;
+  InterruptionGuard& operator=(const InterruptionGuard&) = delete;
+
+  void Check() const {
+    if (requested_) throw PlayerError("interrupted: the recording was not kept");
+  }
+
+ private:
+  static inline volatile std::sig_atomic_t requested_ = 0;
+  struct sigaction saved_interrupt_ {};
+  struct sigaction saved_terminate_ {};
+};
+
 template <typename Recorder>
 int RecordInto(Recorder& recorder, const Options& options) {
   std::optional<PortTrace> trace;
   if (!options.trace_path.empty()) trace.emplace(options.trace_path);
   Progress progress(options.record_path);
+  const InterruptionGuard interruption;
 
   Machine machine;
   machine.ScheduleKeyPress(DotsFromSeconds(options.key_at_seconds), scan_code::kSpace);
@@ -78,6 +109,7 @@ int RecordInto(Recorder& recorder, const Options& options) {
   }
   if (trace) machine.SetPortObserver([&trace](const PortAccess& access) { trace->Add(access); });
   machine.SetFrameSink([&](const Frame& frame) {
+    interruption.Check();
     recorder.Write(frame);
     progress.Update(frame);
   });

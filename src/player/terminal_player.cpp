@@ -30,21 +30,26 @@ using Dots = std::chrono::duration<int64_t, std::ratio<1, kDotClockHz>>;
 constexpr auto kLagLimit = std::chrono::milliseconds(100);
 constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 
-bool Fits(TerminalSize size) { return size.columns >= kTextColumns && size.rows >= kTextRows; }
+bool Fits(TerminalSize size) {
+  return size.columns >= kTextColumns && size.rows >= kTextRows;
+}
 
-std::string SizeText(int columns, int rows) { return std::to_string(columns) + "x" + std::to_string(rows); }
+std::string SizeText(int columns, int rows) {
+  return std::to_string(columns) + "x" + std::to_string(rows);
+}
 
 ColourMode ColourModeOfTerminal() {
   const char* advertised = std::getenv("COLORTERM");
   const std::string_view colour_term = advertised != nullptr ? advertised : "";
   return colour_term == "truecolor" || colour_term == "24bit" ? ColourMode::kTrueColour
-                                                               : ColourMode::kPalette256;
+                                                              : ColourMode::kPalette256;
 }
 
 // The row of the display the cursor is on, from 0.
 int CursorRow(const Machine& machine) {
   const Crtc& crtc = machine.GetCrtc();
-  const int row = (static_cast<int>(crtc.cursor_location) - static_cast<int>(crtc.start_address)) / kTextColumns;
+  const int row = (static_cast<int>(crtc.cursor_location) - static_cast<int>(crtc.start_address)) /
+                  kTextColumns;
   return std::clamp(row, 0, kTextRows - 1);
 }
 
@@ -60,7 +65,11 @@ class TerminalRun {
   }
 
   // Any way out but the end of Play: the cursor under the picture for what comes next.
-  ~TerminalRun() { terminal_.AbandonPlay(fits_ ? screen_.Leave(kTextRows - 1) : std::string(kClearScreen)); }
+  ~TerminalRun() {
+    machine_.SetSyncHandler({});
+    machine_.SetFrameSink({});
+    terminal_.AbandonPlay(fits_ ? screen_.Leave(kTextRows - 1) : std::string(kClearScreen));
+  }
   TerminalRun(const TerminalRun&) = delete;
   TerminalRun& operator=(const TerminalRun&) = delete;
 
@@ -68,7 +77,8 @@ class TerminalRun {
   // cursor under its own.
   int Play() {
     input_seen_ = terminal_.PendingInput();
-    start_ = WallClock::now() - std::chrono::duration_cast<WallClock::duration>(Dots(machine_.Now()));
+    start_ =
+        WallClock::now() - std::chrono::duration_cast<WallClock::duration>(Dots(machine_.Now()));
     const int exit_code = RunProgram(machine_, &intro::IntroSequence);
     std::string farewell(kClearScreen);
     if (fits_) {
@@ -150,8 +160,8 @@ int PlayInTerminal(const Options& options) {
     Terminal terminal;
     const TerminalSize size = terminal.Size();
     if (!Fits(size)) {
-      throw PlayerError("the terminal is " + SizeText(size.columns, size.rows) + ", the intro needs at least " +
-                        SizeText(kTextColumns, kTextRows));
+      throw PlayerError("the terminal is " + SizeText(size.columns, size.rows) +
+                        ", the intro needs at least " + SizeText(kTextColumns, kTextRows));
     }
     std::optional<PortTrace> trace;
     if (!options.trace_path.empty()) trace.emplace(options.trace_path);

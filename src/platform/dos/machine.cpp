@@ -1,0 +1,160 @@
+// The machine interface on the real PC: the program runs in real mode in one segment, with
+// CS = DS = ES = SS, and reaches everything else through FS.
+#include "platform/machine.h"
+
+// interrupt.S
+extern "C" void CallVector(uint32_t vector, platform::Registers* registers);
+extern "C" void BreakInterrupt();
+extern "C" void (*BreakHandler)();
+
+void (*BreakHandler)() = nullptr;
+
+namespace platform {
+
+namespace dos {
+namespace {
+
+constexpr uint8_t kBreakVector = 0x1B;
+// INT 21h services.
+constexpr uint8_t kSetVector = 0x25;
+constexpr uint8_t kGetVector = 0x35;
+constexpr uint8_t kTerminate = 0x4C;
+
+uint32_t SavedBreakVector = 0;
+
+uint16_t CodeSegment() {
+  uint16_t segment;
+  asm("movw %%cs, %0" : "=r"(segment));
+  return segment;
+}
+
+uint32_t ReadMemoryDword(uint16_t segment, uint16_t offset) {
+  uint32_t value;
+  asm volatile("movw %w1, %%fs\n\tmovl %%fs:(%2), %0"
+               : "=r"(value)
+               : "r"(segment), "r"(static_cast<uint32_t>(offset))
+               : "memory");
+  return value;
+}
+
+uint32_t GetVector(uint8_t number) {
+  Registers registers;
+  registers.ax = Word(kGetVector, number);
+  CallInterrupt(0x21, registers);
+  return static_cast<uint32_t>(registers.es) << 16 | registers.bx;
+}
+
+void SetVector(uint8_t number, uint32_t vector) {
+  Registers registers;
+  registers.ax = Word(kSetVector, number);
+  registers.dx = static_cast<uint16_t>(vector);
+  registers.ds = static_cast<uint16_t>(vector >> 16);
+  CallInterrupt(0x21, registers);
+}
+
+}  // namespace
+}  // namespace dos
+
+uint8_t ReadPort(uint16_t port) {
+  uint8_t value;
+  asm volatile("inb %1, %0" : "=a"(value) : "Nd"(port));
+  return value;
+}
+
+void WritePort(uint16_t port, uint8_t value) {
+  asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));
+}
+
+// The offsets are zero-extended: the compiled code addresses memory with 32-bit offsets.
+uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset) {
+  uint8_t value;
+  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
+               : "=q"(value)
+               : "r"(segment), "r"(static_cast<uint32_t>(offset))
+               : "memory");
+  return value;
+}
+
+void WriteMemoryByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%1)"
+               :
+               : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
+               : "memory");
+}
+
+uint16_t ReadMemoryWord(uint16_t segment, uint16_t offset) {
+  uint16_t value;
+  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%2), %0"
+               : "=r"(value)
+               : "r"(segment), "r"(static_cast<uint32_t>(offset))
+               : "memory");
+  return value;
+}
+
+void WriteMemoryWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  asm volatile("movw %w0, %%fs\n\tmovw %2, %%fs:(%1)"
+               :
+               : "r"(segment), "r"(static_cast<uint32_t>(offset)), "r"(value)
+               : "memory");
+}
+
+void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint16_t length) {
+  for (uint16_t at = 0; at < length; ++at) {
+    WriteMemoryByte(segment, static_cast<uint16_t>(offset + at), source[at]);
+  }
+}
+
+void CallInterrupt(uint8_t number, Registers& registers) {
+  // The interrupt vector table starts at 0000:0000, four bytes (offset, segment) a vector.
+  CallVector(dos::ReadMemoryDword(0, static_cast<uint16_t>(number * 4)), &registers);
+}
+
+void DisableInterrupts() {
+  asm volatile("cli" : : : "memory");
+}
+void EnableInterrupts() {
+  asm volatile("sti" : : : "memory");
+}
+
+// DOS puts INT 22h-24h back from the program's PSP at exit, but not INT 1Bh.
+void SaveVectors() {
+  dos::SavedBreakVector = dos::GetVector(dos::kBreakVector);
+}
+
+void RestoreVectors() {
+  dos::SetVector(dos::kBreakVector, dos::SavedBreakVector);
+}
+
+void InstallBreakHandler(void (*handler)()) {
+  BreakHandler = handler;
+  dos::SetVector(dos::kBreakVector, static_cast<uint32_t>(dos::CodeSegment()) << 16 |
+                                        reinterpret_cast<uintptr_t>(&BreakInterrupt));
+}
+
+// One step is an inner loop of 64 turns: long against the calibration's own work between
+// steps (a tick read every 16 steps, about one per cent of the time it measures on a fast
+// machine), short enough that a millisecond is still some 25 steps on a 16 MHz 386.
+void SpinDelay(uint32_t iterations) {
+  if (iterations == 0) return;
+  uint32_t inner;
+  asm volatile(
+      "1:\n\t"
+      "movl $64, %1\n"
+      "2:\n\t"
+      "decl %1\n\t"
+      "jnz 2b\n\t"
+      "decl %0\n\t"
+      "jnz 1b"
+      : "+r"(iterations), "=&r"(inner)
+      :
+      : "cc");
+}
+
+void EndProgram(uint8_t exit_code) {
+  Registers registers;
+  registers.ax = Word(dos::kTerminate, exit_code);
+  CallInterrupt(0x21, registers);
+  __builtin_unreachable();
+}
+
+}  // namespace platform

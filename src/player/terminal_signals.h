@@ -1,0 +1,44 @@
+// The signals a terminal program answers: Ctrl-C, a resize, Ctrl-Z and being continued,
+// and the requests to end (SIGTERM, SIGHUP, SIGQUIT). The handlers only take note; the
+// player acts on them between two steps of the model PC.
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+
+namespace player {
+
+class SignalWatch {
+ public:
+  // Installs the handlers; the previous ones come back when the watch ends.
+  SignalWatch();
+  ~SignalWatch();
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  // Each is true once for any number of its signals since it was last asked.
+  bool TakeInterrupt();
+  bool TakeResize();
+  bool TakeSuspend();
+  bool TakeContinued();
+
+ private:
+  std::array<struct sigaction, 7> previous_{};
+};
+
+// Unwinds the player when SIGTERM, SIGHUP or SIGQUIT asked it to end.
+struct EndRequested {
+  int signal = 0;
+};
+
+// Throws EndRequested if such a signal came.
+void ThrowIfEndRequested();
+
+// Stops the process as Ctrl-Z does; returns once it is continued.
+void StopAsSuspended();
+
+// Ends the process with the status of a death by the signal, as if never caught.
+[[noreturn]] void DieOfSignal(int number);
+
+}  // namespace player

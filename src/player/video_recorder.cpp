@@ -1,0 +1,158 @@
+#include "player/video_recorder.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "player/errors.h"
+
+extern char** environ;
+
+namespace player {
+
+namespace {
+
+using namespace platform::emulated;
+
+// The dot clock over the dots of a frame: 70.086 Hz, exactly.
+const std::string kFrameRate =
+    std::to_string(kDotClockHz) + "/" + std::to_string(kDotsPerFrame);
+
+std::vector<std::string> EncoderArguments(VideoFormat format) {
+  // The 720x400 picture fills a 4:3 screen: each dot is 20/27 as wide as it is tall.
+  const std::vector<std::string> shape = {"-vf", "setsar=20/27", "-pix_fmt", "yuv420p"};
+  std::vector<std::string> arguments;
+  switch (format) {
+    case VideoFormat::kMp4:
+      arguments = {"-c:v", "libx264", "-preset", "fast", "-crf", "16", "-movflags", "+faststart",
+                   "-f", "mp4"};
+      break;
+    case VideoFormat::kWebm:
+      // VP9's careful modes take many times as long for little gain on text and bars.
+      arguments = {"-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0", "-deadline", "realtime",
+                   "-cpu-used", "6", "-row-mt", "1", "-f", "webm"};
+      break;
+    case VideoFormat::kMatroska:
+      arguments = {"-c:v", "libx264", "-preset", "fast", "-crf", "16", "-f", "matroska"};
+      break;
+  }
+  arguments.insert(arguments.begin(), shape.begin(), shape.end());
+  return arguments;
+}
+
+}  // namespace
+
+std::optional<VideoFormat> VideoFormatFor(std::string_view extension) {
+  if (extension == "mp4") return VideoFormat::kMp4;
+  if (extension == "webm") return VideoFormat::kWebm;
+  if (extension == "mkv") return VideoFormat::kMatroska;
+  return std::nullopt;
+}
+
+VideoRecorder::VideoRecorder(const std::string& path, VideoFormat format)
+    : path_(path), file_(path) {
+  std::vector<std::string> arguments = {
+      "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+      "-f", "rawvideo", "-pixel_format", "bgr0",
+      "-video_size", std::to_string(Frame::kWidth) + "x" + std::to_string(Frame::kHeight),
+      "-framerate", kFrameRate, "-i", "pipe:0"};
+  for (std::string& argument : EncoderArguments(format)) arguments.push_back(std::move(argument));
+  arguments.push_back(file_.TemporaryPath());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  ffmpeg_log_ = std::tmpfile();
+  int input[2];
+  if (ffmpeg_log_ == nullptr || pipe2(input, O_CLOEXEC) != 0) {
+    throw PlayerError(std::string("cannot start ffmpeg: ") + std::strerror(errno));
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fileno(ffmpeg_log_), STDERR_FILENO);
+  // In a process group of its own, a Ctrl-C at the terminal reaches only the player, which
+  // then ends ffmpeg and takes the unfinished file away.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  const int spawned =
+      posix_spawnp(&ffmpeg_, "ffmpeg", &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  close(input[0]);
+  if (spawned != 0) {
+    close(input[1]);
+    ffmpeg_ = -1;
+    if (spawned == ENOENT) {
+      throw PlayerError("ffmpeg is needed to record video: install the Debian package ffmpeg");
+    }
+    throw PlayerError(std::string("cannot start ffmpeg: ") + std::strerror(spawned));
+  }
+  ffmpeg_input_ = input[1];
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &saved_pipe_action_);
+}
+
+VideoRecorder::~VideoRecorder() {
+  if (ffmpeg_ > 0) {
+    // Stopped before the end: ffmpeg goes, and the unfinished file with it.
+    kill(ffmpeg_, SIGTERM);
+    WaitForFfmpeg();
+  }
+  if (ffmpeg_log_ != nullptr) std::fclose(ffmpeg_log_);
+  sigaction(SIGPIPE, &saved_pipe_action_, nullptr);
+}
+
+void VideoRecorder::Write(const Frame& frame) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(frame.pixels.data());
+  size_t left = frame.pixels.size() * sizeof frame.pixels[0];
+  while (left > 0) {
+    const ssize_t written = write(ffmpeg_input_, bytes, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) Failed();
+    bytes += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+void VideoRecorder::Finish() {
+  if (!WaitForFfmpeg()) Failed();
+  file_.Commit();
+}
+
+bool VideoRecorder::WaitForFfmpeg() {
+  if (ffmpeg_input_ >= 0) close(ffmpeg_input_);
+  ffmpeg_input_ = -1;
+  while (waitpid(ffmpeg_, &ffmpeg_status_, 0) < 0 && errno == EINTR) {
+  }
+  ffmpeg_ = -1;
+  return WIFEXITED(ffmpeg_status_) && WEXITSTATUS(ffmpeg_status_) == 0;
+}
+
+void VideoRecorder::Failed() {
+  if (ffmpeg_ > 0) WaitForFfmpeg();
+  // ffmpeg's last line says why, e.g. "Error writing trailer ...: No space left on device".
+  std::string reason = WIFSIGNALED(ffmpeg_status_)
+                           ? "ffmpeg was stopped by " + std::string(strsignal(WTERMSIG(ffmpeg_status_)))
+                           : "ffmpeg failed";
+  std::rewind(ffmpeg_log_);
+  char line[512];
+  while (std::fgets(line, sizeof line, ffmpeg_log_) != nullptr) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (!text.empty()) reason = "ffmpeg: " + text;
+  }
+  throw PlayerError("cannot make " + path_ + ": " + reason);
+}
+
+}  // namespace player

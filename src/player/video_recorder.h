@@ -1,0 +1,53 @@
+// Records display frames as a video through ffmpeg, at the display's own 70.086 Hz. The
+// file appears whole under its name when ffmpeg has made it, or not at all.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/emulated/renderer.h"
+#include "player/output_file.h"
+
+namespace player {
+
+enum class VideoFormat { kMp4, kWebm, kMatroska };
+
+// The format a file name's extension (lower case, without the dot) asks for.
+std::optional<VideoFormat> VideoFormatFor(std::string_view extension);
+
+class VideoRecorder {
+ public:
+  // Throws PlayerError when ffmpeg cannot be started, UsageError when the file cannot be
+  // made.
+  VideoRecorder(const std::string& path, VideoFormat format);
+  ~VideoRecorder();
+  VideoRecorder(const VideoRecorder&) = delete;
+  VideoRecorder& operator=(const VideoRecorder&) = delete;
+
+  void Write(const platform::emulated::Frame& frame);
+  // Waits for ffmpeg to end the file and puts it in place; throws PlayerError if ffmpeg
+  // failed (a full disk, a broken encoder).
+  void Finish();
+
+ private:
+  // Ends the run with ffmpeg's own last word on what went wrong.
+  [[noreturn]] void Failed();
+  // Closes ffmpeg's input and waits for it; true when it ended well.
+  bool WaitForFfmpeg();
+
+  std::string path_;
+  OutputFile file_;
+  std::FILE* ffmpeg_log_ = nullptr;
+  pid_t ffmpeg_ = -1;
+  int ffmpeg_input_ = -1;
+  int ffmpeg_status_ = 0;
+  // A write to an ffmpeg that died must fail with EPIPE rather than end the player.
+  struct sigaction saved_pipe_action_ {};
+};
+
+}  // namespace player

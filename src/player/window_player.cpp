@@ -1,0 +1,127 @@
+#include "player/window_player.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "intro/intro_sequence.h"
+#include "platform/emulated/machine.h"
+#include "player/port_trace.h"
+#include "player/window_display.h"
+#include "player/window_keymap.h"
+
+namespace player {
+
+namespace {
+
+using namespace platform::emulated;
+using WallClock = std::chrono::steady_clock;
+
+// Unwinds the intro out of RunProgram when the window is closed.
+struct WindowClosed {};
+
+constexpr uint8_t kExtendedPrefix = 0xE0;
+// Further behind the wall clock than this (the process was stopped, the window dragged),
+// the model picks up from now instead of racing to catch up.
+constexpr auto kLagLimit = std::chrono::milliseconds(100);
+
+// Runs the machine against the wall clock, shows its frames and feeds it the keyboard.
+class RealTimeRun {
+ public:
+  RealTimeRun(Machine& machine, WindowDisplay& display) : machine_(machine), display_(display) {
+    machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
+    machine_.SetFrameSink([this](const Frame& frame) {
+      display_.Show(frame);
+      frame_waiting_ = true;
+    });
+  }
+
+ private:
+  void Sync(DotClock now) {
+    HandleEvents();
+    const WallClock::time_point due =
+        start_ + std::chrono::duration_cast<WallClock::duration>(
+                     std::chrono::duration<double>(SecondsFromDots(now)));
+    WallClock::time_point wall = WallClock::now();
+    if (now == 0) start_ = wall;
+    if (wall - due > kLagLimit) start_ += wall - due;
+    if (due <= wall) return;
+    // Ahead of the wall clock: the moment to show the latest frame, then wait.
+    if (frame_waiting_) {
+      display_.Present();
+      frame_waiting_ = false;
+    }
+    std::this_thread::sleep_until(due);
+  }
+
+  void HandleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          throw WindowClosed{};
+        case SDL_KEYDOWN:
+          KeyPressed(event.key);
+          break;
+        case SDL_KEYUP:
+          if (const std::optional<PcKey> key = PcKeyFor(event.key.keysym.scancode)) {
+            if (key->extended) machine_.KeyDown(kExtendedPrefix);
+            machine_.KeyUp(key->code);
+          }
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame_waiting_ = true;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void KeyPressed(const SDL_KeyboardEvent& event) {
+    const SDL_Scancode scancode = event.keysym.scancode;
+    const bool alt = event.keysym.mod & KMOD_ALT;
+    const bool ctrl = event.keysym.mod & KMOD_CTRL;
+    if (alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)) {
+      if (!event.repeat) display_.ToggleFullscreen();
+      return;
+    }
+    if (ctrl && (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_C)) {
+      if (!event.repeat) machine_.PressCtrlBreak();
+      return;
+    }
+    // Held keys repeat, as the keyboard's typematic does.
+    if (const std::optional<PcKey> key = PcKeyFor(scancode)) {
+      if (key->extended) machine_.KeyDown(kExtendedPrefix);
+      machine_.KeyDown(key->code);
+    }
+  }
+
+  Machine& machine_;
+  WindowDisplay& display_;
+  WallClock::time_point start_ = WallClock::now();
+  bool frame_waiting_ = false;
+};
+
+}  // namespace
+
+int PlayInWindow(const Options& options) {
+  WindowDisplay display(options.scale, options.fullscreen);
+  std::optional<PortTrace> trace;
+  if (!options.trace_path.empty()) trace.emplace(options.trace_path);
+
+  Machine machine;
+  if (trace) machine.SetPortObserver([&trace](const PortAccess& access) { trace->Add(access); });
+  RealTimeRun run(machine, display);
+  try {
+    const int exit_code = RunProgram(machine, &intro::IntroSequence);
+    if (trace) trace->Finish();
+    return exit_code;
+  } catch (const WindowClosed&) {
+    return kExitWindowClosed;
+  }
+}
+
+}  // namespace player

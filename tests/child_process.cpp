@@ -1,0 +1,177 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+int AnonymousFile() {
+  char name[] = "/tmp/flumox96-child-XXXXXX";
+  const int descriptor = mkstemp(name);
+  if (descriptor < 0) throw std::runtime_error("cannot make a temporary file");
+  unlink(name);
+  return descriptor;
+}
+
+std::string ReadAll(int descriptor) {
+  std::string text;
+  char buffer[4096];
+  off_t offset = 0;
+  ssize_t count = 0;
+  while ((count = pread(descriptor, buffer, sizeof buffer, offset)) > 0) {
+    text.append(buffer, static_cast<size_t>(count));
+    offset += count;
+  }
+  return text;
+}
+
+std::vector<std::string> Environment(const ChildOptions& options) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  for (const auto& [name, value] : options.environment) {
+    std::erase_if(variables, [&name](const std::string& variable) {
+      return variable.starts_with(name + "=");
+    });
+    if (value) variables.push_back(name + "=" + *value);
+  }
+  return variables;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const ChildOptions& options) {
+  output_ = AnonymousFile();
+  int terminal_child = -1;
+  if (options.error_to_terminal) {
+    if (openpty(&terminal_, &terminal_child, nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    fcntl(terminal_, F_SETFL, O_NONBLOCK);
+  } else {
+    error_ = AnonymousFile();
+  }
+  std::vector<std::string> environment = Environment(options);
+  std::vector<char*> argv, envp;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("cannot fork");
+  if (pid_ == 0) {
+    // A session of its own: no controlling terminal, and a group to end as one.
+    setsid();
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, STDIN_FILENO);
+    dup2(output_, STDOUT_FILENO);
+    dup2(options.error_to_terminal ? terminal_child : error_, STDERR_FILENO);
+    if (options.descriptor_3 >= 0) dup2(options.descriptor_3, 3);
+    if (options.file_size_limit) {
+      const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);
+    }
+    if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) _exit(126);
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (terminal_child >= 0) close(terminal_child);
+}
+
+ChildProcess::~ChildProcess() {
+  if (Running()) {
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  for (const int descriptor : {output_, error_, terminal_}) {
+    if (descriptor >= 0) close(descriptor);
+  }
+}
+
+std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!exit_code_) {
+    DrainTerminal();
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  DrainTerminal();
+  return exit_code_;
+}
+
+bool ChildProcess::Running() { return !Wait(std::chrono::milliseconds(0)); }
+
+void ChildProcess::Signal(int signal) {
+  if (Running()) kill(pid_, signal);
+}
+
+std::string ChildProcess::StandardOutput() const { return ReadAll(output_); }
+
+std::string ChildProcess::StandardError() {
+  if (terminal_ < 0) return ReadAll(error_);
+  DrainTerminal();
+  return terminal_text_;
+}
+
+void ChildProcess::DrainTerminal() {
+  if (terminal_ < 0) return;
+  char buffer[4096];
+  ssize_t count = 0;
+  while ((count = read(terminal_, buffer, sizeof buffer)) > 0) {
+    terminal_text_.append(buffer, static_cast<size_t>(count));
+  }
+}
+
+Finished RunToEnd(const std::vector<std::string>& arguments, const ChildOptions& options,
+                  std::chrono::milliseconds timeout) {
+  ChildProcess child(arguments, options);
+  Finished finished;
+  finished.exit_code = child.Wait(timeout).value_or(-1);
+  finished.output = child.StandardOutput();
+  finished.error = child.StandardError();
+  return finished;
+}
+
+TemporaryFolder::TemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "flumox96-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder");
+  path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> TemporaryFolder::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace testing_support

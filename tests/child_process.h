@@ -1,0 +1,81 @@
+// Programs under test run as child processes: arguments, environment and limits set,
+// output captured, waited for with a timeout, and never left running.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct ChildOptions {
+  // Variables to set, or with no value to remove, over the test's own environment.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  std::string working_folder;
+  // Writes past this size fail with EFBIG (SIGXFSZ ignored), as on a full disk.
+  std::optional<uint64_t> file_size_limit;
+  // Standard error on a pseudo-terminal instead of a file.
+  bool error_to_terminal = false;
+  // Handed to the child as descriptor 3.
+  int descriptor_3 = -1;
+};
+
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& arguments, const ChildOptions& options = {});
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // The exit code (128 + the signal for one that killed it), or nothing if it is still
+  // running when the timeout passes.
+  std::optional<int> Wait(std::chrono::milliseconds timeout);
+  bool Running();
+  void Signal(int signal);
+  pid_t Id() const { return pid_; }
+  std::string StandardOutput() const;
+  std::string StandardError();
+
+ private:
+  void DrainTerminal();
+
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
+  int output_ = -1;
+  int error_ = -1;
+  int terminal_ = -1;
+  std::string terminal_text_;
+};
+
+struct Finished {
+  int exit_code = -1;  // -1: killed at the timeout
+  std::string output;
+  std::string error;
+};
+
+// Runs a program to its end, or kills it at the timeout.
+Finished RunToEnd(const std::vector<std::string>& arguments, const ChildOptions& options = {},
+                  std::chrono::milliseconds timeout = std::chrono::minutes(2));
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // The names in it, sorted.
+  std::vector<std::string> Names() const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testing_support

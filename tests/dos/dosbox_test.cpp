@@ -1,0 +1,499 @@
+// FLUMOX.COM in DOSBox against the same program on the model PC. The DOSBox runs come from
+// dosbox_session (the test fixtures): screenshots, a video of every frame and the exit code.
+//
+// From the first frame with bars to the mode set before the credits, every frame of the
+// video must be the model's frame at the same distance from that first frame: every pixel,
+// with the colour of each scan line as the model had it and each character as DOSBox draws
+// it. The credits depend on the calibrated waits, which the two machines measure with their
+// own clocks: there every scan line must show one of the model's credit steps, in order, and
+// the steps must take as long as on the model within a small tolerance.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "intro/intro_sequence.h"
+#include "platform/emulated/machine.h"
+#include "text_screen.h"
+#include "video_reader.h"
+
+namespace dos_test {
+namespace {
+
+using platform::emulated::DotClock;
+using platform::emulated::Frame;
+using platform::emulated::kDotsPerFrame;
+using platform::emulated::Machine;
+
+constexpr int kWarmUpAndFadeInFrames = 10 + 63;
+// Row 20, columns 8 to 73, counted from 0.
+constexpr int kScrollerRow = 19;
+constexpr int kScrollerFirst = 7;
+constexpr int kScrollerLast = 72;
+// A credit step that takes a few per cent longer or shorter is a wait that is off by that
+// much; one frame more or less is where the beam happens to be.
+constexpr double kCreditsPaceTolerance = 0.03;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path);
+  std::string text((std::istreambuf_iterator<char>(file)), {});
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+struct Session {
+  std::string folder;
+  std::optional<Font> font;
+  std::string error;
+
+  explicit Session(const std::string& path) : folder(path) {
+    const std::optional<Image> charset = ReadPng(folder + "/charset.png");
+    if (!charset) {
+      error = "no charset screenshot in " + folder;
+      return;
+    }
+    font = Font::FromCharsetScreen(*charset, error);
+  }
+  std::optional<Image> Screenshot(const std::string& name) const {
+    return ReadPng(folder + "/" + name + ".png");
+  }
+};
+
+// Ends a model run from inside its frame sink.
+struct StopRun {};
+struct AnalysisError {
+  std::string what;
+};
+
+bool HasRaster(const Frame& frame) {
+  return std::any_of(frame.line_colours.begin(), frame.line_colours.end(),
+                     [](const auto& colours) { return colours[0] != 0; });
+}
+
+// What the normal run shows, compared frame by frame with the model.
+struct NormalRun {
+  std::string error;
+  int model_exit_code = -1;
+  int aligned_video_frame = -1;  // the video's first frame with bars
+  int main_display_end = -1;     // frames after the first one with bars: the key's effect
+  int frames_compared = 0;       // from the first frame with bars through the mode set
+  std::string first_difference;  // in those frames
+  int palette_shift = 0;         // scan lines between the palette writes of the two
+  std::map<std::string, int> screenshot_frames;  // frames after the first one with bars
+  // Credits.
+  std::vector<Cells> credit_steps;  // the model's text after each step, in order
+  std::array<uint32_t, 16> credit_colours{};
+  std::string credits_difference;
+  // The steps that show on a scan line of the last row they change, and those that did in
+  // the video.
+  std::vector<int> watched_steps;
+  std::vector<int> video_watched_steps;
+  int model_step_frames = 0;  // from the first step to the last, on that line
+  int video_step_frames = 0;
+  std::optional<Image> final_screen;
+  uint16_t cursor_cell = 0;  // where the program left the cursor
+  int cursor_first_line = 0;
+  int cursor_last_line = 0;
+};
+
+const Session& NormalSession() {
+  static const Session session(FLUMOX_DOSBOX_NORMAL_RUN);
+  return session;
+}
+
+const Session& BreakSession() {
+  static const Session session(FLUMOX_DOSBOX_BREAK_RUN);
+  return session;
+}
+
+// The first run: the model without a key, frame by frame against the video until they
+// differ, which is where the key reached DOSBox.
+void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRun& run) {
+  Machine machine;
+  VideoReader video(session.folder + "/run.avi");
+  Image picture;
+  std::optional<Cells> before;
+  uint64_t first_raster = 0;
+  machine.SetFrameSink([&](const Frame& frame) {
+    const ModelFrame model = RecordFrame(frame, before.value_or(frame.cells), model_font);
+    before = frame.cells;
+    if (run.aligned_video_frame < 0) {
+      if (!HasRaster(frame)) return;
+      first_raster = frame.number;
+      while (video.Next(picture)) {
+        int shift = 0;
+        if (CompareFrame(picture, *session.font, model, shift).empty()) {
+          run.aligned_video_frame = video.FramesRead() - 1;
+          return;
+        }
+      }
+      throw AnalysisError{"no frame of the video is the model's first frame with bars"};
+    }
+    if (!video.Next(picture)) throw AnalysisError{"the video ends in the main display"};
+    int shift = 0;
+    if (!CompareFrame(picture, *session.font, model, shift).empty()) {
+      run.main_display_end = static_cast<int>(frame.number - first_raster);
+      throw StopRun{};
+    }
+  });
+  try {
+    platform::emulated::RunProgram(machine, &intro::IntroSequence);
+  } catch (const StopRun&) {
+  }
+}
+
+// The second run: the model with its key in the same pass of the main display as DOSBox's.
+void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& run) {
+  Machine machine;
+  VideoReader video(session.folder + "/run.avi");
+  std::map<std::string, Image> screenshots;
+  for (const char* name : {"main-1", "main-2"}) {
+    if (std::optional<Image> image = session.Screenshot(name)) screenshots[name] = *image;
+  }
+  Image picture;
+  std::optional<Cells> before;
+  std::optional<uint64_t> first_raster;
+  std::optional<DotClock> mode_set;
+  std::vector<ModelFrame> credits;
+
+  // The key that ended DOSBox's main display came during the pass whose second frame first
+  // differed; the model's comes at the start of that pass.
+  bool key_sent = false;
+  machine.SetSyncHandler([&](DotClock now) {
+    if (!key_sent && first_raster &&
+        now >= (*first_raster + run.main_display_end - 1) * kDotsPerFrame) {
+      machine.PressKey(platform::emulated::scan_code::kSpace);
+      key_sent = true;
+    }
+  });
+  machine.SetInterruptObserver([&](uint8_t number, const platform::Registers& registers) {
+    if (number == 0x10 && registers.ax == 0x0003 && !mode_set) mode_set = machine.Now();
+  });
+  machine.SetFrameSink([&](const Frame& frame) {
+    ModelFrame model = RecordFrame(frame, before.value_or(frame.cells), model_font);
+    before = frame.cells;
+    if (!first_raster) {
+      if (!HasRaster(frame)) return;
+      first_raster = frame.number;
+      for (int skipped = 0; skipped < run.aligned_video_frame; ++skipped) video.Next(picture);
+    }
+    // The frame in which the mode is set is the last one drawn without a wait in between.
+    if (mode_set && frame.completed_at > *mode_set + kDotsPerFrame) {
+      credits.push_back(std::move(model));
+      return;
+    }
+    if (!video.Next(picture)) throw AnalysisError{"the video ends before the credits"};
+    const int offset = static_cast<int>(frame.number - *first_raster);
+    ++run.frames_compared;
+    if (run.first_difference.empty()) {
+      run.first_difference = CompareFrame(picture, *session.font, model, run.palette_shift);
+      if (!run.first_difference.empty()) {
+        run.first_difference = "frame " + std::to_string(offset) + " after the first with bars, " +
+                               run.first_difference;
+      }
+    }
+    for (const auto& [name, screenshot] : screenshots) {
+      if (!run.screenshot_frames.count(name) && SamePicture(picture, screenshot)) {
+        run.screenshot_frames[name] = offset;
+      }
+    }
+    if (offset == 10 + 31) WritePng(session.folder + "/fade-in.png", picture);
+  });
+  run.model_exit_code = platform::emulated::RunProgram(machine, &intro::IntroSequence);
+  run.cursor_cell = machine.GetCrtc().cursor_location;
+  run.cursor_first_line = machine.GetCrtc().cursor_start;
+  run.cursor_last_line = machine.GetCrtc().cursor_end;
+
+  // The model's credit steps: its text whenever a frame ended with new text.
+  for (const ModelFrame& model : credits) {
+    if (run.credit_steps.empty() || run.credit_steps.back() != model.after) {
+      run.credit_steps.push_back(model.after);
+    }
+  }
+  if (credits.empty()) throw AnalysisError{"the model shows no credits"};
+  run.credit_colours = credits.back().colours[0];
+
+  // The scan line watched for the pace: the middle of the last row the steps change.
+  int watched_row = 0;
+  for (int row = 0; row < kRows; ++row) {
+    for (size_t step = 1; step < run.credit_steps.size(); ++step) {
+      const auto begin = static_cast<size_t>(row) * kColumns * 2;
+      if (!std::equal(run.credit_steps[step].begin() + begin,
+                      run.credit_steps[step].begin() + begin + kColumns * 2,
+                      run.credit_steps[step - 1].begin() + begin)) {
+        watched_row = row;
+      }
+    }
+  }
+  const int watched_line = watched_row * kCellHeight + kCellHeight / 2;
+  // Steps that look alike on that line count as one: the first of them stands for all.
+  const auto dots = [&](const Cells& cells, int column) {
+    const size_t cell = (static_cast<size_t>(watched_row) * kColumns + column) * 2;
+    const uint16_t row = session.font->Row(cells[cell], watched_line % kCellHeight);
+    std::array<uint32_t, kCellWidth> colours{};
+    for (int dot = 0; dot < kCellWidth; ++dot) {
+      const int colour = (row >> (kCellWidth - 1 - dot)) & 1 ? cells[cell + 1] & 0x0F
+                                                             : (cells[cell + 1] >> 4) & 0x07;
+      colours[dot] = run.credit_colours[colour];
+    }
+    return colours;
+  };
+  const auto step_looking_like =
+      [&](const std::array<std::array<uint32_t, kCellWidth>, kColumns>& line) {
+        for (size_t step = 0; step < run.credit_steps.size(); ++step) {
+          bool alike = true;
+          for (int column = 0; column < kColumns && alike; ++column) {
+            alike = dots(run.credit_steps[step], column) == line[column];
+          }
+          if (alike) return static_cast<int>(step);
+        }
+        return -1;
+      };
+  for (size_t step = 0; step < run.credit_steps.size(); ++step) {
+    std::array<std::array<uint32_t, kCellWidth>, kColumns> line{};
+    for (int column = 0; column < kColumns; ++column)
+      line[column] = dots(run.credit_steps[step], column);
+    if (step_looking_like(line) == static_cast<int>(step))
+      run.watched_steps.push_back(static_cast<int>(step));
+  }
+  std::map<int, int> model_first_frame;  // step, frame index in the credits
+  for (size_t index = 0; index < credits.size(); ++index) {
+    std::array<std::array<uint32_t, kCellWidth>, kColumns> line{};
+    for (int column = 0; column < kColumns; ++column) {
+      line[column] = dots(*credits[index].DrawnCells(watched_line, column), column);
+    }
+    const int step = step_looking_like(line);
+    if (step >= 0 && !model_first_frame.count(step))
+      model_first_frame[step] = static_cast<int>(index);
+  }
+  run.model_step_frames = model_first_frame.rbegin()->second - model_first_frame.begin()->second;
+
+  // The video's credit frames, to its end: each scan line must show a step no earlier than
+  // it showed in the frame before, or, where the beam drew it while the row was being
+  // written, that step in some cells and the next in the others. The mode set has made the
+  // cursor visible again.
+  std::vector<int> line_step(kHeight, 0);
+  std::map<int, int> video_first_frame;
+  const int last_step = static_cast<int>(run.credit_steps.size()) - 1;
+  for (int index = 0; video.Next(picture) && run.credits_difference.empty(); ++index) {
+    for (int line = 0; line < kHeight; ++line) {
+      const int cell_line = line % kCellHeight;
+      const bool cursor_line =
+          cell_line >= run.cursor_first_line && cell_line <= run.cursor_last_line;
+      const auto cell_shows = [&](int step, int column) {
+        const Cells& cells = run.credit_steps[step];
+        const size_t cell = (static_cast<size_t>(line / kCellHeight) * kColumns + column) * 2;
+        return CellLineMatches(picture, *session.font, line, column, cells[cell], cells[cell + 1],
+                               run.credit_colours, cursor_line);
+      };
+      const auto shows = [&](int step, int next) {
+        for (int column = 0; column < kColumns; ++column) {
+          if (!cell_shows(step, column) && (next > last_step || !cell_shows(next, column))) {
+            return false;
+          }
+        }
+        return true;
+      };
+      int step = line_step[line];
+      while (step <= last_step && !shows(step, step) &&
+             (!shows(step, step + 1) || (step < last_step && shows(step + 1, step + 1)))) {
+        ++step;
+      }
+      if (step > last_step) {
+        run.credits_difference = "credits frame " + std::to_string(index) + ", scan line " +
+                                 std::to_string(line) + " shows none of the model's steps";
+        break;
+      }
+      line_step[line] = step;
+    }
+    const int watched = line_step[watched_line];
+    if (!video_first_frame.count(watched)) video_first_frame[watched] = index;
+  }
+  for (const auto& [step, frame] : video_first_frame) run.video_watched_steps.push_back(step);
+  if (!video_first_frame.empty()) {
+    run.video_step_frames = video_first_frame.rbegin()->second - video_first_frame.begin()->second;
+  }
+}
+
+const NormalRun& Normal() {
+  static const NormalRun run = [] {
+    NormalRun result;
+    const Session& session = NormalSession();
+    if (!session.font) {
+      result.error = session.error;
+      return result;
+    }
+    const Font model_font = Font::Model();
+    try {
+      FindMainDisplayEnd(session, model_font, result);
+      if (result.main_display_end < kWarmUpAndFadeInFrames) {
+        result.error = "the video differs from the model " +
+                       std::to_string(result.main_display_end) +
+                       " frames after the first with bars, before the main display";
+        return result;
+      }
+      CompareWholeRun(session, model_font, result);
+    } catch (const AnalysisError& failure) {
+      result.error = failure.what;
+    }
+    result.final_screen = session.Screenshot("final");
+    return result;
+  }();
+  return run;
+}
+
+TEST(DosboxRun, EndsWithExitCode0AndLeavesTheKeyWaiting) {
+  EXPECT_EQ(ReadText(NormalSession().folder + "/exit-code"), "0");
+  EXPECT_EQ(ReadText(NormalSession().folder + "/key-left"), "yes");
+}
+
+TEST(DosboxRun, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
+  const NormalRun& run = Normal();
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(run.model_exit_code, 0);
+  EXPECT_EQ(run.first_difference, "");
+  // Warm-up, fade-in, at least one pass of the main display, the 73 frames of the fade-out.
+  EXPECT_GE(run.frames_compared, kWarmUpAndFadeInFrames + 2 + 73);
+  std::cout << "compared " << run.frames_compared << " frames from video frame "
+            << run.aligned_video_frame << "; the key ended the main display "
+            << run.main_display_end - kWarmUpAndFadeInFrames
+            << " frames after it began; palette writes after the wait landed up to "
+            << run.palette_shift << " scan lines apart\n";
+}
+
+TEST(DosboxRun, ScreenshotsOfTheMainDisplayAreFramesOfTheRun) {
+  const NormalRun& run = Normal();
+  ASSERT_EQ(run.error, "");
+  for (const char* name : {"main-1", "main-2"}) {
+    ASSERT_TRUE(run.screenshot_frames.count(name)) << name << " is no frame of the video";
+    const int offset = run.screenshot_frames.at(name);
+    EXPECT_GE(offset, kWarmUpAndFadeInFrames) << name;
+    EXPECT_LT(offset, run.main_display_end) << name;
+  }
+}
+
+TEST(DosboxRun, CreditsShowTheModelsStepsAtItsPace) {
+  const NormalRun& run = Normal();
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(run.credits_difference, "");
+  EXPECT_EQ(run.video_watched_steps, run.watched_steps);
+  const double tolerance = std::max(1.0, kCreditsPaceTolerance * run.model_step_frames);
+  EXPECT_NEAR(run.video_step_frames, run.model_step_frames, tolerance);
+  std::cout << "credit steps: " << run.credit_steps.size() << ", from the first to the last "
+            << run.video_step_frames << " frames in DOSBox, " << run.model_step_frames
+            << " on the model\n";
+}
+
+TEST(DosboxRun, FinalScreenIsTheModelsLastCreditStep) {
+  const NormalRun& run = Normal();
+  ASSERT_EQ(run.error, "");
+  ASSERT_TRUE(run.final_screen);
+  ASSERT_FALSE(run.credit_steps.empty());
+  const Cells& cells = run.credit_steps.back();
+  for (int line = 0; line < kHeight; ++line) {
+    for (int column = 0; column < kColumns; ++column) {
+      const bool cursor = (line / kCellHeight) * kColumns + column == run.cursor_cell &&
+                          line % kCellHeight >= run.cursor_first_line &&
+                          line % kCellHeight <= run.cursor_last_line;
+      const size_t cell = (static_cast<size_t>(line / kCellHeight) * kColumns + column) * 2;
+      ASSERT_TRUE(CellLineMatches(*run.final_screen, *NormalSession().font, line, column,
+                                  cells[cell], cells[cell + 1], run.credit_colours, cursor))
+          << "scan line " << line << ", column " << column;
+    }
+  }
+}
+
+// The screen FLUMOX.COM leaves after a Ctrl-Break during the main display, against the
+// model's: the same apart from the scroller's text, which depends on when the break came.
+// Colour 0 keeps the last scan line's colour of the last raster output, which depends on
+// where the bars stood: it is taken from the screen, from the bottom left cell's ninth dot,
+// which shows the background of every character but the line-drawing ones.
+LineColours BreakColours(const Image& screen, const Frame& model) {
+  LineColours colours = model.line_colours;
+  for (auto& line : colours) line[0] = screen.Pixel(kCellWidth - 1, kHeight - 1);
+  return colours;
+}
+
+std::string CompareBreakScreen(const Image& screen, const Font& font, const Frame& model) {
+  const uint8_t corner = model.cells[(kRows - 1) * kColumns * 2];
+  if ((model.cells[(kRows - 1) * kColumns * 2 + 1] & 0x70) != 0 ||
+      (corner >= 0xC0 && corner <= 0xDF)) {
+    return "no colour 0 to read in the bottom left cell";
+  }
+  const LineColours colours = BreakColours(screen, model);
+  for (int line = 0; line < kHeight; ++line) {
+    for (int column = 0; column < kColumns; ++column) {
+      if (line / kCellHeight == kScrollerRow && column >= kScrollerFirst &&
+          column <= kScrollerLast) {
+        continue;
+      }
+      const size_t cell = (static_cast<size_t>(line / kCellHeight) * kColumns + column) * 2;
+      if (!CellLineMatches(screen, font, line, column, model.cells[cell], model.cells[cell + 1],
+                           colours[line])) {
+        return "scan line " + std::to_string(line) + ", column " + std::to_string(column);
+      }
+    }
+  }
+  return "";
+}
+
+TEST(DosboxBreak, CtrlBreakEndsWithCode255AndACaretCAsOnTheModel) {
+  const Session& session = BreakSession();
+  ASSERT_TRUE(session.font) << session.error;
+  EXPECT_EQ(ReadText(session.folder + "/exit-code"), "255");
+  // The runtime empties the keyboard buffer before it writes ^C.
+  EXPECT_EQ(ReadText(session.folder + "/key-left"), "no");
+  const std::optional<Image> screen = session.Screenshot("final");
+  ASSERT_TRUE(screen);
+
+  // The BIOS leaves a zero key after a break, which may end the main display before the
+  // next scroller write; so the palette is the main display's or that of the first or
+  // second fade-out frame, as the scroller's rhythm of one write in three passes has it.
+  // Breaks in three passes in a row give the model's three screens.
+  std::vector<std::string> differences;
+  Frame still;
+  for (int pass = 0; pass < 3 && differences.size() == static_cast<size_t>(pass); ++pass) {
+    Machine machine;
+    machine.ScheduleCtrlBreak(platform::emulated::DotsFromSeconds(4) + pass * 2 * kDotsPerFrame);
+    ASSERT_EQ(platform::emulated::RunProgram(machine, &intro::IntroSequence), 255);
+    machine.RenderStill(still);
+    const std::string difference = CompareBreakScreen(*screen, *session.font, still);
+    if (!difference.empty()) differences.push_back(difference);
+  }
+  ASSERT_LT(differences.size(), 3u) << "unlike each of the model's screens, at: " << differences[0]
+                                    << "; " << differences[1] << "; " << differences[2];
+
+  const LineColours colours = BreakColours(*screen, still);
+  const auto shows = [&](int column, uint8_t character, uint8_t attribute) {
+    for (int line = kScrollerRow * kCellHeight; line < (kScrollerRow + 1) * kCellHeight; ++line) {
+      if (!CellLineMatches(*screen, *session.font, line, column, character, attribute,
+                           colours[line])) {
+        return false;
+      }
+    }
+    return true;
+  };
+  int caret = -1;
+  int model_caret = -1;
+  for (int column = kScrollerFirst; column < kScrollerLast; ++column) {
+    const size_t cell = (kScrollerRow * kColumns + column) * 2;
+    if (still.cells[cell] == '^' && still.cells[cell + 2] == 'C') model_caret = column;
+    for (uint8_t foreground = 1; foreground < 16; ++foreground) {
+      const auto attribute = static_cast<uint8_t>((still.cells[cell + 1] & 0xF0) | foreground);
+      if (shows(column, '^', attribute) && shows(column + 1, 'C', attribute)) caret = column;
+    }
+  }
+  ASSERT_GE(model_caret, 0) << "the model shows no ^C";
+  EXPECT_GE(caret, 0) << "DOSBox shows no ^C on row 20";
+  std::cout << "the model's screen after a break in pass " << differences.size()
+            << " of three; ^C at column " << caret + 1 << " in DOSBox, " << model_caret + 1
+            << " on the model\n";
+}
+
+}  // namespace
+}  // namespace dos_test

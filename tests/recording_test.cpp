@@ -1,0 +1,306 @@
+// Recordings of the whole intro as video and GIF, read back by ffprobe, ffmpeg and giflib
+// and held against the display frames the PNG recording of the same run gives.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string_view>
+#include <thread>
+
+#include "child_process.h"
+#include "picture.h"
+#include "platform/emulated/clock.h"
+#include "player/gif_recorder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::emulated::kDotClockHz;
+using platform::emulated::kDotsPerFrame;
+using testing_support::ChildOptions;
+using testing_support::Finished;
+using testing_support::Picture;
+using testing_support::ReadPng;
+using testing_support::RunToEnd;
+using testing_support::TemporaryFolder;
+
+constexpr double kFrameSeconds = static_cast<double>(kDotsPerFrame) / kDotClockHz;
+
+Finished Record(const std::string& path, const ChildOptions& options = {}) {
+  return RunToEnd({FLUMOX96_PATH, "--record", path, "--key-at", "3"}, options);
+}
+
+size_t Hash(const Picture& picture) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(picture.pixels.data()),
+                       picture.pixels.size() * sizeof picture.pixels[0]));
+}
+
+// When display frame `number` begins, in hundredths of a second.
+int64_t Centiseconds(int64_t number) { return std::llround(number * kFrameSeconds * 100); }
+
+// The run recorded as PNG frames, once for all the tests: the timeline the others must keep.
+class RecordingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    reference_folder_ = new TemporaryFolder;
+    const Finished finished = Record(reference_folder_->Path() + "/");
+    ASSERT_EQ(finished.exit_code, 0) << finished.error;
+    for (const std::string& name : reference_folder_->Names()) {
+      frames_.push_back(ReadPng(*reference_folder_ / name));
+    }
+    ASSERT_GT(frames_.size(), 400u);
+  }
+  static void TearDownTestSuite() {
+    delete reference_folder_;
+    frames_.clear();
+  }
+
+  static inline TemporaryFolder* reference_folder_ = nullptr;
+  static inline std::vector<Picture> frames_;
+  TemporaryFolder folder_;
+};
+
+std::map<std::string, std::string> Probe(const std::string& path) {
+  const Finished probe = RunToEnd({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
+                                   "v:0", "-show_entries",
+                                   "stream=codec_name,width,height,display_aspect_ratio,"
+                                   "r_frame_rate,nb_read_frames,duration:format=duration",
+                                   "-of", "default=noprint_wrappers=1", path});
+  std::map<std::string, std::string> fields;
+  std::istringstream lines(probe.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos || line.ends_with("=N/A")) continue;
+    // The stream's duration comes first; Matroska has only the container's.
+    fields.try_emplace(line.substr(0, equals), line.substr(equals + 1));
+  }
+  return fields;
+}
+
+double Ratio(const std::string& fraction) {
+  const size_t colon = fraction.find_first_of(":/");
+  return std::stod(fraction.substr(0, colon)) / std::stod(fraction.substr(colon + 1));
+}
+
+double MeanDifference(const Picture& a, const Picture& b) {
+  double sum = 0;
+  for (size_t at = 0; at < a.pixels.size(); ++at) {
+    for (const int shift : {16, 8, 0}) {
+      sum += std::abs(static_cast<int>(a.pixels[at] >> shift & 0xFF) -
+                      static_cast<int>(b.pixels[at] >> shift & 0xFF));
+    }
+  }
+  return sum / (a.pixels.size() * 3.0);
+}
+
+TEST_F(RecordingTest, VideoHasEveryDisplayFrameAtTheDisplaysRate) {
+  struct Case {
+    const char* name;
+    const char* codec;
+    double duration_tolerance;  // Matroska keeps times in milliseconds
+  };
+  for (const Case& format : {Case{"intro.mp4", "h264", 1e-4}, Case{"intro.mkv", "h264", 2e-3},
+                             Case{"intro.webm", "vp9", 2e-3}}) {
+    const std::string path = folder_ / format.name;
+    const Finished finished = Record(path);
+    ASSERT_EQ(finished.exit_code, 0) << format.name << ": " << finished.error;
+    EXPECT_EQ(finished.error, "");
+    EXPECT_EQ(folder_.Names(), std::vector<std::string>{format.name});
+
+    std::map<std::string, std::string> video = Probe(path);
+    EXPECT_EQ(video["codec_name"], format.codec);
+    EXPECT_EQ(video["width"], "720");
+    EXPECT_EQ(video["height"], "400");
+    EXPECT_NEAR(Ratio(video["display_aspect_ratio"]), 4.0 / 3.0, 0.01) << format.name;
+    EXPECT_NEAR(Ratio(video["r_frame_rate"]), 1 / kFrameSeconds, 0.01) << format.name;
+    EXPECT_EQ(std::stoul(video["nb_read_frames"]), frames_.size()) << format.name;
+    EXPECT_NEAR(std::stod(video["duration"]), frames_.size() * kFrameSeconds,
+                format.duration_tolerance)
+        << format.name;
+
+    // Frames from the logo, the fade-out and the credits, as lossy coding leaves them.
+    for (const size_t number : {size_t{150}, size_t{260}, frames_.size() - 1}) {
+      const std::string still = folder_ / "still.png";
+      ASSERT_EQ(RunToEnd({"ffmpeg", "-v", "error", "-i", path, "-vf",
+                          "select=eq(n\\," + std::to_string(number) + ")", "-frames:v", "1",
+                          still})
+                    .exit_code,
+                0);
+      const Picture decoded = ReadPng(still);
+      ASSERT_EQ(decoded.pixels.size(), frames_[number].pixels.size());
+      EXPECT_LT(MeanDifference(decoded, frames_[number]), 3.0) << format.name << " " << number;
+      EXPECT_GT(MeanDifference(decoded, frames_[number == 150 ? 260 : 150]), 6.0)
+          << format.name << " " << number << " looks like another frame";
+      std::filesystem::remove(still);
+    }
+    std::filesystem::remove(path);
+  }
+}
+
+// The GIF's images, each with the moment it appears and how long it stays.
+struct GifImage {
+  Picture picture;
+  int64_t start = 0;  // hundredths of a second
+  int delay = 0;
+};
+
+std::vector<GifImage> ReadGif(const std::string& path) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) throw std::runtime_error(GifErrorString(error));
+  if (DGifSlurp(gif) != GIF_OK) throw std::runtime_error(GifErrorString(gif->Error));
+  std::vector<GifImage> images;
+  Picture canvas{gif->SWidth, gif->SHeight, std::vector<uint32_t>(gif->SWidth * gif->SHeight)};
+  int64_t start = 0;
+  for (int number = 0; number < gif->ImageCount; ++number) {
+    const SavedImage& image = gif->SavedImages[number];
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, number, &control);
+    const ColorMapObject* palette = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    const GifImageDesc& place = image.ImageDesc;
+    for (int y = 0; y < place.Height; ++y) {
+      for (int x = 0; x < place.Width; ++x) {
+        const int index = image.RasterBits[y * place.Width + x];
+        if (index == control.TransparentColor) continue;
+        const GifColorType colour = palette->Colors[index];
+        canvas.pixels[(place.Top + y) * canvas.width + place.Left + x] =
+            colour.Red << 16 | colour.Green << 8 | colour.Blue;
+      }
+    }
+    images.push_back({canvas, start, control.DelayTime});
+    start += control.DelayTime;
+  }
+  DGifCloseFile(gif, &error);
+  return images;
+}
+
+TEST_F(RecordingTest, GifShowsEachDisplayFrameOnTimeWithDelaysBrowsersKeep) {
+  const std::string path = folder_ / "intro.gif";
+  const Finished finished = Record(path);
+  ASSERT_EQ(finished.exit_code, 0) << finished.error;
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"intro.gif"});
+
+  const std::vector<GifImage> images = ReadGif(path);
+  ASSERT_FALSE(images.empty());
+  const int64_t length = Centiseconds(static_cast<int64_t>(frames_.size()));
+  EXPECT_EQ(images.back().start + images.back().delay, length);
+  for (const GifImage& image : images) EXPECT_GE(image.delay, 2) << "at " << image.start;
+
+  // What the GIF shows at each display frame's start is what the display showed within a
+  // hundredth of a second of it, GIF's own step.
+  std::vector<size_t> frame_hashes;
+  for (const Picture& frame : frames_) frame_hashes.push_back(Hash(frame));
+  size_t image = 0;
+  int off_time = 0;
+  for (int64_t number = 0; number < static_cast<int64_t>(frames_.size()); ++number) {
+    const int64_t at = Centiseconds(number);
+    while (image + 1 < images.size() && images[image + 1].start <= at) ++image;
+    const size_t shown = Hash(images[image].picture);
+    bool seen = false;
+    for (int64_t other = 0; other < static_cast<int64_t>(frames_.size()); ++other) {
+      seen = seen || (frame_hashes[other] == shown && std::abs(Centiseconds(other) - at) <= 1);
+    }
+    off_time += !seen;
+  }
+  EXPECT_EQ(off_time, 0);
+  EXPECT_EQ(Hash(images.back().picture), frame_hashes.back()) << "the screen left behind";
+}
+
+TEST(GifRecorderTest, FramesOfManyColoursGetTheBest256) {
+  TemporaryFolder folder;
+  const std::string path = folder / "gradient.gif";
+  platform::emulated::Frame frame;
+  for (int y = 0; y < frame.kHeight; ++y) {
+    for (int x = 0; x < frame.kWidth; ++x) {
+      frame.pixels[y * frame.kWidth + x] = (x * 255 / (frame.kWidth - 1)) << 16 |
+                                           (y * 255 / (frame.kHeight - 1)) << 8 | 0x80;
+    }
+  }
+  {
+    player::GifRecorder recorder(path);
+    for (int repeat = 0; repeat < 3; ++repeat) recorder.Write(frame);
+    recorder.Finish();
+  }
+  const std::vector<GifImage> images = ReadGif(path);
+  ASSERT_EQ(images.size(), 1u);  // like frames make one image
+  const Picture original{frame.kWidth, frame.kHeight, frame.pixels};
+  EXPECT_LT(MeanDifference(images[0].picture, original), 8.0);
+  EXPECT_EQ(images[0].delay, Centiseconds(3));
+}
+
+TEST_F(RecordingTest, FailuresSayWhyAndLeaveNothing) {
+  std::ofstream(folder_ / "plain") << "not a folder";
+  const std::string empty_path = folder_ / "no-programs";
+  std::filesystem::create_directory(empty_path);
+  ChildOptions no_ffmpeg;
+  no_ffmpeg.environment = {{"PATH", empty_path}};
+  ChildOptions small_disk;
+  small_disk.file_size_limit = 200'000;
+  struct Case {
+    std::string path;
+    ChildOptions options;
+    int exit_code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {folder_ / "intro.mp4", no_ffmpeg, 1,
+       "ffmpeg is needed to record video: install the Debian package ffmpeg"},
+      {folder_ / "plain/intro.mp4", {}, 2, "cannot write " + folder_ / "plain/intro.mp4"},
+      {folder_ / "plain/intro.gif", {}, 2, "cannot write " + folder_ / "plain/intro.gif"},
+      {folder_ / "intro.avi", {}, 2, "cannot record to " + folder_ / "intro.avi"},
+      {folder_ / "intro", {}, 2, "cannot record to " + folder_ / "intro"},
+      {folder_ / "intro.mp4", small_disk, 1, "cannot make " + folder_ / "intro.mp4" + ": ffmpeg"},
+      {folder_ / "intro.gif", small_disk, 1,
+       "cannot write " + folder_ / "intro.gif" + ": File too large"},
+  };
+  for (const Case& test_case : cases) {
+    const Finished finished = Record(test_case.path, test_case.options);
+    EXPECT_EQ(finished.exit_code, test_case.exit_code) << test_case.path;
+    EXPECT_TRUE(finished.error.starts_with("flumox96: " + test_case.message))
+        << test_case.path << ": " << finished.error;
+    EXPECT_EQ(std::count(finished.error.begin(), finished.error.end(), '\n'), 1) << finished.error;
+    EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"no-programs", "plain"}))
+        << test_case.path;
+  }
+}
+
+TEST_F(RecordingTest, InterruptedRecordingLeavesNothing) {
+  for (const char* name : {"intro.mp4", "intro.gif"}) {
+    testing_support::ChildProcess recorder({FLUMOX96_PATH, "--record", folder_ / name});
+    std::this_thread::sleep_for(300ms);
+    recorder.Signal(SIGINT);
+    EXPECT_EQ(recorder.Wait(10s), 1) << name;
+    EXPECT_NE(recorder.StandardError().find("interrupted"), std::string::npos)
+        << recorder.StandardError();
+    EXPECT_TRUE(folder_.Names().empty()) << name;
+  }
+}
+
+TEST_F(RecordingTest, ProgressShowsOnATerminalOnly) {
+  for (const bool terminal : {true, false}) {
+    ChildOptions options;
+    options.error_to_terminal = terminal;
+    const Finished finished = Record(folder_ / "intro.gif", options);
+    EXPECT_EQ(finished.exit_code, 0);
+    if (terminal) {
+      // A mark for each second recorded, then the seconds.
+      EXPECT_NE(finished.error.find("\rrecording " + folder_ / "intro.gif" + " [#"),
+                std::string::npos)
+          << finished.error;
+      EXPECT_NE(finished.error.find(" s\r"), std::string::npos) << finished.error;
+      EXPECT_TRUE(finished.error.ends_with("\r\033[K")) << "the line is cleared at the end";
+    } else {
+      EXPECT_EQ(finished.error, "");
+    }
+  }
+}
+
+}  // namespace

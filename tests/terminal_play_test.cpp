@@ -1,0 +1,357 @@
+// The real player in a real terminal: flumox96 --terminal in a detached tmux session,
+// the screen read back with capture-pane.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assets/logo_image.h"
+#include "intro/credits.h"
+#include "platform/emulated/renderer.h"
+#include "player/terminal_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::emulated::kTextColumns;
+using platform::emulated::kTextRows;
+
+constexpr auto kTimeout = 30s;
+constexpr int kScrollerRow = 19;
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char character : text)
+    quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t count = 0;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  pclose(pipe);
+  return output;
+}
+
+std::u32string Decode(const std::string& text) {
+  std::u32string decoded;
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int more = 1; more < length && at + more < text.size(); ++more) {
+      code = (code << 6) | (static_cast<uint8_t>(text[at + more]) & 0x3F);
+    }
+    decoded += code;
+    at += static_cast<size_t>(length);
+  }
+  return decoded;
+}
+
+// A shell in a detached tmux session of its own, with a fixed prompt.
+class Pane {
+ public:
+  Pane(int columns, int rows, const std::string& colour_term) {
+    static int sessions = 0;
+    socket_ = "flumox96-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+    const std::string shell = "env -u COLORTERM " +
+                              (colour_term.empty() ? "" : "COLORTERM=" + colour_term + " ") +
+                              "PS1='PROMPT> ' HISTFILE= bash --norc --noprofile";
+    Tmux("new-session -d -s play -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " " + Quoted(shell));
+  }
+  ~Pane() { Tmux("kill-server"); }
+
+  std::string Tmux(const std::string& arguments) const {
+    return Output("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+  }
+  void Type(const std::string& text) const { Tmux("send-keys -t play -l " + Quoted(text)); }
+  void Press(const std::string& key) const { Tmux("send-keys -t play " + key); }
+  void Run(const std::string& command) const {
+    Type(command);
+    Press("Enter");
+  }
+  std::string Screen() const { return Tmux("capture-pane -p -t play"); }
+  std::string ScreenWithEscapes() const { return Tmux("capture-pane -p -e -t play"); }
+  std::vector<std::u32string> Lines() const {
+    std::vector<std::u32string> lines;
+    const std::string screen = Screen();
+    size_t start = 0;
+    for (size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(Decode(screen.substr(start, end - start)));
+    }
+    return lines;
+  }
+  std::string Format(const std::string& format) const {
+    std::string value = Tmux("display-message -p -t play " + Quoted(format));
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+  // Polls the screen until the condition holds; false after the timeout.
+  bool WaitFor(const std::function<bool()>& condition) const {
+    const auto give_up = std::chrono::steady_clock::now() + kTimeout;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(50ms);
+    }
+    return true;
+  }
+  bool WaitForText(const std::string& text) const {
+    return WaitFor([&] { return Screen().find(text) != std::string::npos; });
+  }
+  // The shell's report of the exit status; the command line as typed shows only "EXIT=$?".
+  bool WaitForExit() const {
+    return WaitFor([&] { return std::regex_search(Screen(), std::regex("EXIT=[0-9]")); });
+  }
+
+ private:
+  std::string socket_;
+};
+
+std::string PlayCommand() {
+  return std::string(FLUMOX96_PATH) + " --terminal";
+}
+
+// The logo's characters in their places, those the bars never replace.
+bool ShowsLogo(const Pane& pane) {
+  using platform::emulated::Frame;
+  Frame logo;
+  std::copy_n(&assets::LogoImage[6], logo.cells.size(), logo.cells.begin());
+  for (auto& line : logo.line_colours) {
+    for (uint32_t colour = 0; colour < 16; ++colour)
+      line[colour] = colour == 0 ? 0 : 0x100000 * colour + 0x55;
+  }
+  const std::vector<std::u32string> lines = pane.Lines();
+  if (lines.size() < static_cast<size_t>(kTextRows)) return false;
+  int compared = 0;
+  for (int row = 0; row < kTextRows; ++row) {
+    if (row == kScrollerRow) continue;
+    for (int column = 0; column < kTextColumns; ++column) {
+      const char32_t want =
+          player::LookOfCell(logo, column, row, player::ColourMode::kTrueColour).glyph;
+      if (want == U' ' || want == U'\u2580') continue;
+      const char32_t got =
+          static_cast<size_t>(column) < lines[row].size() ? lines[row][column] : U' ';
+      if (got != want) return false;
+      ++compared;
+    }
+  }
+  return compared > 100;
+}
+
+// The logo in full after the fade-in, which would redraw every cell anyway: the scroller has
+// begun.
+bool ShowsMainDisplay(const Pane& pane) {
+  if (!ShowsLogo(pane)) return false;
+  const std::vector<std::u32string> lines = pane.Lines();
+  return lines[kScrollerRow].find(U"Flumox") != std::u32string::npos;
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string LineOf(const std::string& screen, int row) {
+  size_t start = 0;
+  for (int skip = 0; skip < row && start != std::string::npos; ++skip) {
+    start = screen.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return "";
+  return TrimRight(screen.substr(start, screen.find('\n', start) - start));
+}
+
+// The terminal back as the shell wants it: lines and echo on, the cursor shown.
+void ExpectTerminalRestored(const Pane& pane) {
+  EXPECT_EQ(pane.Format("#{cursor_flag}"), "1") << "cursor hidden";
+  pane.Run("clear; stty -a");
+  ASSERT_TRUE(pane.WaitForText("icanon")) << pane.Screen();
+  const std::string settings = pane.Screen();
+  EXPECT_TRUE(std::regex_search(settings, std::regex("(^|\\s)icanon\\b"))) << settings;
+  EXPECT_TRUE(std::regex_search(settings, std::regex("(^|\\s)echo\\b"))) << settings;
+}
+
+struct ColourCase {
+  const char* colour_term;
+  const char* colour_form;
+};
+
+void PrintTo(const ColourCase& colours, std::ostream* out) {
+  *out << "COLORTERM=" << colours.colour_term;
+}
+
+class TerminalPlayTest : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(TerminalPlayTest, PlaysThenLeavesTheCreditsWithThePromptUnderThemAndTheKeyUnread) {
+  const fs::path stdout_file =
+      fs::temp_directory_path() / ("flumox96-stdout-" + std::to_string(getpid()));
+  Pane pane(100, 30, GetParam().colour_term);
+  pane.Run(PlayCommand() + " >" + stdout_file.string() + "; echo EXIT=$?");
+  ASSERT_TRUE(pane.WaitFor([&] { return ShowsLogo(pane); })) << pane.Screen();
+  const std::string escapes = pane.ScreenWithEscapes();
+  EXPECT_NE(escapes.find(GetParam().colour_form), std::string::npos);
+  if (std::string(GetParam().colour_form) == "38;5;") {
+    EXPECT_EQ(escapes.find("38;2;"), std::string::npos);
+  }
+
+  pane.Type("x");
+  ASSERT_TRUE(pane.WaitForExit()) << pane.Screen();
+  ASSERT_TRUE(pane.WaitForText("PROMPT> x")) << pane.Screen();
+  const std::string screen = pane.Screen();
+  for (const intro::CreditLine& line : intro::CreditLines) {
+    const std::string text(line.text.characters, line.text.characters + line.text.length);
+    EXPECT_EQ(LineOf(screen, line.row - 1), TrimRight(text)) << screen;
+  }
+  // The intro leaves its cursor on row 6: the shell goes on under it.
+  EXPECT_EQ(LineOf(screen, 6), "EXIT=0") << screen;
+  EXPECT_EQ(LineOf(screen, 7), "PROMPT> x") << "the key stays for the shell\n" << screen;
+  EXPECT_EQ(fs::file_size(stdout_file), 0u) << "nothing on standard output";
+  fs::remove(stdout_file);
+  ExpectTerminalRestored(pane);
+}
+
+TEST_P(TerminalPlayTest, CtrlCBreaksOffWithExitCode255AndKeepsWhatWasTyped) {
+  Pane pane(90, 26, GetParam().colour_term);
+  pane.Run(PlayCommand() + "; echo EXIT=$?");
+  ASSERT_TRUE(pane.WaitFor([&] { return ShowsLogo(pane); })) << pane.Screen();
+  // A key ends the main display; Ctrl-C then breaks off the fade-out.
+  pane.Type("y");
+  pane.Press("C-c");
+  ASSERT_TRUE(pane.WaitForExit()) << pane.Screen();
+  ASSERT_TRUE(pane.WaitForText("PROMPT> y")) << pane.Screen();
+  const std::string screen = pane.Screen();
+  EXPECT_NE(LineOf(screen, kScrollerRow).find("^C"), std::string::npos) << screen;
+  // "^C" and a new line leave the cursor on the row under it; the shell goes on under that.
+  EXPECT_EQ(LineOf(screen, kScrollerRow + 2), "EXIT=255") << screen;
+  EXPECT_EQ(LineOf(screen, kScrollerRow + 3), "PROMPT> y") << screen;
+  pane.Press("BSpace");
+  ExpectTerminalRestored(pane);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, TerminalPlayTest,
+                         ::testing::Values(ColourCase{"truecolor", "38;2;"},
+                                           ColourCase{"", "38;5;"}),
+                         [](const auto& info) {
+                           return std::string(info.param.colour_term).empty() ? "Palette256"
+                                                                              : "TrueColour";
+                         });
+
+TEST(TerminalPlay, TooSmallATerminalIsLeftAloneWithExitCode1) {
+  struct Case {
+    int columns;
+    int rows;
+  };
+  for (const Case size : {Case{70, 20}, Case{120, 24}, Case{79, 40}}) {
+    const std::string found = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    Pane pane(size.columns, size.rows, "truecolor");
+    pane.Run("echo BEFORE; " + PlayCommand() + "; echo EXIT=$?");
+    ASSERT_TRUE(pane.WaitForExit()) << pane.Screen();
+    const std::string screen = pane.Screen();
+    EXPECT_NE(screen.find("BEFORE"), std::string::npos) << "the screen is not cleared\n" << screen;
+    EXPECT_NE(
+        screen.find("flumox96: the terminal is " + found + ", the intro needs at least 80x25"),
+        std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("EXIT=1"), std::string::npos) << screen;
+    ExpectTerminalRestored(pane);
+  }
+}
+
+TEST(TerminalPlay, ResizingShowsANoticeWhileTooSmallThenRedraws) {
+  Pane pane(100, 30, "truecolor");
+  pane.Run(PlayCommand() + "; echo EXIT=$?");
+  ASSERT_TRUE(pane.WaitFor([&] { return ShowsMainDisplay(pane); })) << pane.Screen();
+  pane.Tmux("resize-window -t play -x 60 -y 20");
+  ASSERT_TRUE(pane.WaitForText("needs a terminal of at least 80x25")) << pane.Screen();
+  pane.Tmux("resize-window -t play -x 80 -y 25");
+  ASSERT_TRUE(pane.WaitFor([&] { return ShowsMainDisplay(pane); })) << pane.Screen();
+  EXPECT_EQ(pane.Screen().find("needs a terminal"), std::string::npos);
+  pane.Type(" ");
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
+  EXPECT_EQ(LineOf(pane.Screen(), 0), TrimRight(std::string(intro::CreditLines[0].text.characters,
+                                                            intro::CreditLines[0].text.length)));
+}
+
+TEST(TerminalPlay, CtrlZStopsWithTheTerminalRestoredAndFgGoesOn) {
+  Pane pane(100, 30, "truecolor");
+  pane.Run(PlayCommand() + "; echo EXIT=$?");
+  ASSERT_TRUE(pane.WaitFor([&] { return ShowsMainDisplay(pane); })) << pane.Screen();
+  pane.Press("C-z");
+  ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.Screen();
+  ExpectTerminalRestored(pane);
+  pane.Run("fg");
+  ASSERT_TRUE(pane.WaitFor([&] { return ShowsMainDisplay(pane); })) << pane.Screen();
+  EXPECT_EQ(pane.Format("#{cursor_flag}"), "0") << "hidden again while playing";
+  pane.Type("q");
+  // A stopped job leaves the rest of its command line: fg's status is the player's.
+  ASSERT_TRUE(pane.WaitForText("PROMPT> q")) << pane.Screen();
+  pane.Press("BSpace");
+  pane.Run("echo EXIT=$?");
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
+  ExpectTerminalRestored(pane);
+}
+
+TEST(TerminalPlay, EndSignalsRestoreTheTerminalAndEndAsTheSignal) {
+  struct Case {
+    int signal;
+    const char* status;
+  };
+  const fs::path pid_file =
+      fs::temp_directory_path() / ("flumox96-pid-" + std::to_string(getpid()));
+  for (const Case test : {Case{SIGTERM, "EXIT=143"}, Case{SIGHUP, "EXIT=129"}}) {
+    Pane pane(100, 30, "truecolor");
+    fs::remove(pid_file);
+    pane.Run("sh -c 'echo $$ >" + pid_file.string() + "; exec " + PlayCommand() +
+             "'; echo EXIT=$?");
+    ASSERT_TRUE(pane.WaitFor([&] { return ShowsLogo(pane); })) << pane.Screen();
+    pid_t player = 0;
+    std::ifstream(pid_file) >> player;
+    ASSERT_GT(player, 0);
+    kill(player, test.signal);
+    ASSERT_TRUE(pane.WaitForExit()) << pane.Screen();
+    const std::string screen = pane.Screen();
+    // The shell's report comes under the picture, not over it.
+    int row = 0;
+    while (row < 30 && LineOf(screen, row) != test.status) ++row;
+    EXPECT_GE(row, kTextRows) << screen;
+    EXPECT_LT(row, 30) << screen;
+    ExpectTerminalRestored(pane);
+  }
+  fs::remove(pid_file);
+}
+
+TEST(TerminalPlay, WithoutATerminalOneLineAndExitCode1) {
+  const fs::path error_file =
+      fs::temp_directory_path() / ("flumox96-stderr-" + std::to_string(getpid()));
+  // setsid: a new session, with no controlling terminal.
+  const int status = std::system(
+      ("setsid -w " + PlayCommand() + " </dev/null >/dev/null 2>" + error_file.string()).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream error(error_file);
+  const std::string message(std::istreambuf_iterator<char>(error), {});
+  fs::remove(error_file);
+  EXPECT_TRUE(message.starts_with("flumox96: no terminal to play in")) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+}  // namespace

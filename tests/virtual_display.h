@@ -1,0 +1,43 @@
+// An X server of the test's own (Xvfb on a free display number) with a window manager,
+// and what a user does on it: find a window, press keys, look at the screen.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "picture.h"
+
+namespace testing_support {
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay(int width, int height);
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // Options that put a child on this display.
+  ChildOptions OnDisplay(ChildOptions options = {}) const;
+  // Runs an X client (xdotool, import) to its end; returns its standard output.
+  std::string Run(const std::vector<std::string>& arguments) const;
+
+  // The window with this name, once it is mapped; nothing if none appears in time or
+  // the program stops first.
+  std::optional<std::string> WaitForWindow(const std::string& name, ChildProcess& owner,
+                                           std::chrono::milliseconds timeout) const;
+  Geometry WindowGeometry(const std::string& window) const;
+  // The whole screen, also saved as a PNG file (for a person to look at) when a name is
+  // given.
+  Picture Screenshot(const std::string& png_name = "") const;
+
+ private:
+  std::string name_;
+  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> window_manager_;
+};
+
+}  // namespace testing_support

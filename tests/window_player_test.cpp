@@ -1,0 +1,255 @@
+// The real player in a real window: flumox96 on an X server of the test's own, with a
+// window manager, driven by xdotool and looked at through screenshots.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "child_process.h"
+#include "virtual_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ChildOptions;
+using testing_support::ChildProcess;
+using testing_support::Geometry;
+using testing_support::Picture;
+using testing_support::RunToEnd;
+using testing_support::VirtualDisplay;
+
+constexpr int kExitWindowClosed = 130;
+
+// The logo's light red (FF5555) at whatever level the fade has it: red three times green,
+// green equal to blue. The bars mix pure red, green and blue and so never look like it.
+struct LogoReading {
+  int pixels = 0;
+  int brightest_red = 0;
+};
+
+LogoReading ReadLogo(const Picture& picture) {
+  LogoReading reading;
+  for (const uint32_t pixel : picture.pixels) {
+    const int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+    if (green == blue && green > 0 && red >= 3 * green - 8 && red <= 3 * green + 12) {
+      ++reading.pixels;
+      reading.brightest_red = std::max(reading.brightest_red, red);
+    }
+  }
+  return reading;
+}
+
+// The credits' light blue (colour 9) in the top five text rows of the picture.
+int CreditPixels(const Picture& picture) {
+  int pixels = 0;
+  for (int y = 0; y < picture.height * 5 / 25; ++y) {
+    for (int x = 0; x < picture.width; ++x) pixels += picture.At(x, y) == 0x5555FF;
+  }
+  return pixels;
+}
+
+// In the sanitized build, leak reports for what SDL's system libraries keep are left out.
+ChildOptions ForPlayer(ChildOptions options) {
+  // Full stacks, so the libraries' own allocations can be told apart.
+  options.environment.emplace_back("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
+  options.environment.emplace_back("LSAN_OPTIONS", "print_suppressions=0:suppressions=" LEAK_SUPPRESSIONS);
+  return options;
+}
+
+class WindowPlayerTest : public ::testing::Test {
+ protected:
+  explicit WindowPlayerTest(int width = 1024, int height = 768) : display_(width, height) {}
+
+  // Starts the player and waits for its window.
+  void Start(const std::vector<std::string>& player_options = {}) {
+    std::vector<std::string> arguments{FLUMOX96_PATH};
+    arguments.insert(arguments.end(), player_options.begin(), player_options.end());
+    player_ = std::make_unique<ChildProcess>(arguments, ForPlayer(display_.OnDisplay()));
+    const std::optional<std::string> window = display_.WaitForWindow("flumox96", *player_, 20s);
+    ASSERT_TRUE(window) << "no window; the player said: " << player_->StandardError();
+    window_ = *window;
+    display_.Run({"xdotool", "windowactivate", "--sync", window_});
+  }
+
+  void Key(const std::string& keys) { display_.Run({"xdotool", "key", keys}); }
+
+  Picture WindowPicture(const std::string& png_name = "") {
+    return display_.Screenshot(png_name).Cut(display_.WindowGeometry(window_));
+  }
+
+  // Looks at the window until the picture passes the test; the last picture comes back.
+  Picture WaitForPicture(const std::function<bool(const Picture&)>& wanted,
+                         std::chrono::milliseconds timeout, const std::string& png_name) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    Picture picture = WindowPicture(png_name);
+    while (!wanted(picture) && std::chrono::steady_clock::now() < end && player_->Running()) {
+      picture = WindowPicture(png_name);
+    }
+    return picture;
+  }
+
+  // The main display holds the palette at level 62 of 63: light red is FB5151.
+  static bool FullLogo(const Picture& picture) {
+    const LogoReading logo = ReadLogo(picture);
+    return logo.pixels > 5000 && logo.brightest_red == 0xFB;
+  }
+
+  VirtualDisplay display_;
+  std::unique_ptr<ChildProcess> player_;
+  std::string window_;
+};
+
+TEST_F(WindowPlayerTest, PlaysTheIntroInAWindowOfTheVgaShapeUntilAKey) {
+  // No option: a display is there, so a window, at the largest multiple of 720x540 that
+  // fits the 1024x768 screen.
+  Start();
+  const Geometry geometry = display_.WindowGeometry(window_);
+  EXPECT_EQ(geometry.width, 720);
+  EXPECT_EQ(geometry.height, 540);
+
+  const Picture logo = WaitForPicture(FullLogo, 10s, "window-logo.png");
+  ASSERT_TRUE(FullLogo(logo)) << "logo pixels " << ReadLogo(logo).pixels;
+
+  // Shift, Ctrl and Alt alone put nothing in the keyboard buffer: the main display goes on.
+  for (const char* modifier : {"shift", "ctrl", "alt", "super"}) Key(modifier);
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(player_->Running());
+  EXPECT_TRUE(FullLogo(WindowPicture()));
+
+  Key("x");
+  const auto key_pressed = std::chrono::steady_clock::now();
+  const Picture fading = WaitForPicture(
+      [](const Picture& picture) {
+        const LogoReading logo = ReadLogo(picture);
+        return logo.pixels > 1000 && logo.brightest_red > 0x20 && logo.brightest_red < 0xD0;
+      },
+      3s, "window-fade.png");
+  const LogoReading faded = ReadLogo(fading);
+  EXPECT_GT(faded.brightest_red, 0x20);
+  EXPECT_LT(faded.brightest_red, 0xD0);
+
+  const Picture credits = WaitForPicture(
+      [](const Picture& picture) { return CreditPixels(picture) > 1500; }, 5s,
+      "window-credits.png");
+  EXPECT_GT(CreditPixels(credits), 1500);
+  EXPECT_EQ(ReadLogo(credits).pixels, 0);
+
+  EXPECT_EQ(player_->Wait(10s), 0) << player_->StandardError();
+  EXPECT_EQ(player_->StandardOutput(), "");
+  // In step with the wall clock: 1.04 s of fade-out, 1.41 s of credits, a second's wait.
+  const std::chrono::duration<double> closing = std::chrono::steady_clock::now() - key_pressed;
+  EXPECT_GT(closing.count(), 3.2);
+  EXPECT_LT(closing.count(), 5.5);
+}
+
+TEST_F(WindowPlayerTest, CtrlBreakEndsTheIntroWithExitCode255) {
+  for (const char* keys : {"ctrl+Pause", "ctrl+c"}) {
+    Start({"--scale", "1"});
+    ASSERT_TRUE(FullLogo(WaitForPicture(FullLogo, 10s, ""))) << keys;
+    Key(keys);
+    EXPECT_EQ(player_->Wait(3s), 255) << keys << ": " << player_->StandardError();
+  }
+}
+
+TEST_F(WindowPlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
+  struct Case {
+    const char* how;
+    std::function<void()> close;
+    std::optional<int> exit_code;  // nothing: any, as long as it is not the intro's
+  };
+  const Case cases[] = {
+      // The window manager's close, as a click on the title bar's button gives.
+      {"Alt-F4", [this] { Key("alt+F4"); }, kExitWindowClosed},
+      {"SIGINT", [this] { player_->Signal(SIGINT); }, kExitWindowClosed},
+      // The window destroyed under the player, or its connection cut.
+      {"windowclose", [this] { display_.Run({"xdotool", "windowclose", window_}); },
+       std::nullopt},
+      {"windowkill", [this] { display_.Run({"xdotool", "windowkill", window_}); }, std::nullopt},
+  };
+  for (const Case& test_case : cases) {
+    Start({"--scale", "1"});
+    std::this_thread::sleep_for(500ms);
+    test_case.close();
+    const std::optional<int> exit_code = player_->Wait(1500ms);
+    ASSERT_TRUE(exit_code) << test_case.how << ": still running";
+    if (test_case.exit_code) {
+      EXPECT_EQ(exit_code, test_case.exit_code) << test_case.how << ": " << player_->StandardError();
+    } else {
+      EXPECT_NE(exit_code, 0) << test_case.how;
+      EXPECT_NE(exit_code, 255) << test_case.how;
+    }
+  }
+}
+
+// A wide screen: the 4:3 picture stands in the middle of it, black to each side.
+class WideScreenTest : public WindowPlayerTest {
+ protected:
+  WideScreenTest() : WindowPlayerTest(1280, 720) {}
+};
+
+TEST_F(WideScreenTest, FullScreenIsLetterboxedAndAltEnterLeavesIt) {
+  Start({"--fullscreen"});
+  const Geometry full = display_.WindowGeometry(window_);
+  EXPECT_EQ(full.width, 1280);
+  EXPECT_EQ(full.height, 720);
+
+  const Picture screen = WaitForPicture(FullLogo, 10s, "window-fullscreen.png");
+  ASSERT_TRUE(FullLogo(screen));
+  // 960x720 in the middle: columns 0-159 and 1120-1279 stay black.
+  bool sides_black = true;
+  int inside_lit = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const bool side = x < 160 || x >= 1120;
+      if (side) sides_black = sides_black && screen.At(x, y) == 0;
+      if (!side) inside_lit += screen.At(x, y) != 0;
+    }
+  }
+  EXPECT_TRUE(sides_black);
+  EXPECT_GT(inside_lit, 960 * 720 / 10);
+  EXPECT_GT(ReadLogo(screen).pixels, ReadLogo(WindowPicture()).pixels / 2);
+
+  Key("alt+Return");
+  std::this_thread::sleep_for(500ms);
+  const Geometry windowed = display_.WindowGeometry(window_);
+  EXPECT_EQ(windowed.width, 720);  // twice 720x540 does not fit a 1280x720 screen
+  EXPECT_EQ(windowed.height, 540);
+  ASSERT_TRUE(player_->Running()) << "Alt-Enter must not end the main display";
+
+  Key("space");
+  EXPECT_EQ(player_->Wait(10s), 0);
+}
+
+TEST(WindowPlayerWithoutDisplayTest, FallsBackToTheTerminalOrFailsClearly) {
+  struct Case {
+    const char* display;  // nullptr: unset
+    std::vector<std::string> options;
+    const char* message;
+  };
+  const Case cases[] = {
+      // No display: the terminal is tried (and there is none for this test either).
+      {nullptr, {}, "no terminal"},
+      {":999", {}, "no terminal"},
+      {nullptr, {"--window"}, "no display to open a window on"},
+      {":999", {"--window"}, "cannot open a window on DISPLAY=:999"},
+  };
+  for (const Case& test_case : cases) {
+    std::vector<std::string> arguments{FLUMOX96_PATH};
+    arguments.insert(arguments.end(), test_case.options.begin(), test_case.options.end());
+    ChildOptions options;
+    options.environment = {{"DISPLAY", test_case.display ? std::optional<std::string>(test_case.display)
+                                                         : std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt}};
+    const auto finished = RunToEnd(arguments, ForPlayer(options), 20s);
+    const std::string label = std::string(test_case.display ? test_case.display : "unset") +
+                              (test_case.options.empty() ? "" : " --window");
+    EXPECT_EQ(finished.exit_code, 1) << label;
+    EXPECT_NE(finished.error.find(test_case.message), std::string::npos)
+        << label << ": " << finished.error;
+    EXPECT_EQ(std::count(finished.error.begin(), finished.error.end(), '\n'), 1) << label;
+  }
+}
+
+}  // namespace
