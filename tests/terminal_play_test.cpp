@@ -76,8 +76,13 @@ class Pane {
                               "PS1='PROMPT> ' HISTFILE= bash --norc --noprofile";
     Tmux("new-session -d -s play -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " " + Quoted(shell));
+    socket_path_ = Format("#{socket_path}");
   }
-  ~Pane() { Tmux("kill-server"); }
+  // The server leaves its socket behind.
+  ~Pane() {
+    Tmux("kill-server");
+    if (!socket_path_.empty()) fs::remove(socket_path_);
+  }
 
   std::string Tmux(const std::string& arguments) const {
     return Output("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
@@ -124,6 +129,7 @@ class Pane {
 
  private:
   std::string socket_;
+  std::string socket_path_;
 };
 
 std::string PlayCommand() {
@@ -255,22 +261,26 @@ INSTANTIATE_TEST_SUITE_P(Colours, TerminalPlayTest,
                                                                               : "TrueColour";
                          });
 
-TEST(TerminalPlay, TooSmallATerminalIsLeftAloneWithExitCode1) {
+TEST(TerminalPlay, UnfitTerminalsAreLeftAloneWithExitCode1) {
   struct Case {
     int columns;
     int rows;
+    const char* environment;
+    const char* message;
   };
-  for (const Case size : {Case{70, 20}, Case{120, 24}, Case{79, 40}}) {
-    const std::string found = std::to_string(size.columns) + "x" + std::to_string(size.rows);
-    Pane pane(size.columns, size.rows, "truecolor");
-    pane.Run("echo BEFORE; " + PlayCommand() + "; echo EXIT=$?");
+  const Case cases[] = {
+      {70, 20, "", "flumox96: the terminal is 70x20, the intro needs at least 80x25"},
+      {120, 24, "", "flumox96: the terminal is 120x24, the intro needs at least 80x25"},
+      {79, 40, "", "flumox96: the terminal is 79x40, the intro needs at least 80x25"},
+      {100, 30, "TERM=dumb ", "flumox96: the terminal (TERM=dumb) cannot place the cursor or show"},
+  };
+  for (const Case& test : cases) {
+    Pane pane(test.columns, test.rows, "truecolor");
+    pane.Run("echo BEFORE; " + std::string(test.environment) + PlayCommand() + "; echo EXIT=$?");
     ASSERT_TRUE(pane.WaitForExit()) << pane.Screen();
     const std::string screen = pane.Screen();
     EXPECT_NE(screen.find("BEFORE"), std::string::npos) << "the screen is not cleared\n" << screen;
-    EXPECT_NE(
-        screen.find("flumox96: the terminal is " + found + ", the intro needs at least 80x25"),
-        std::string::npos)
-        << screen;
+    EXPECT_NE(screen.find(test.message), std::string::npos) << screen;
     EXPECT_NE(screen.find("EXIT=1"), std::string::npos) << screen;
     ExpectTerminalRestored(pane);
   }

@@ -158,6 +158,10 @@ int PlayInTerminal(const Options& options) {
   int end_signal = 0;
   {
     Terminal terminal;
+    if (const char* term = std::getenv("TERM");
+        term != nullptr && std::string_view(term) == "dumb") {
+      throw PlayerError("the terminal (TERM=dumb) cannot place the cursor or show colours");
+    }
     const TerminalSize size = terminal.Size();
     if (!Fits(size)) {
       throw PlayerError("the terminal is " + SizeText(size.columns, size.rows) +
