@@ -136,7 +136,8 @@ void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRu
     }
     if (!video.Next(picture)) throw AnalysisError{"the video ends in the main display"};
     int shift = 0;
-    if (!CompareFrame(picture, *session.font, model, shift).empty()) {
+    run.first_difference = CompareFrame(picture, *session.font, model, shift);
+    if (!run.first_difference.empty()) {
       run.main_display_end = static_cast<int>(frame.number - first_raster);
       throw StopRun{};
     }
@@ -144,6 +145,123 @@ void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRu
   try {
     platform::emulated::RunProgram(machine, &intro::IntroSequence);
   } catch (const StopRun&) {
+  }
+}
+
+// The credits: the model's steps are its text whenever a frame ended with new text; the
+// video's frames that follow must show them in order and at the model's pace.
+void CompareCredits(const Session& session, const std::vector<ModelFrame>& credits,
+                    VideoReader& video, NormalRun& run) {
+  Image picture;
+  for (const ModelFrame& model : credits) {
+    if (run.credit_steps.empty() || run.credit_steps.back() != model.after) {
+      run.credit_steps.push_back(model.after);
+    }
+  }
+  run.credit_colours = credits.back().colours[0];
+
+  // The scan line watched for the pace: the middle of the last row the steps change.
+  int watched_row = 0;
+  for (int row = 0; row < kRows; ++row) {
+    for (size_t step = 1; step < run.credit_steps.size(); ++step) {
+      const auto begin = static_cast<size_t>(row) * kColumns * 2;
+      if (!std::equal(run.credit_steps[step].begin() + begin,
+                      run.credit_steps[step].begin() + begin + kColumns * 2,
+                      run.credit_steps[step - 1].begin() + begin)) {
+        watched_row = row;
+      }
+    }
+  }
+  const int watched_line = watched_row * kCellHeight + kCellHeight / 2;
+  // Steps that look alike on that line count as one: the first of them stands for all.
+  const auto dots = [&](const Cells& cells, int column) {
+    const size_t cell = (static_cast<size_t>(watched_row) * kColumns + column) * 2;
+    const uint16_t row = session.font->Row(cells[cell], watched_line % kCellHeight);
+    std::array<uint32_t, kCellWidth> colours{};
+    for (int dot = 0; dot < kCellWidth; ++dot) {
+      const int colour = (row >> (kCellWidth - 1 - dot)) & 1 ? cells[cell + 1] & 0x0F
+                                                             : (cells[cell + 1] >> 4) & 0x07;
+      colours[dot] = run.credit_colours[colour];
+    }
+    return colours;
+  };
+  const auto step_looking_like =
+      [&](const std::array<std::array<uint32_t, kCellWidth>, kColumns>& line) {
+        for (size_t step = 0; step < run.credit_steps.size(); ++step) {
+          bool alike = true;
+          for (int column = 0; column < kColumns && alike; ++column) {
+            alike = dots(run.credit_steps[step], column) == line[column];
+          }
+          if (alike) return static_cast<int>(step);
+        }
+        return -1;
+      };
+  for (size_t step = 0; step < run.credit_steps.size(); ++step) {
+    std::array<std::array<uint32_t, kCellWidth>, kColumns> line{};
+    for (int column = 0; column < kColumns; ++column)
+      line[column] = dots(run.credit_steps[step], column);
+    if (step_looking_like(line) == static_cast<int>(step))
+      run.watched_steps.push_back(static_cast<int>(step));
+  }
+  std::map<int, int> model_first_frame;  // step, frame index in the credits
+  for (size_t index = 0; index < credits.size(); ++index) {
+    std::array<std::array<uint32_t, kCellWidth>, kColumns> line{};
+    for (int column = 0; column < kColumns; ++column) {
+      const Cells* drawn = credits[index].DrawnCells(watched_line, column);
+      if (drawn == nullptr) throw AnalysisError{"the model drew neither text in its credits"};
+      line[column] = dots(*drawn, column);
+    }
+    const int step = step_looking_like(line);
+    if (step >= 0 && !model_first_frame.count(step))
+      model_first_frame[step] = static_cast<int>(index);
+  }
+  if (model_first_frame.empty()) throw AnalysisError{"the model's credits show no step"};
+  run.model_step_frames = model_first_frame.rbegin()->second - model_first_frame.begin()->second;
+
+  // The video's credit frames, to its end: each scan line must show a step no earlier than
+  // it showed in the frame before, or, where the beam drew it while the row was being
+  // written, that step in some cells and the next in the others. The mode set has made the
+  // cursor visible again.
+  std::vector<int> line_step(kHeight, 0);
+  std::map<int, int> video_first_frame;
+  const int last_step = static_cast<int>(run.credit_steps.size()) - 1;
+  for (int index = 0; video.Next(picture) && run.credits_difference.empty(); ++index) {
+    for (int line = 0; line < kHeight; ++line) {
+      const int cell_line = line % kCellHeight;
+      const bool cursor_line =
+          cell_line >= run.cursor_first_line && cell_line <= run.cursor_last_line;
+      const auto cell_shows = [&](int step, int column) {
+        const Cells& cells = run.credit_steps[step];
+        const size_t cell = (static_cast<size_t>(line / kCellHeight) * kColumns + column) * 2;
+        return CellLineMatches(picture, *session.font, line, column, cells[cell], cells[cell + 1],
+                               run.credit_colours, cursor_line);
+      };
+      const auto shows = [&](int step, int next) {
+        for (int column = 0; column < kColumns; ++column) {
+          if (!cell_shows(step, column) && (next > last_step || !cell_shows(next, column))) {
+            return false;
+          }
+        }
+        return true;
+      };
+      int step = line_step[line];
+      while (step <= last_step && !shows(step, step) &&
+             (!shows(step, step + 1) || (step < last_step && shows(step + 1, step + 1)))) {
+        ++step;
+      }
+      if (step > last_step) {
+        run.credits_difference = "credits frame " + std::to_string(index) + ", scan line " +
+                                 std::to_string(line) + " shows none of the model's steps";
+        break;
+      }
+      line_step[line] = step;
+    }
+    const int watched = line_step[watched_line];
+    if (!video_first_frame.count(watched)) video_first_frame[watched] = index;
+  }
+  for (const auto& [step, frame] : video_first_frame) run.video_watched_steps.push_back(step);
+  if (!video_first_frame.empty()) {
+    run.video_step_frames = video_first_frame.rbegin()->second - video_first_frame.begin()->second;
   }
 }
 
@@ -202,6 +320,7 @@ void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& 
         run.screenshot_frames[name] = offset;
       }
     }
+    // For people to look at: the fade-in halfway, at level 31.
     if (offset == 10 + 31) WritePng(session.folder + "/fade-in.png", picture);
   });
   run.model_exit_code = platform::emulated::RunProgram(machine, &intro::IntroSequence);
@@ -209,115 +328,8 @@ void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& 
   run.cursor_first_line = machine.GetCrtc().cursor_start;
   run.cursor_last_line = machine.GetCrtc().cursor_end;
 
-  // The model's credit steps: its text whenever a frame ended with new text.
-  for (const ModelFrame& model : credits) {
-    if (run.credit_steps.empty() || run.credit_steps.back() != model.after) {
-      run.credit_steps.push_back(model.after);
-    }
-  }
   if (credits.empty()) throw AnalysisError{"the model shows no credits"};
-  run.credit_colours = credits.back().colours[0];
-
-  // The scan line watched for the pace: the middle of the last row the steps change.
-  int watched_row = 0;
-  for (int row = 0; row < kRows; ++row) {
-    for (size_t step = 1; step < run.credit_steps.size(); ++step) {
-      const auto begin = static_cast<size_t>(row) * kColumns * 2;
-      if (!std::equal(run.credit_steps[step].begin() + begin,
-                      run.credit_steps[step].begin() + begin + kColumns * 2,
-                      run.credit_steps[step - 1].begin() + begin)) {
-        watched_row = row;
-      }
-    }
-  }
-  const int watched_line = watched_row * kCellHeight + kCellHeight / 2;
-  // Steps that look alike on that line count as one: the first of them stands for all.
-  const auto dots = [&](const Cells& cells, int column) {
-    const size_t cell = (static_cast<size_t>(watched_row) * kColumns + column) * 2;
-    const uint16_t row = session.font->Row(cells[cell], watched_line % kCellHeight);
-    std::array<uint32_t, kCellWidth> colours{};
-    for (int dot = 0; dot < kCellWidth; ++dot) {
-      const int colour = (row >> (kCellWidth - 1 - dot)) & 1 ? cells[cell + 1] & 0x0F
-                                                             : (cells[cell + 1] >> 4) & 0x07;
-      colours[dot] = run.credit_colours[colour];
-    }
-    return colours;
-  };
-  const auto step_looking_like =
-      [&](const std::array<std::array<uint32_t, kCellWidth>, kColumns>& line) {
-        for (size_t step = 0; step < run.credit_steps.size(); ++step) {
-          bool alike = true;
-          for (int column = 0; column < kColumns && alike; ++column) {
-            alike = dots(run.credit_steps[step], column) == line[column];
-          }
-          if (alike) return static_cast<int>(step);
-        }
-        return -1;
-      };
-  for (size_t step = 0; step < run.credit_steps.size(); ++step) {
-    std::array<std::array<uint32_t, kCellWidth>, kColumns> line{};
-    for (int column = 0; column < kColumns; ++column)
-      line[column] = dots(run.credit_steps[step], column);
-    if (step_looking_like(line) == static_cast<int>(step))
-      run.watched_steps.push_back(static_cast<int>(step));
-  }
-  std::map<int, int> model_first_frame;  // step, frame index in the credits
-  for (size_t index = 0; index < credits.size(); ++index) {
-    std::array<std::array<uint32_t, kCellWidth>, kColumns> line{};
-    for (int column = 0; column < kColumns; ++column) {
-      line[column] = dots(*credits[index].DrawnCells(watched_line, column), column);
-    }
-    const int step = step_looking_like(line);
-    if (step >= 0 && !model_first_frame.count(step))
-      model_first_frame[step] = static_cast<int>(index);
-  }
-  run.model_step_frames = model_first_frame.rbegin()->second - model_first_frame.begin()->second;
-
-  // The video's credit frames, to its end: each scan line must show a step no earlier than
-  // it showed in the frame before, or, where the beam drew it while the row was being
-  // written, that step in some cells and the next in the others. The mode set has made the
-  // cursor visible again.
-  std::vector<int> line_step(kHeight, 0);
-  std::map<int, int> video_first_frame;
-  const int last_step = static_cast<int>(run.credit_steps.size()) - 1;
-  for (int index = 0; video.Next(picture) && run.credits_difference.empty(); ++index) {
-    for (int line = 0; line < kHeight; ++line) {
-      const int cell_line = line % kCellHeight;
-      const bool cursor_line =
-          cell_line >= run.cursor_first_line && cell_line <= run.cursor_last_line;
-      const auto cell_shows = [&](int step, int column) {
-        const Cells& cells = run.credit_steps[step];
-        const size_t cell = (static_cast<size_t>(line / kCellHeight) * kColumns + column) * 2;
-        return CellLineMatches(picture, *session.font, line, column, cells[cell], cells[cell + 1],
-                               run.credit_colours, cursor_line);
-      };
-      const auto shows = [&](int step, int next) {
-        for (int column = 0; column < kColumns; ++column) {
-          if (!cell_shows(step, column) && (next > last_step || !cell_shows(next, column))) {
-            return false;
-          }
-        }
-        return true;
-      };
-      int step = line_step[line];
-      while (step <= last_step && !shows(step, step) &&
-             (!shows(step, step + 1) || (step < last_step && shows(step + 1, step + 1)))) {
-        ++step;
-      }
-      if (step > last_step) {
-        run.credits_difference = "credits frame " + std::to_string(index) + ", scan line " +
-                                 std::to_string(line) + " shows none of the model's steps";
-        break;
-      }
-      line_step[line] = step;
-    }
-    const int watched = line_step[watched_line];
-    if (!video_first_frame.count(watched)) video_first_frame[watched] = index;
-  }
-  for (const auto& [step, frame] : video_first_frame) run.video_watched_steps.push_back(step);
-  if (!video_first_frame.empty()) {
-    run.video_step_frames = video_first_frame.rbegin()->second - video_first_frame.begin()->second;
-  }
+  CompareCredits(session, credits, video, run);
 }
 
 const NormalRun& Normal() {
@@ -334,9 +346,11 @@ const NormalRun& Normal() {
       if (result.main_display_end < kWarmUpAndFadeInFrames) {
         result.error = "the video differs from the model " +
                        std::to_string(result.main_display_end) +
-                       " frames after the first with bars, before the main display";
+                       " frames after the first with bars, before the main display: " +
+                       result.first_difference;
         return result;
       }
+      result.first_difference.clear();
       CompareWholeRun(session, model_font, result);
     } catch (const AnalysisError& failure) {
       result.error = failure.what;
