@@ -42,7 +42,8 @@ std::string ReadAll(int descriptor) {
 
 std::vector<std::string> Environment(const ChildOptions& options) {
   std::vector<std::string> variables;
-  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    variables.emplace_back(*variable);
   for (const auto& [name, value] : options.environment) {
     std::erase_if(variables, [&name](const std::string& variable) {
       return variable.starts_with(name + "=");
@@ -121,13 +122,17 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
   return exit_code_;
 }
 
-bool ChildProcess::Running() { return !Wait(std::chrono::milliseconds(0)); }
+bool ChildProcess::Running() {
+  return !Wait(std::chrono::milliseconds(0));
+}
 
 void ChildProcess::Signal(int signal) {
   if (Running()) kill(pid_, signal);
 }
 
-std::string ChildProcess::StandardOutput() const { return ReadAll(output_); }
+std::string ChildProcess::StandardOutput() const {
+  return ReadAll(output_);
+}
 
 std::string ChildProcess::StandardError() {
   if (terminal_ < 0) return ReadAll(error_);

@@ -43,7 +43,9 @@ size_t Hash(const Picture& picture) {
 }
 
 // When display frame `number` begins, in hundredths of a second.
-int64_t Centiseconds(int64_t number) { return std::llround(number * kFrameSeconds * 100); }
+int64_t Centiseconds(int64_t number) {
+  return std::llround(number * kFrameSeconds * 100);
+}
 
 // The run recorded as PNG frames, once for all the tests: the timeline the others must keep.
 class RecordingTest : public ::testing::Test {
@@ -130,8 +132,7 @@ TEST_F(RecordingTest, VideoHasEveryDisplayFrameAtTheDisplaysRate) {
     for (const size_t number : {size_t{150}, size_t{260}, frames_.size() - 1}) {
       const std::string still = folder_ / "still.png";
       ASSERT_EQ(RunToEnd({"ffmpeg", "-v", "error", "-i", path, "-vf",
-                          "select=eq(n\\," + std::to_string(number) + ")", "-frames:v", "1",
-                          still})
+                          "select=eq(n\\," + std::to_string(number) + ")", "-frames:v", "1", still})
                     .exit_code,
                 0);
       const Picture decoded = ReadPng(still);
@@ -164,7 +165,8 @@ std::vector<GifImage> ReadGif(const std::string& path) {
     const SavedImage& image = gif->SavedImages[number];
     GraphicsControlBlock control{};
     DGifSavedExtensionToGCB(gif, number, &control);
-    const ColorMapObject* palette = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    const ColorMapObject* palette =
+        image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
     const GifImageDesc& place = image.ImageDesc;
     for (int y = 0; y < place.Height; ++y) {
       for (int x = 0; x < place.Width; ++x) {
@@ -220,8 +222,8 @@ TEST(GifRecorderTest, FramesOfManyColoursGetTheBest256) {
   platform::emulated::Frame frame;
   for (int y = 0; y < frame.kHeight; ++y) {
     for (int x = 0; x < frame.kWidth; ++x) {
-      frame.pixels[y * frame.kWidth + x] = (x * 255 / (frame.kWidth - 1)) << 16 |
-                                           (y * 255 / (frame.kHeight - 1)) << 8 | 0x80;
+      frame.pixels[y * frame.kWidth + x] =
+          (x * 255 / (frame.kWidth - 1)) << 16 | (y * 255 / (frame.kHeight - 1)) << 8 | 0x80;
     }
   }
   {
@@ -236,7 +238,13 @@ TEST(GifRecorderTest, FramesOfManyColoursGetTheBest256) {
   EXPECT_EQ(images[0].delay, Centiseconds(3));
 }
 
-TEST_F(RecordingTest, FailuresSayWhyAndLeaveNothing) {
+// Recordings that fail, are broken off, or show their progress, each in a folder of its own.
+class RecorderRunTest : public ::testing::Test {
+ protected:
+  TemporaryFolder folder_;
+};
+
+TEST_F(RecorderRunTest, FailuresSayWhyAndLeaveNothing) {
   std::ofstream(folder_ / "plain") << "not a folder";
   const std::string empty_path = folder_ / "no-programs";
   std::filesystem::create_directory(empty_path);
@@ -272,9 +280,11 @@ TEST_F(RecordingTest, FailuresSayWhyAndLeaveNothing) {
   }
 }
 
-TEST_F(RecordingTest, InterruptedRecordingLeavesNothing) {
+TEST_F(RecorderRunTest, InterruptedRecordingLeavesNothing) {
   for (const char* name : {"intro.mp4", "intro.gif"}) {
-    testing_support::ChildProcess recorder({FLUMOX96_PATH, "--record", folder_ / name});
+    // A key late in the run, so the interruption surely comes first.
+    testing_support::ChildProcess recorder(
+        {FLUMOX96_PATH, "--record", folder_ / name, "--key-at", "60"});
     std::this_thread::sleep_for(300ms);
     recorder.Signal(SIGINT);
     EXPECT_EQ(recorder.Wait(10s), 1) << name;
@@ -284,7 +294,7 @@ TEST_F(RecordingTest, InterruptedRecordingLeavesNothing) {
   }
 }
 
-TEST_F(RecordingTest, ProgressShowsOnATerminalOnly) {
+TEST_F(RecorderRunTest, ProgressShowsOnATerminalOnly) {
   for (const bool terminal : {true, false}) {
     ChildOptions options;
     options.error_to_terminal = terminal;

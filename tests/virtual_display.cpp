@@ -67,7 +67,8 @@ std::optional<std::string> VirtualDisplay::WaitForWindow(const std::string& name
                                                          std::chrono::milliseconds timeout) const {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end && owner.Running()) {
-    std::istringstream windows(Run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
+    std::istringstream windows(
+        Run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
     std::string window;
     if (windows >> window) return window;
     std::this_thread::sleep_for(20ms);

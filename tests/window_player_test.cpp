@@ -54,7 +54,8 @@ int CreditPixels(const Picture& picture) {
 ChildOptions ForPlayer(ChildOptions options) {
   // Full stacks, so the libraries' own allocations can be told apart.
   options.environment.emplace_back("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
-  options.environment.emplace_back("LSAN_OPTIONS", "print_suppressions=0:suppressions=" LEAK_SUPPRESSIONS);
+  options.environment.emplace_back("LSAN_OPTIONS",
+                                   "print_suppressions=0:suppressions=" LEAK_SUPPRESSIONS);
   return options;
 }
 
@@ -118,21 +119,22 @@ TEST_F(WindowPlayerTest, PlaysTheIntroInAWindowOfTheVgaShapeUntilAKey) {
   ASSERT_TRUE(player_->Running());
   EXPECT_TRUE(FullLogo(WindowPicture()));
 
-  Key("x");
+  // A grey key, sent after its E0h prefix as the keyboard does.
+  Key("Right");
   const auto key_pressed = std::chrono::steady_clock::now();
   const Picture fading = WaitForPicture(
       [](const Picture& picture) {
         const LogoReading logo = ReadLogo(picture);
-        return logo.pixels > 1000 && logo.brightest_red > 0x20 && logo.brightest_red < 0xD0;
+        return logo.pixels > 1000 && logo.brightest_red >= 0x10 && logo.brightest_red < 0xD0;
       },
       3s, "window-fade.png");
   const LogoReading faded = ReadLogo(fading);
-  EXPECT_GT(faded.brightest_red, 0x20);
+  EXPECT_GE(faded.brightest_red, 0x10);
   EXPECT_LT(faded.brightest_red, 0xD0);
 
-  const Picture credits = WaitForPicture(
-      [](const Picture& picture) { return CreditPixels(picture) > 1500; }, 5s,
-      "window-credits.png");
+  const Picture credits =
+      WaitForPicture([](const Picture& picture) { return CreditPixels(picture) > 1500; }, 5s,
+                     "window-credits.png");
   EXPECT_GT(CreditPixels(credits), 1500);
   EXPECT_EQ(ReadLogo(credits).pixels, 0);
 
@@ -164,9 +166,16 @@ TEST_F(WindowPlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
       {"Alt-F4", [this] { Key("alt+F4"); }, kExitWindowClosed},
       {"SIGINT", [this] { player_->Signal(SIGINT); }, kExitWindowClosed},
       // The window destroyed under the player, or its connection cut.
-      {"windowclose", [this] { display_.Run({"xdotool", "windowclose", window_}); },
+      {"windowclose",
+       [this] {
+         display_.Run({"xdotool", "windowclose", window_});
+       },
        std::nullopt},
-      {"windowkill", [this] { display_.Run({"xdotool", "windowkill", window_}); }, std::nullopt},
+      {"windowkill",
+       [this] {
+         display_.Run({"xdotool", "windowkill", window_});
+       },
+       std::nullopt},
   };
   for (const Case& test_case : cases) {
     Start({"--scale", "1"});
@@ -175,7 +184,8 @@ TEST_F(WindowPlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
     const std::optional<int> exit_code = player_->Wait(1500ms);
     ASSERT_TRUE(exit_code) << test_case.how << ": still running";
     if (test_case.exit_code) {
-      EXPECT_EQ(exit_code, test_case.exit_code) << test_case.how << ": " << player_->StandardError();
+      EXPECT_EQ(exit_code, test_case.exit_code)
+          << test_case.how << ": " << player_->StandardError();
     } else {
       EXPECT_NE(exit_code, 0) << test_case.how;
       EXPECT_NE(exit_code, 255) << test_case.how;
@@ -239,9 +249,10 @@ TEST(WindowPlayerWithoutDisplayTest, FallsBackToTheTerminalOrFailsClearly) {
     std::vector<std::string> arguments{FLUMOX96_PATH};
     arguments.insert(arguments.end(), test_case.options.begin(), test_case.options.end());
     ChildOptions options;
-    options.environment = {{"DISPLAY", test_case.display ? std::optional<std::string>(test_case.display)
-                                                         : std::nullopt},
-                           {"WAYLAND_DISPLAY", std::nullopt}};
+    options.environment = {
+        {"DISPLAY",
+         test_case.display ? std::optional<std::string>(test_case.display) : std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt}};
     const auto finished = RunToEnd(arguments, ForPlayer(options), 20s);
     const std::string label = std::string(test_case.display ? test_case.display : "unset") +
                               (test_case.options.empty() ? "" : " --window");

@@ -162,8 +162,7 @@ void GifRecorder::Put(const Image& image, uint64_t end) {
       EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_length),
                        extension) == GIF_OK &&
       EGifPutImageDesc(gif_, 0, 0, Frame::kWidth, Frame::kHeight, false, palette) == GIF_OK &&
-      EGifPutLine(gif_, indexed.indices.data(), static_cast<int>(indexed.indices.size())) ==
-          GIF_OK;
+      EGifPutLine(gif_, indexed.indices.data(), static_cast<int>(indexed.indices.size())) == GIF_OK;
   GifFreeMapObject(palette);
   if (!written) Failed();
 }

@@ -12,10 +12,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   app.set_version_flag("--version", "flumox96 " FLUMOX_VERSION);
   bool window = false;
   bool terminal = false;
-  auto* window_flag = app.add_flag("--window", window, "Play in a window");
+  auto* window_flag =
+      app.add_flag("--window", window, "Play in a window (the default when there is a display)");
   auto* terminal_flag = app.add_flag("--terminal", terminal, "Play in the terminal");
   auto* record = app.add_option("--record", options.record_path,
-                                "Record instead of playing: a folder (PATH/) of PNG frames")
+                                "Record instead of playing: PNG frames into a folder (PATH/), "
+                                "or a .mp4, .webm, .mkv (through ffmpeg) or .gif file")
                      ->type_name("PATH");
   auto* key_at = app.add_option("--key-at", options.key_at_seconds,
                                 "With --record: a key is pressed at this virtual time (default 4)")
@@ -29,7 +31,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
          "--trace", options.trace_path,
          "Write every port access as CSV (time in dots, scan line, dot, port, R/W, value, count)")
       ->type_name("FILE");
-  app.add_option("--scale", options.scale, "Starting window size, in multiples of 720x540")
+  app.add_option(
+         "--scale", options.scale,
+         "Starting window size, in multiples of 720x540 (default 2); Alt-Enter toggles full screen")
       ->type_name("N")
       ->check(CLI::Range(1, 8));
   app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen");

@@ -20,8 +20,7 @@ namespace {
 using namespace platform::emulated;
 
 // The dot clock over the dots of a frame: 70.086 Hz, exactly.
-const std::string kFrameRate =
-    std::to_string(kDotClockHz) + "/" + std::to_string(kDotsPerFrame);
+const std::string kFrameRate = std::to_string(kDotClockHz) + "/" + std::to_string(kDotsPerFrame);
 
 std::vector<std::string> EncoderArguments(VideoFormat format) {
   // The 720x400 picture fills a 4:3 screen: each dot is 20/27 as wide as it is tall.
@@ -29,13 +28,13 @@ std::vector<std::string> EncoderArguments(VideoFormat format) {
   std::vector<std::string> arguments;
   switch (format) {
     case VideoFormat::kMp4:
-      arguments = {"-c:v", "libx264", "-preset", "fast", "-crf", "16", "-movflags", "+faststart",
-                   "-f", "mp4"};
+      arguments = {"-c:v", "libx264",   "-preset",    "fast", "-crf",
+                   "16",   "-movflags", "+faststart", "-f",   "mp4"};
       break;
     case VideoFormat::kWebm:
       // VP9's careful modes take many times as long for little gain on text and bars.
-      arguments = {"-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0", "-deadline", "realtime",
-                   "-cpu-used", "6", "-row-mt", "1", "-f", "webm"};
+      arguments = {"-c:v",     "libvpx-vp9", "-crf", "24",      "-b:v", "0",  "-deadline",
+                   "realtime", "-cpu-used",  "6",    "-row-mt", "1",    "-f", "webm"};
       break;
     case VideoFormat::kMatroska:
       arguments = {"-c:v", "libx264", "-preset", "fast", "-crf", "16", "-f", "matroska"};
@@ -57,10 +56,22 @@ std::optional<VideoFormat> VideoFormatFor(std::string_view extension) {
 VideoRecorder::VideoRecorder(const std::string& path, VideoFormat format)
     : path_(path), file_(path) {
   std::vector<std::string> arguments = {
-      "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-      "-f", "rawvideo", "-pixel_format", "bgr0",
-      "-video_size", std::to_string(Frame::kWidth) + "x" + std::to_string(Frame::kHeight),
-      "-framerate", kFrameRate, "-i", "pipe:0"};
+      "ffmpeg",
+      "-nostdin",
+      "-hide_banner",
+      "-loglevel",
+      "error",
+      "-y",
+      "-f",
+      "rawvideo",
+      "-pixel_format",
+      "bgr0",
+      "-video_size",
+      std::to_string(Frame::kWidth) + "x" + std::to_string(Frame::kHeight),
+      "-framerate",
+      kFrameRate,
+      "-i",
+      "pipe:0"};
   for (std::string& argument : EncoderArguments(format)) arguments.push_back(std::move(argument));
   arguments.push_back(file_.TemporaryPath());
   std::vector<char*> argv;
@@ -83,8 +94,7 @@ VideoRecorder::VideoRecorder(const std::string& path, VideoFormat format)
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
-  const int spawned =
-      posix_spawnp(&ffmpeg_, "ffmpeg", &actions, &attributes, argv.data(), environ);
+  const int spawned = posix_spawnp(&ffmpeg_, "ffmpeg", &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(input[0]);
@@ -142,9 +152,10 @@ bool VideoRecorder::WaitForFfmpeg() {
 void VideoRecorder::Failed() {
   if (ffmpeg_ > 0) WaitForFfmpeg();
   // ffmpeg's last line says why, e.g. "Error writing trailer ...: No space left on device".
-  std::string reason = WIFSIGNALED(ffmpeg_status_)
-                           ? "ffmpeg was stopped by " + std::string(strsignal(WTERMSIG(ffmpeg_status_)))
-                           : "ffmpeg failed";
+  std::string reason =
+      WIFSIGNALED(ffmpeg_status_)
+          ? "ffmpeg was stopped by " + std::string(strsignal(WTERMSIG(ffmpeg_status_)))
+          : "ffmpeg failed";
   std::rewind(ffmpeg_log_);
   char line[512];
   while (std::fgets(line, sizeof line, ffmpeg_log_) != nullptr) {

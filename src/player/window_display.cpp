@@ -25,7 +25,9 @@ bool Named(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-bool DisplayNamed() { return Named("DISPLAY") || Named("WAYLAND_DISPLAY"); }
+bool DisplayNamed() {
+  return Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+}
 
 // "DISPLAY=:0", for messages.
 std::string DisplaysNamed() {
@@ -93,11 +95,15 @@ WindowDisplay::SdlVideo::~SdlVideo() {
   SDL_Quit();
 }
 
-void WindowDisplay::Destroy::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+void WindowDisplay::Destroy::operator()(SDL_Window* window) const {
+  SDL_DestroyWindow(window);
+}
 void WindowDisplay::Destroy::operator()(SDL_Renderer* renderer) const {
   SDL_DestroyRenderer(renderer);
 }
-void WindowDisplay::Destroy::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+void WindowDisplay::Destroy::operator()(SDL_Texture* texture) const {
+  SDL_DestroyTexture(texture);
+}
 
 WindowDisplay::WindowDisplay(int scale, bool fullscreen) {
   // A starting size the screen cannot hold would only be cut by the window manager.
@@ -107,8 +113,9 @@ WindowDisplay::WindowDisplay(int scale, bool fullscreen) {
       --scale;
     }
   }
+  // Hidden until the renderer is chosen: trying OpenGL makes SDL replace the window.
   const Uint32 window_flags =
-      SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_.reset(SDL_CreateWindow("flumox96", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kShownWidth * scale, kShownHeight * scale, window_flags));
   if (!window_) Fail("cannot open a window");
@@ -132,6 +139,7 @@ WindowDisplay::WindowDisplay(int scale, bool fullscreen) {
   // Each scan line stays a solid band of its colour: no blur between lines or dots.
   SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  SDL_ShowWindow(window_.get());
 }
 
 WindowDisplay::~WindowDisplay() = default;

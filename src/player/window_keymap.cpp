@@ -11,8 +11,12 @@ struct Mapping {
   PcKey key;
 };
 
-constexpr PcKey Plain(uint8_t code) { return {code, false}; }
-constexpr PcKey Grey(uint8_t code) { return {code, true}; }
+constexpr PcKey Plain(uint8_t code) {
+  return {code, false};
+}
+constexpr PcKey Grey(uint8_t code) {
+  return {code, true};
+}
 
 constexpr std::array kMappings{
     Mapping{SDL_SCANCODE_ESCAPE, Plain(0x01)},

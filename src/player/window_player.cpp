@@ -41,11 +41,10 @@ class RealTimeRun {
  private:
   void Sync(DotClock now) {
     HandleEvents();
+    const WallClock::time_point wall = WallClock::now();
     const WallClock::time_point due =
         start_ + std::chrono::duration_cast<WallClock::duration>(
                      std::chrono::duration<double>(SecondsFromDots(now)));
-    WallClock::time_point wall = WallClock::now();
-    if (now == 0) start_ = wall;
     if (wall - due > kLagLimit) start_ += wall - due;
     if (due <= wall) return;
     // Ahead of the wall clock: the moment to show the latest frame, then wait.

@@ -1,6 +1,7 @@
 #include "platform/emulated/machine.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/bios_data_area.h"
 #include "platform/vga_ports.h"
@@ -18,6 +19,7 @@ constexpr uint64_t kCountsPerTick = 65536;
 }  // namespace
 
 Machine::Machine(MachineOptions options) : options_(options) {
+  if (!memory_) throw std::bad_alloc();
   using namespace bios_data;
   SetBiosWord(kKeyboardBufferStart, kKeyboardBuffer);
   SetBiosWord(kKeyboardBufferEnd, kKeyboardBuffer + 32);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -146,7 +148,12 @@ class Machine {
   void KeyboardService(Registers& registers);
 
   MachineOptions options_;
-  std::vector<uint8_t> memory_ = std::vector<uint8_t>(kAddressMask + 1);
+  // The megabyte of the address space, zero pages from the system until touched: most of
+  // it never is.
+  struct FreeMemory {
+    void operator()(uint8_t* memory) const { std::free(memory); }
+  };
+  std::unique_ptr<uint8_t[], FreeMemory> memory_{static_cast<uint8_t*>(std::calloc(kAddressMask + 1, 1))};
   Dac dac_;
   Crtc crtc_;
   Renderer renderer_{&memory_[kTextMemoryAddress], dac_, crtc_};
