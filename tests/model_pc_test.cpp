@@ -114,6 +114,11 @@ TEST(ModelPc, KeysEnterTheBiosBufferModifiersAlonePutNothing) {
   machine.Idle(1000);
   EXPECT_EQ(machine.KeysWaiting(), 0);
   EXPECT_EQ(machine.BiosByte(platform::bios_data::kShiftFlags), 0);
+  // Caps Lock, Num Lock and Scroll Lock toggle their flags and enter nothing either.
+  for (uint8_t lock : {0x3A, 0x45, 0x46}) machine.PressKey(lock);
+  machine.Idle(1000);
+  EXPECT_EQ(machine.KeysWaiting(), 0);
+  EXPECT_EQ(machine.BiosByte(platform::bios_data::kShiftFlags), 0x70);
 
   machine.KeyDown(scan_code::kLeftShift);
   machine.PressKey(0x1E);  // A

@@ -13,6 +13,11 @@ constexpr uint8_t kRightShiftFlag = 0x01;
 constexpr uint8_t kLeftShiftFlag = 0x02;
 constexpr uint8_t kControlFlag = 0x04;
 constexpr uint8_t kAltFlag = 0x08;
+constexpr uint8_t kScrollLockFlag = 0x10;
+constexpr uint8_t kNumLockFlag = 0x20;
+constexpr uint8_t kCapsLockFlag = 0x40;
+constexpr uint8_t kCapsLock = 0x3A;
+constexpr uint8_t kNumLock = 0x45;
 
 // Characters of the US layout for scan codes 00h-39h, plain and shifted; 0 where a key
 // gives no character (function keys, modifiers).
@@ -34,6 +39,20 @@ constexpr uint8_t ModifierFlag(uint8_t scan) {
       return kControlFlag;
     case scan_code::kAlt:
       return kAltFlag;
+    default:
+      return 0;
+  }
+}
+
+// The lock keys toggle their state; like the shift keys they enter nothing.
+constexpr uint8_t LockFlag(uint8_t scan) {
+  switch (scan) {
+    case kCapsLock:
+      return kCapsLockFlag;
+    case kNumLock:
+      return kNumLockFlag;
+    case scan_code::kScrollLock:
+      return kScrollLockFlag;
     default:
       return 0;
   }
@@ -63,6 +82,10 @@ void Machine::KeyboardInterrupt(uint8_t scan) {
   if (released) return;
   if (key == scan_code::kScrollLock && (flags & kControlFlag)) {
     CtrlBreakInterrupt();
+    return;
+  }
+  if (const uint8_t lock = LockFlag(key)) {
+    SetBiosByte(kShiftFlags, flags ^ lock);
     return;
   }
   uint8_t character = 0;

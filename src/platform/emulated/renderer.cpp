@@ -59,9 +59,10 @@ void Renderer::TextChanged(uint32_t offset) {
 }
 
 void Renderer::FollowBlink(uint64_t frame_number) {
-  if (CursorBlinkOn(frame_number) != CursorBlinkOn(blink_frame_) ||
-      CharacterBlinkOn(frame_number) != CharacterBlinkOn(blink_frame_)) {
+  if (CharacterBlinkOn(frame_number) != CharacterBlinkOn(blink_frame_)) {
     LayoutChanged();
+  } else if (CursorBlinkOn(frame_number) != CursorBlinkOn(blink_frame_) && crtc_.CursorEnabled()) {
+    TextChanged(crtc_.cursor_location * 2u);
   }
   blink_frame_ = frame_number;
 }
