@@ -1,0 +1,86 @@
+// Start-up time of the window player: launches flumox96 and watches the X server until
+// its window shows the first picture (the prompt of the model PC's start screen), then
+// prints the milliseconds from launch and ends the player.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+Window FindWindow(Display* display, Window window, const char* name) {
+  char* window_name = nullptr;
+  if (XFetchName(display, window, &window_name) && window_name != nullptr) {
+    const bool match = std::strcmp(window_name, name) == 0;
+    XFree(window_name);
+    if (match) return window;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int at = 0; at < count && found == 0; ++at) found = FindWindow(display, children[at], name);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// Whether any pixel of the window's top-left corner, where the prompt stands, is lit.
+bool ShowsPicture(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
+  const int width = std::min(attributes.width, 160), height = std::min(attributes.height, 60);
+  XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  bool lit = false;
+  for (int y = 0; y < height && !lit; ++y) {
+    for (int x = 0; x < width && !lit; ++x) lit = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+  }
+  XDestroyImage(image);
+  return lit;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // windows come and go while we look
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: first_picture PLAYER [ARGUMENTS...]\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "first_picture: no X display\n");
+    return 1;
+  }
+  XSetErrorHandler(IgnoreErrors);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t player = fork();
+  if (player == 0) {
+    execv(argv[1], argv + 1);
+    _exit(127);
+  }
+  double milliseconds = -1;
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    const Window window = FindWindow(display, DefaultRootWindow(display), "flumox96");
+    if (window != 0 && ShowsPicture(display, window)) {
+      milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      break;
+    }
+  }
+  kill(player, SIGTERM);
+  waitpid(player, nullptr, 0);
+  XCloseDisplay(display);
+  if (milliseconds < 0) {
+    std::fprintf(stderr, "first_picture: no picture within 10 s\n");
+    return 1;
+  }
+  std::printf("%.1f\n", milliseconds);
+  return 0;
+}
