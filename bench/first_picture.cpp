@@ -25,7 +25,8 @@ Window FindWindow(Display* display, Window window, const char* name) {
   unsigned int count = 0;
   if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
   Window found = 0;
-  for (unsigned int at = 0; at < count && found == 0; ++at) found = FindWindow(display, children[at], name);
+  for (unsigned int at = 0; at < count && found == 0; ++at)
+    found = FindWindow(display, children[at], name);
   if (children != nullptr) XFree(children);
   return found;
 }
@@ -33,7 +34,8 @@ Window FindWindow(Display* display, Window window, const char* name) {
 // Whether any pixel of the window's top-left corner, where the prompt stands, is lit.
 bool ShowsPicture(Display* display, Window window) {
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+    return false;
   const int width = std::min(attributes.width, 160), height = std::min(attributes.height, 60);
   XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
@@ -45,7 +47,9 @@ bool ShowsPicture(Display* display, Window window) {
   return lit;
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // windows come and go while we look
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}  // windows come and go while we look
 
 }  // namespace
 
@@ -70,7 +74,9 @@ int main(int argc, char** argv) {
   while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
     const Window window = FindWindow(display, DefaultRootWindow(display), "flumox96");
     if (window != 0 && ShowsPicture(display, window)) {
-      milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      milliseconds =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
       break;
     }
   }

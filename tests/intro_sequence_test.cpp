@@ -2,6 +2,7 @@
 // and levels, the key that ends the main display, the pacing and the exit.
 #include <gtest/gtest.h>
 
+#include "assets/logo_image.h"
 #include "intro_run.h"
 #include "platform/bios_data_area.h"
 #include "support/text_defaults.h"
@@ -69,6 +70,26 @@ TEST(IntroSequence, KeyWaitingFromTheStartOrDuringTheFadeInGivesOneMainFrame) {
     EXPECT_EQ(run.Course(), ExpectedCourse(1)) << "key at " << key_at;
     EXPECT_EQ(run.machine.KeysWaiting(), 1);
   }
+}
+
+TEST(IntroSequence, WithTheKeyWaitingTheScrollerFirstWritesInTheSecondFadeOutFrame) {
+  IntroRun run;
+  run.machine.ScheduleKeyPress(0, scan_code::kSpace);
+  const std::string logo_row_20(reinterpret_cast<const char*>(assets::LogoImage) + 6 + 19 * 160,
+                                160);
+  bool logo_shown = false;
+  DotClock first_write = 0;
+  run.machine.SetSyncHandler([&](DotClock now) {
+    const std::string row_20(reinterpret_cast<const char*>(run.machine.TextMemory()) + 19 * 160,
+                             160);
+    if (row_20 == logo_row_20) logo_shown = true;
+    if (logo_shown && first_write == 0 && row_20 != logo_row_20) first_write = now;
+  });
+  ASSERT_EQ(run.Run(), 0);
+  const std::vector<IntroEvent> rasters = run.Rasters();
+  // Rasters 0-72 are the warm-up and fade-in, 73 the one main-display frame.
+  EXPECT_GT(first_write, rasters[kFramesBeforeMain + 2].start);
+  EXPECT_LT(first_write, rasters[kFramesBeforeMain + 3].start);
 }
 
 TEST(IntroSequence, ShiftAloneEndsNothing) {
