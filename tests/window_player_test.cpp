@@ -2,7 +2,10 @@
 // window manager, driven by xdotool and looked at through screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +21,7 @@ using testing_support::ChildProcess;
 using testing_support::Geometry;
 using testing_support::Picture;
 using testing_support::RunToEnd;
+using testing_support::TemporaryFolder;
 using testing_support::VirtualDisplay;
 
 constexpr int kExitWindowClosed = 130;
@@ -63,11 +67,16 @@ class WindowPlayerTest : public ::testing::Test {
  protected:
   explicit WindowPlayerTest(int width = 1024, int height = 768) : display_(width, height) {}
 
-  // Starts the player and waits for its window.
-  void Start(const std::vector<std::string>& player_options = {}) {
+  // Starts the player, with variables of the test's own over the usual ones, and waits for
+  // its window.
+  void Start(const std::vector<std::string>& player_options = {},
+             const ChildOptions& environment = {}) {
     std::vector<std::string> arguments{FLUMOX96_PATH};
     arguments.insert(arguments.end(), player_options.begin(), player_options.end());
-    player_ = std::make_unique<ChildProcess>(arguments, ForPlayer(display_.OnDisplay()));
+    ChildOptions options = ForPlayer(display_.OnDisplay());
+    options.environment.insert(options.environment.end(), environment.environment.begin(),
+                               environment.environment.end());
+    player_ = std::make_unique<ChildProcess>(arguments, options);
     const std::optional<std::string> window = display_.WaitForWindow("flumox96", *player_, 20s);
     ASSERT_TRUE(window) << "no window; the player said: " << player_->StandardError();
     window_ = *window;
@@ -193,19 +202,29 @@ TEST_F(WindowPlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
   }
 }
 
-// A wide screen: the 4:3 picture stands in the middle of it, black to each side.
-class WideScreenTest : public WindowPlayerTest {
+// A wide screen: the 4:3 picture stands in the middle of it, black to each side. Drawn by
+// the processor into the window, as without a graphics processor, and through OpenGL.
+class WideScreenTest : public WindowPlayerTest, public testing::WithParamInterface<const char*> {
  protected:
   WideScreenTest() : WindowPlayerTest(1280, 720) {}
 };
 
-TEST_F(WideScreenTest, FullScreenIsLetterboxedAndAltEnterLeavesIt) {
-  Start({"--fullscreen"});
+TEST_P(WideScreenTest, FullScreenIsLetterboxedAndAltEnterLeavesIt) {
+  ChildOptions environment;
+  if (std::string(GetParam()) == "OpenGl") {
+    environment.environment = {{"SDL_RENDER_DRIVER", "opengl"},
+                               // llvmpipe's code generator registers its unwind tables under the
+                               // lock that a full unwind on each allocation takes again: unwinding
+                               // stays fast, and the leaks are the default run's to check.
+                               {"ASAN_OPTIONS", "detect_leaks=0"}};
+  }
+  Start({"--fullscreen"}, environment);
   const Geometry full = display_.WindowGeometry(window_);
   EXPECT_EQ(full.width, 1280);
   EXPECT_EQ(full.height, 720);
 
-  const Picture screen = WaitForPicture(FullLogo, 10s, "window-fullscreen.png");
+  const Picture screen =
+      WaitForPicture(FullLogo, 10s, "window-fullscreen-" + std::string(GetParam()) + ".png");
   ASSERT_TRUE(FullLogo(screen));
   // 960x720 in the middle: columns 0-159 and 1120-1279 stay black.
   bool sides_black = true;
@@ -227,10 +246,19 @@ TEST_F(WideScreenTest, FullScreenIsLetterboxedAndAltEnterLeavesIt) {
   EXPECT_EQ(windowed.width, 720);  // twice 720x540 does not fit a 1280x720 screen
   EXPECT_EQ(windowed.height, 540);
   ASSERT_TRUE(player_->Running()) << "Alt-Enter must not end the main display";
+  // The smaller window shows the whole picture again, smaller.
+  const Picture window = WaitForPicture(FullLogo, 3s, "");
+  EXPECT_TRUE(FullLogo(window));
+  EXPECT_GT(ReadLogo(screen).pixels, ReadLogo(window).pixels * 3 / 2);
 
   Key("space");
   EXPECT_EQ(player_->Wait(10s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WideScreenTest, testing::Values("Default", "OpenGl"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST(WindowPlayerWithoutDisplayTest, FallsBackToTheTerminalOrFailsClearly) {
   struct Case {
@@ -260,6 +288,33 @@ TEST(WindowPlayerWithoutDisplayTest, FallsBackToTheTerminalOrFailsClearly) {
     EXPECT_NE(finished.error.find(test_case.message), std::string::npos)
         << label << ": " << finished.error;
     EXPECT_EQ(std::count(finished.error.begin(), finished.error.end(), '\n'), 1) << label;
+  }
+}
+
+// Without its window module beside it, or with a broken one, the player says so when a
+// window is asked for, and otherwise plays in the terminal as it does without a display.
+TEST(WindowModuleTest, MissingOrBrokenModuleFailsTheWindowAndLeavesTheTerminal) {
+  const VirtualDisplay display(640, 480);
+  for (const bool broken : {false, true}) {
+    const std::string label = broken ? "broken module" : "no module";
+    const TemporaryFolder folder;
+    const std::string player = folder / "flumox96";
+    std::filesystem::copy_file(FLUMOX96_PATH, player);
+    std::filesystem::permissions(player, std::filesystem::perms::owner_all);
+    if (broken) std::ofstream(folder / "flumox96-window.so") << "not a module";
+
+    const auto window = RunToEnd({player, "--window"}, ForPlayer(display.OnDisplay()), 20s);
+    EXPECT_EQ(window.exit_code, 1) << label;
+    EXPECT_TRUE(window.error.starts_with("flumox96: cannot load the window player: " +
+                                         folder / "flumox96-window.so"))
+        << label << ": " << window.error;
+    EXPECT_EQ(std::count(window.error.begin(), window.error.end(), '\n'), 1) << label;
+
+    // No option: the terminal is tried, and there is none for this test.
+    const auto automatic = RunToEnd({player}, ForPlayer(display.OnDisplay()), 20s);
+    EXPECT_EQ(automatic.exit_code, 1) << label;
+    EXPECT_NE(automatic.error.find("no terminal"), std::string::npos)
+        << label << ": " << automatic.error;
   }
 }
 

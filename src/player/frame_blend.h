@@ -18,7 +18,7 @@ class FrameBlender {
  private:
   decltype(platform::emulated::Frame::line_colours) earlier_{};
   bool holding_earlier_ = false;
-  platform::emulated::Frame blend_;
+  platform::emulated::Frame blend_{.pixels = {}};
 };
 
 }  // namespace player

@@ -6,8 +6,7 @@
 #include "player/options.h"
 #include "player/record.h"
 #include "player/terminal_player.h"
-#include "player/window_display.h"
-#include "player/window_player.h"
+#include "player/window_module.h"
 
 int main(int argc, char** argv) {
   using namespace player;
@@ -23,7 +22,10 @@ int main(int argc, char** argv) {
       case Output::kTerminal:
         return PlayInTerminal(*options);
       case Output::kAutomatic:
-        return DisplayAvailable() ? PlayInWindow(*options) : PlayInTerminal(*options);
+        if (const std::optional<int> exit_code = PlayInWindowIfAvailable(*options)) {
+          return *exit_code;
+        }
+        return PlayInTerminal(*options);
     }
   } catch (const UsageError& error) {
     std::fprintf(stderr, "flumox96: %s\n", error.what());

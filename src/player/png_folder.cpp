@@ -2,8 +2,8 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
-#include <vector>
 
 #include "player/errors.h"
 #include "player/output_file.h"
@@ -12,23 +12,58 @@ namespace player {
 
 using platform::emulated::Frame;
 
-void WritePng(const std::string& path, const Frame& frame) {
-  std::vector<uint8_t> rgb(frame.pixels.size() * 3);
-  for (size_t at = 0; at < frame.pixels.size(); ++at) {
-    rgb[at * 3] = static_cast<uint8_t>(frame.pixels[at] >> 16);
-    rgb[at * 3 + 1] = static_cast<uint8_t>(frame.pixels[at] >> 8);
-    rgb[at * 3 + 2] = static_cast<uint8_t>(frame.pixels[at]);
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = Frame::kWidth;
-  image.height = Frame::kHeight;
-  image.format = PNG_FORMAT_RGB;
-  image.flags = PNG_IMAGE_FLAG_FAST;
+namespace {
 
+constexpr size_t kReasonSize = 256;
+
+// libpng reports a failure with a long jump back into WriteRows, which holds nothing with a
+// destructor to be skipped.
+[[noreturn]] void Failed(png_structp png, png_const_charp message) {
+  std::snprintf(static_cast<char*>(png_get_error_ptr(png)), kReasonSize, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void Warned(png_structp, png_const_charp) {}
+
+// Straight from the frame's rows: a 0x00RRGGBB word lies in memory as blue, green, red and
+// a filler byte, which libpng takes as it is. Fills `reason` when it fails.
+bool WriteRows(std::FILE* stream, const Frame& frame, char* reason) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, reason, Failed, Warned);
+  if (png == nullptr) {
+    std::snprintf(reason, kReasonSize, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  if (info == nullptr) png_error(png, "out of memory");
+  png_init_io(png, stream);
+  png_set_IHDR(png, info, Frame::kWidth, Frame::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  // Quick to write, as there are thousands: no filters, light compression.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  png_set_bgr(png);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  for (int line = 0; line < Frame::kHeight; ++line) {
+    png_write_row(png, reinterpret_cast<png_const_bytep>(&frame.pixels[line * Frame::kWidth]));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+void WritePng(const std::string& path, const Frame& frame) {
   OutputFile file(path);
-  if (!png_image_write_to_stdio(&image, file.Stream(), 0, rgb.data(), 0, nullptr)) {
-    throw PlayerError("cannot write " + path + ": " + image.message);
+  char reason[kReasonSize] = "";
+  if (!WriteRows(file.Stream(), frame, reason)) {
+    throw PlayerError("cannot write " + path + ": " + reason);
   }
   file.Commit();
 }

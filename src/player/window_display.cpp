@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <SDL_syswm.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "player/errors.h"
+#include "player/display_environment.h"
 
 namespace player {
 
@@ -20,40 +20,21 @@ using platform::emulated::Frame;
 constexpr int kShownWidth = Frame::kWidth;
 constexpr int kShownHeight = Frame::kWidth * 3 / 4;
 
-bool Named(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
-bool DisplayNamed() {
-  return Named("DISPLAY") || Named("WAYLAND_DISPLAY");
-}
-
-// "DISPLAY=:0", for messages.
-std::string DisplaysNamed() {
-  std::string names;
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    if (!Named(variable)) continue;
-    names += (names.empty() ? "" : " ") + std::string(variable) + "=" + std::getenv(variable);
-  }
-  return names;
-}
-
 // Only the displays the environment names: when the X server named is gone, SDL would
 // otherwise go on to the console's graphics device and play there, unseen.
 bool InitVideo() {
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
-    const char* drivers = !Named("WAYLAND_DISPLAY") ? "x11"
-                          : Named("DISPLAY")        ? "x11,wayland"
-                                                    : "wayland";
+    const char* drivers = !VariableSet("WAYLAND_DISPLAY") ? "x11"
+                          : VariableSet("DISPLAY")        ? "x11,wayland"
+                                                          : "wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
   }
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 // OpenGL drawn by the processor (llvmpipe and its kind, where there is no graphics driver or
-// under a virtual X server) costs several times what SDL's own software renderer does for
-// this one scaled picture.
+// under a virtual X server) costs several times what scaling this one picture into the
+// window's surface does.
 bool OpenGlInSoftware(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strstr(info.name, "opengl") == nullptr) {
@@ -66,27 +47,38 @@ bool OpenGlInSoftware(SDL_Renderer* renderer) {
                              std::strstr(name, "Software"));
 }
 
+// OpenGL on X reaches a graphics processor only through the server's direct rendering
+// (DRI3, DRI2, or NVIDIA's own GLX). A server without any, as a virtual one, leaves it to
+// the processor, and merely loading that (llvmpipe on LLVM) takes some 50 MB.
+bool XServerRendersDirect(SDL_Window* window) {
+  SDL_SysWMinfo info{};
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  int opcode = 0;
+  int first_event = 0;
+  int first_error = 0;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+    if (XQueryExtension(info.info.x11.display, extension, &opcode, &first_event, &first_error)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 [[noreturn]] void Fail(const std::string& what) {
   throw PlayerError(what + ": " + SDL_GetError());
 }
 
 }  // namespace
 
-bool DisplayAvailable() {
-  if (!DisplayNamed()) return false;
-  const bool available = InitVideo();
-  SDL_Quit();
-  return available;
-}
-
 WindowDisplay::SdlVideo::SdlVideo() {
   if (!DisplayNamed()) {
-    throw PlayerError("no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    throw NoDisplay("no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   if (!InitVideo()) {
     const std::string reason = SDL_GetError();
     SDL_Quit();
-    throw PlayerError("cannot open a window on " + DisplaysNamed() + ": " + reason);
+    throw NoDisplay("cannot open a window on " + DisplaysNamed() + ": " + reason);
   }
 }
 
@@ -120,40 +112,103 @@ WindowDisplay::WindowDisplay(int scale, bool fullscreen) {
                                  kShownWidth * scale, kShownHeight * scale, window_flags));
   if (!window_) Fail("cannot open a window");
 
-  // Presenting in step with the display's retrace keeps the picture from tearing; where
-  // the display cannot, presenting at once still works.
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-  if (renderer_ && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
-      OpenGlInSoftware(renderer_.get())) {
-    renderer_.reset();
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool driver_chosen = driver != nullptr && *driver != '\0';
+  if (driver_chosen || XServerRendersDirect(window_.get())) {
+    // Presenting in step with the display's retrace keeps the picture from tearing; where
+    // the display cannot, presenting at once still works.
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (renderer_ && !driver_chosen && OpenGlInSoftware(renderer_.get())) renderer_.reset();
   }
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) Fail("cannot draw in the window");
-  SDL_RenderSetLogicalSize(renderer_.get(), kShownWidth, kShownHeight);
-
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                   SDL_TEXTUREACCESS_STREAMING, Frame::kWidth, Frame::kHeight));
-  if (!texture_) Fail("cannot draw in the window");
-  // Each scan line stays a solid band of its colour: no blur between lines or dots.
-  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+  if (!renderer_) {
+    // Or SDL would draw the window's surface through a renderer of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Where windows have no surface of their own to draw in, any renderer SDL has.
+    if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+      renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+      if (!renderer_) Fail("cannot draw in the window");
+    }
+  }
+  if (renderer_) UseRenderer();
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   SDL_ShowWindow(window_.get());
 }
 
 WindowDisplay::~WindowDisplay() = default;
 
-void WindowDisplay::Show(const Frame& frame) {
+void WindowDisplay::UseRenderer() {
+  SDL_RenderSetLogicalSize(renderer_.get(), kShownWidth, kShownHeight);
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                   SDL_TEXTUREACCESS_STREAMING, Frame::kWidth, Frame::kHeight));
+  if (!texture_) Fail("cannot draw in the window");
+  // Each scan line stays a solid band of its colour: no blur between lines or dots.
+  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+}
+
+bool WindowDisplay::Show(const Frame& frame) {
+  if (!renderer_) return ShowOnSurface(frame);
   SDL_UpdateTexture(texture_.get(), nullptr, frame.pixels.data(),
                     Frame::kWidth * static_cast<int>(sizeof frame.pixels[0]));
+  return true;
+}
+
+bool WindowDisplay::ShowOnSurface(const Frame& frame) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr) Fail("cannot draw in the window");
+  const Placement placement = PlacePicture(surface->w, surface->h);
+  const bool whole = whole_ || surface != drawn_on_ || placement != drawn_at_;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+    auto* origin = static_cast<uint8_t*>(surface->pixels) + placement.y * surface->pitch +
+                   placement.x * sizeof(uint32_t);
+    scaler_.Draw(frame, reinterpret_cast<uint32_t*>(origin), surface->pitch / sizeof(uint32_t),
+                 placement.width, placement.height, whole, drawn_rows_);
+  } else {
+    staging_.resize(static_cast<size_t>(placement.width) * placement.height);
+    scaler_.Draw(frame, staging_.data(), placement.width, placement.width, placement.height, whole,
+                 drawn_rows_);
+    const int staging_pitch = placement.width * static_cast<int>(sizeof(uint32_t));
+    const int bytes_per_pixel = surface->format->BytesPerPixel;
+    for (const RowSpan rows : drawn_rows_) {
+      SDL_ConvertPixels(placement.width, rows.end - rows.first, SDL_PIXELFORMAT_RGB888,
+                        &staging_[static_cast<size_t>(rows.first) * placement.width], staging_pitch,
+                        surface->format->format,
+                        static_cast<uint8_t*>(surface->pixels) +
+                            (placement.y + rows.first) * surface->pitch +
+                            placement.x * bytes_per_pixel,
+                        surface->pitch);
+    }
+  }
+  changed_.insert(changed_.end(), drawn_rows_.begin(), drawn_rows_.end());
+  drawn_on_ = surface;
+  drawn_at_ = placement;
+  whole_ = false;
+  changed_whole_ = changed_whole_ || whole;
+  return changed_whole_ || !changed_.empty();
 }
 
 void WindowDisplay::Present() {
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-  SDL_RenderPresent(renderer_.get());
+  if (renderer_) {
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer_.get());
+    return;
+  }
+  if (changed_whole_) {
+    SDL_UpdateWindowSurface(window_.get());
+  } else if (!changed_.empty()) {
+    update_rects_.clear();
+    for (const RowSpan rows : changed_) {
+      update_rects_.push_back(
+          {drawn_at_.x, drawn_at_.y + rows.first, drawn_at_.width, rows.end - rows.first});
+    }
+    SDL_UpdateWindowSurfaceRects(window_.get(), update_rects_.data(),
+                                 static_cast<int>(update_rects_.size()));
+  }
+  changed_.clear();
+  changed_whole_ = false;
 }
 
 void WindowDisplay::ToggleFullscreen() {

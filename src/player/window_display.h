@@ -3,30 +3,39 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/emulated/renderer.h"
+#include "player/errors.h"
+#include "player/picture_scaler.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 
 namespace player {
 
-// True when a window can be opened: a display is named and SDL can reach it.
-bool DisplayAvailable();
+// No display is named, or SDL cannot reach the one named.
+struct NoDisplay : PlayerError {
+  using PlayerError::PlayerError;
+};
 
 class WindowDisplay {
  public:
-  // Throws PlayerError when no window can be opened.
+  // Throws NoDisplay, or PlayerError when no window can be opened on the display.
   WindowDisplay(int scale, bool fullscreen);
   ~WindowDisplay();
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-  // Takes the picture that the next Present shows.
-  void Show(const platform::emulated::Frame& frame);
+  // Takes the picture that the next Present shows; false when it is the one shown already.
+  bool Show(const platform::emulated::Frame& frame);
   // Draws the picture; with vertical sync, waits for the display's next retrace.
   void Present();
+  // The window lost its contents or changed its size: the next picture is drawn whole.
+  void Invalidate() { whole_ = true; }
   void ToggleFullscreen();
 
  private:
@@ -43,10 +52,28 @@ class WindowDisplay {
     void operator()(SDL_Texture* texture) const;
   };
 
+  void UseRenderer();
+  bool ShowOnSurface(const platform::emulated::Frame& frame);
+
   SdlVideo video_;
   std::unique_ptr<SDL_Window, Destroy> window_;
+  // With a graphics processor: it scales the picture from a texture of the frame's size.
   std::unique_ptr<SDL_Renderer, Destroy> renderer_;
   std::unique_ptr<SDL_Texture, Destroy> texture_;
+  // Without one, the picture is scaled straight into the window's own surface.
+  PictureScaler scaler_;
+  // Where the last picture went; on another surface, or placed otherwise, it is drawn whole.
+  SDL_Surface* drawn_on_ = nullptr;
+  Placement drawn_at_;
+  bool whole_ = true;
+  // The picture for a surface of another pixel format, converted from here.
+  std::vector<uint32_t> staging_;
+  // The rows the last frame changed; those changed since the last Present, and the parts of
+  // the window they show in.
+  std::vector<RowSpan> drawn_rows_;
+  std::vector<RowSpan> changed_;
+  bool changed_whole_ = false;
+  std::vector<SDL_Rect> update_rects_;
 };
 
 }  // namespace player

@@ -18,6 +18,7 @@ namespace {
 
 using namespace platform::emulated;
 using WallClock = std::chrono::steady_clock;
+using Dots = std::chrono::duration<int64_t, std::ratio<1, kDotClockHz>>;
 
 // Unwinds the intro out of RunProgram when the window is closed.
 struct WindowClosed {};
@@ -28,31 +29,34 @@ constexpr uint8_t kExtendedPrefix = 0xE0;
 constexpr auto kLagLimit = std::chrono::milliseconds(100);
 
 // Runs the machine against the wall clock, shows its frames and feeds it the keyboard.
+// Between two frames the model runs ahead of the wall clock, by a frame at most; at the end
+// of each it waits until the beam would have drawn it, shows it and takes the input.
 class RealTimeRun {
  public:
   RealTimeRun(Machine& machine, WindowDisplay& display) : machine_(machine), display_(display) {
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
     machine_.SetFrameSink([this](const Frame& frame) {
-      display_.Show(frame);
-      frame_waiting_ = true;
+      if (display_.Show(frame)) picture_waiting_ = true;
+      frame_ended_ = true;
     });
   }
 
  private:
   void Sync(DotClock now) {
-    HandleEvents();
+    if (!frame_ended_) return;
     const WallClock::time_point wall = WallClock::now();
     const WallClock::time_point due =
-        start_ + std::chrono::duration_cast<WallClock::duration>(
-                     std::chrono::duration<double>(SecondsFromDots(now)));
+        start_ + std::chrono::duration_cast<WallClock::duration>(Dots(now));
     if (wall - due > kLagLimit) start_ += wall - due;
+    // Behind: the picture waits until the model is back in step.
     if (due <= wall) return;
-    // Ahead of the wall clock: the moment to show the latest frame, then wait.
-    if (frame_waiting_) {
-      display_.Present();
-      frame_waiting_ = false;
-    }
     std::this_thread::sleep_until(due);
+    frame_ended_ = false;
+    HandleEvents();
+    if (picture_waiting_) {
+      display_.Present();
+      picture_waiting_ = false;
+    }
   }
 
   void HandleEvents() {
@@ -71,7 +75,10 @@ class RealTimeRun {
           }
           break;
         case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame_waiting_ = true;
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            display_.Invalidate();
+          }
           break;
         default:
           break;
@@ -101,12 +108,13 @@ class RealTimeRun {
   Machine& machine_;
   WindowDisplay& display_;
   WallClock::time_point start_ = WallClock::now();
-  bool frame_waiting_ = false;
+  bool frame_ended_ = false;
+  bool picture_waiting_ = false;
 };
 
 }  // namespace
 
-int PlayInWindow(const Options& options) {
+int PlayInSdlWindow(const Options& options) {
   WindowDisplay display(options.scale, options.fullscreen);
   std::optional<PortTrace> trace;
   if (!options.trace_path.empty()) trace.emplace(options.trace_path);

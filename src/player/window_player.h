@@ -1,4 +1,4 @@
-// Real-time play in an SDL window.
+// Real-time play in an SDL window: the heart of the window module.
 #pragma once
 
 #include "player/options.h"
@@ -8,8 +8,8 @@ namespace player {
 // The exit code when the window is closed before the intro ends, as for an interrupt.
 constexpr int kExitWindowClosed = 130;
 
-// Returns the intro's exit code, or kExitWindowClosed; throws PlayerError when no window
-// can be opened.
-int PlayInWindow(const Options& options);
+// Returns the intro's exit code, or kExitWindowClosed; throws NoDisplay when the display
+// cannot be reached, PlayerError when no window can be opened on it.
+int PlayInSdlWindow(const Options& options);
 
 }  // namespace player

@@ -1,0 +1,62 @@
+#include "player/window_module.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <string>
+
+#include "player/display_environment.h"
+#include "player/errors.h"
+#include "player/window_entry.h"
+
+namespace player {
+
+namespace {
+
+// The module stays loaded to the end: SDL's libraries leave threads and exit handlers
+// behind that must not outlive their code.
+WindowEntry* LoadEntry(std::string& error) {
+  std::error_code failure;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
+  if (failure) {
+    error = "cannot find the program's own folder: " + failure.message();
+    return nullptr;
+  }
+  const std::string module = (program.parent_path() / kWindowModuleName).string();
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    error = dlerror();
+    return nullptr;
+  }
+  auto* entry = reinterpret_cast<WindowEntry*>(dlsym(handle, kWindowEntryName));
+  if (entry == nullptr) error = dlerror();
+  return entry;
+}
+
+WindowRun Run(WindowEntry* entry, const Options& options) {
+  WindowRun run;
+  entry(options, run);
+  if (run.status == WindowStatus::kFailed) throw PlayerError(run.error);
+  return run;
+}
+
+}  // namespace
+
+int PlayInWindow(const Options& options) {
+  std::string error;
+  WindowEntry* entry = LoadEntry(error);
+  if (entry == nullptr) throw PlayerError("cannot load the window player: " + error);
+  return Run(entry, options).exit_code;
+}
+
+std::optional<int> PlayInWindowIfAvailable(const Options& options) {
+  if (!DisplayNamed()) return std::nullopt;
+  std::string error;
+  WindowEntry* entry = LoadEntry(error);
+  if (entry == nullptr) return std::nullopt;
+  const WindowRun run = Run(entry, options);
+  if (run.status == WindowStatus::kNoDisplay) return std::nullopt;
+  return run.exit_code;
+}
+
+}  // namespace player

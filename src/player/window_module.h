@@ -1,0 +1,19 @@
+// The window player, loaded from flumox96-window.so beside the program only when a window
+// is to be opened: recording and terminal play never map SDL and the libraries under it.
+#pragma once
+
+#include <optional>
+
+#include "player/options.h"
+
+namespace player {
+
+// Returns the intro's exit code; throws PlayerError when the window player cannot be
+// loaded or no window can be opened.
+int PlayInWindow(const Options& options);
+
+// As PlayInWindow where a display is there and the window player loads; nothing, with
+// nothing said, where not: the terminal is to play instead.
+std::optional<int> PlayInWindowIfAvailable(const Options& options);
+
+}  // namespace player

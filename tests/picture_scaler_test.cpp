@@ -1,0 +1,150 @@
+// The picture scaled by the processor for a window: where it goes, which dot and line each
+// pixel shows, and which rows a new frame rewrites.
+#include "player/picture_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using platform::emulated::Frame;
+using player::PictureScaler;
+using player::Placement;
+using player::PlacePicture;
+using player::RowSpan;
+
+// Each pixel names its own dot and line, so a scaled picture tells where each pixel came from.
+Frame NumberedFrame() {
+  Frame frame;
+  for (int line = 0; line < Frame::kHeight; ++line) {
+    for (int dot = 0; dot < Frame::kWidth; ++dot) {
+      frame.pixels[line * Frame::kWidth + dot] = static_cast<uint32_t>(line << 10 | dot);
+    }
+  }
+  return frame;
+}
+
+int DotOf(uint32_t pixel) {
+  return pixel & 0x3FF;
+}
+int LineOf(uint32_t pixel) {
+  return static_cast<int>(pixel >> 10);
+}
+
+// A target with a margin of its own on the right, which the scaler must leave alone.
+constexpr uint32_t kMargin = 0xDEADBE;
+constexpr int kMarginWidth = 3;
+
+struct Target {
+  Target(int width, int height)
+      : width(width), height(height), pixels((width + kMarginWidth) * height, kMargin) {}
+  int Stride() const { return width + kMarginWidth; }
+  uint32_t At(int x, int y) const { return pixels[y * Stride() + x]; }
+
+  int width;
+  int height;
+  std::vector<uint32_t> pixels;
+};
+
+std::vector<RowSpan> Draw(PictureScaler& scaler, const Frame& frame, Target& target, bool whole) {
+  std::vector<RowSpan> changed;
+  scaler.Draw(frame, target.pixels.data(), target.Stride(), target.width, target.height, whole,
+              changed);
+  return changed;
+}
+
+TEST(PictureScalerTest, PlacesThePictureAtTheVgaShapeInTheMiddle) {
+  EXPECT_EQ(PlacePicture(720, 540), (Placement{0, 0, 720, 540}));
+  EXPECT_EQ(PlacePicture(1440, 1080), (Placement{0, 0, 1440, 1080}));
+  // Black to the sides of a wide screen, above and below on a tall window.
+  EXPECT_EQ(PlacePicture(1280, 720), (Placement{160, 0, 960, 720}));
+  EXPECT_EQ(PlacePicture(1000, 1000), (Placement{0, 125, 1000, 750}));
+}
+
+TEST(PictureScalerTest, EachPixelShowsTheDotAndLineUnderItAndNoneIsLostWhenEnlarged) {
+  const Frame frame = NumberedFrame();
+  struct Size {
+    int width;
+    int height;
+  };
+  for (const Size size : {Size{720, 540}, Size{1440, 1080}, Size{960, 720}, Size{360, 270}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    Target target(size.width, size.height);
+    PictureScaler scaler;
+    Draw(scaler, frame, target, true);
+    std::vector<bool> dots_shown(Frame::kWidth), lines_shown(Frame::kHeight);
+    for (int y = 0; y < size.height; ++y) {
+      for (int x = 0; x < size.width; ++x) {
+        const uint32_t pixel = target.At(x, y);
+        // The source dot lies under the pixel: within its span of the 720 dots and 400 lines.
+        const int dot = DotOf(pixel), line = LineOf(pixel);
+        ASSERT_GE(dot * size.width, x * Frame::kWidth - size.width) << x << "," << y;
+        ASSERT_LT(dot * size.width, (x + 1) * Frame::kWidth) << x << "," << y;
+        ASSERT_GE(line * size.height, y * Frame::kHeight - size.height) << x << "," << y;
+        ASSERT_LT(line * size.height, (y + 1) * Frame::kHeight) << x << "," << y;
+        // Nearest neighbour: a row is all one line, a column all one dot.
+        ASSERT_EQ(line, LineOf(target.At(0, y)));
+        ASSERT_EQ(dot, DotOf(target.At(x, 0)));
+        dots_shown[dot] = true;
+        lines_shown[line] = true;
+      }
+      for (int x = size.width; x < target.Stride(); ++x) ASSERT_EQ(target.At(x, y), kMargin);
+    }
+    if (size.width >= Frame::kWidth) {
+      EXPECT_EQ(std::count(dots_shown.begin(), dots_shown.end(), false), 0);
+      EXPECT_EQ(std::count(lines_shown.begin(), lines_shown.end(), false), 0);
+    }
+  }
+  // Twice the size: every dot exactly twice, side by side.
+  Target doubled(1440, 1080);
+  PictureScaler scaler;
+  Draw(scaler, frame, doubled, true);
+  for (int x = 0; x < 1440; ++x) EXPECT_EQ(DotOf(doubled.At(x, 0)), x / 2);
+}
+
+TEST(PictureScalerTest, WritesAndReportsOnlyTheRowsOfLinesThatChanged) {
+  for (const int width : {720, 960}) {
+    SCOPED_TRACE(width);
+    const int height = width * 3 / 4;
+    Frame frame = NumberedFrame();
+    Target target(width, height);
+    PictureScaler scaler;
+    std::vector<RowSpan> changed = Draw(scaler, frame, target, true);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].first, 0);
+    EXPECT_EQ(changed[0].end, height);
+
+    // The same frame again: nothing to write.
+    EXPECT_TRUE(Draw(scaler, frame, target, false).empty());
+
+    // Lines 100 and 101 and line 300 change: the rows that show them, and only those.
+    for (const int line : {100, 101, 300}) frame.pixels[line * Frame::kWidth + 5] = 0xFFFFFF;
+    std::vector<int> expected_rows;
+    for (int y = 0; y < height; ++y) {
+      const int line = LineOf(target.At(0, y));
+      if (line == 100 || line == 101 || line == 300) expected_rows.push_back(y);
+    }
+    changed = Draw(scaler, frame, target, false);
+    ASSERT_EQ(changed.size(), 2u);
+    std::vector<int> changed_rows;
+    for (const RowSpan rows : changed) {
+      for (int y = rows.first; y < rows.end; ++y) changed_rows.push_back(y);
+    }
+    EXPECT_EQ(changed_rows, expected_rows);
+    for (const int y : expected_rows) {
+      bool white = false;
+      for (int x = 0; x < width; ++x) white = white || target.At(x, y) == 0xFFFFFF;
+      EXPECT_TRUE(white) << "row " << y;
+    }
+
+    // Drawn whole, every row counts as new.
+    changed = Draw(scaler, frame, target, true);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].end - changed[0].first, height);
+  }
+}
+
+}  // namespace
