@@ -118,7 +118,7 @@ void Machine::KeyboardService(Registers& r) {
       const bool enabled = interrupts_enabled_;
       SetInterruptFlag(true);
       while (KeysWaiting() == 0) Advance(DotsFromMicroseconds(1000));
-      interrupts_enabled_ = enabled;
+      SetInterruptFlag(enabled);
       const uint16_t head = BiosWord(kKeyboardHead);
       r.ax = BiosWord(head);
       uint16_t next = static_cast<uint16_t>(head + 2);

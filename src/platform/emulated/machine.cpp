@@ -48,6 +48,7 @@ int Machine::KeysWaiting() const {
 
 void Machine::KeyDown(uint8_t scan) {
   inputs_.push_back({now_, InputKind::kScanCode, scan});
+  UpdateNextEvent();
 }
 
 void Machine::PressKey(uint8_t scan) {
@@ -57,6 +58,7 @@ void Machine::PressKey(uint8_t scan) {
 
 void Machine::PressCtrlBreak() {
   inputs_.push_back({now_, InputKind::kCtrlBreak, 0});
+  UpdateNextEvent();
 }
 
 void Machine::ScheduleKeyPress(DotClock at, uint8_t scan) {
@@ -64,12 +66,14 @@ void Machine::ScheduleKeyPress(DotClock at, uint8_t scan) {
   inputs_.push_back({at, InputKind::kScanCode, static_cast<uint8_t>(scan | scan_code::kReleased)});
   std::stable_sort(inputs_.begin(), inputs_.end(),
                    [](const Input& a, const Input& b) { return a.at < b.at; });
+  UpdateNextEvent();
 }
 
 void Machine::ScheduleCtrlBreak(DotClock at) {
   inputs_.push_back({at, InputKind::kCtrlBreak, 0});
   std::stable_sort(inputs_.begin(), inputs_.end(),
                    [](const Input& a, const Input& b) { return a.at < b.at; });
+  UpdateNextEvent();
 }
 
 uint8_t Machine::InputStatus() const {
@@ -151,6 +155,7 @@ void Machine::CallInterrupt(uint8_t number, Registers& registers) {
 void Machine::SetInterruptFlag(bool enabled) {
   interrupts_enabled_ = enabled;
   if (enabled) DeliverInterrupts();
+  UpdateNextEvent();
 }
 
 DotClock Machine::TickTime(uint64_t tick) {
@@ -179,15 +184,15 @@ void Machine::DeliverInterrupts() {
   inputs_.erase(inputs_.begin(), inputs_.begin() + static_cast<std::ptrdiff_t>(delivered));
 }
 
-void Machine::Advance(DotClock dots) {
-  const DotClock target = now_ + dots;
-  // Most port accesses fall between two events: nothing to do but let the time pass.
-  if (target < next_frame_complete_ && target < next_sync_ &&
-      (!interrupts_enabled_ ||
-       (target < next_tick_time_ && (inputs_.empty() || target < inputs_.front().at)))) {
-    now_ = target;
-    return;
+void Machine::UpdateNextEvent() {
+  next_event_ = std::min(next_frame_complete_, next_sync_);
+  if (interrupts_enabled_) {
+    next_event_ = std::min(next_event_, next_tick_time_);
+    if (!inputs_.empty()) next_event_ = std::min(next_event_, inputs_.front().at);
   }
+}
+
+void Machine::AdvanceThroughEvents(DotClock target) {
   for (;;) {
     DotClock next = std::min({target, next_frame_complete_, next_sync_});
     if (interrupts_enabled_) {
@@ -204,8 +209,9 @@ void Machine::Advance(DotClock dots) {
       next_sync_ += kSyncInterval;
       if (sync_handler_) sync_handler_(now_);
     }
-    if (now_ >= target) return;
+    if (now_ >= target) break;
   }
+  UpdateNextEvent();
 }
 
 void Machine::RenderStill(Frame& still) {
@@ -213,20 +219,20 @@ void Machine::RenderStill(Frame& still) {
   renderer_.RenderStill(still);
 }
 
-namespace {
-Machine* current_machine = nullptr;
-}  // namespace
+namespace {}  // namespace
 
-MachineScope::MachineScope(Machine& machine) : previous_(current_machine) {
-  current_machine = &machine;
+namespace internal {
+Machine* current_machine = nullptr;
+}  // namespace internal
+
+namespace {}  // namespace
+
+MachineScope::MachineScope(Machine& machine) : previous_(internal::current_machine) {
+  internal::current_machine = &machine;
 }
 
 MachineScope::~MachineScope() {
-  current_machine = previous_;
-}
-
-Machine& CurrentMachine() {
-  return *current_machine;
+  internal::current_machine = previous_;
 }
 
 int RunProgram(Machine& machine, void (*program)()) {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <array>
-#include <cstdlib>
-#include <memory>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/emulated/clock.h"
@@ -125,7 +125,18 @@ class Machine {
     uint8_t scan = 0;
   };
 
-  void Advance(DotClock dots);
+  // Most port accesses fall between two events: then only the time passes.
+  void Advance(DotClock dots) {
+    const DotClock target = now_ + dots;
+    if (target < next_event_) {
+      now_ = target;
+    } else {
+      AdvanceThroughEvents(target);
+    }
+  }
+  void AdvanceThroughEvents(DotClock target);
+  // The first moment at which Advance has more to do than move the clock.
+  void UpdateNextEvent();
   void DeliverInterrupts();
   static DotClock TickTime(uint64_t tick);
   uint8_t InputStatus() const;
@@ -153,7 +164,8 @@ class Machine {
   struct FreeMemory {
     void operator()(uint8_t* memory) const { std::free(memory); }
   };
-  std::unique_ptr<uint8_t[], FreeMemory> memory_{static_cast<uint8_t*>(std::calloc(kAddressMask + 1, 1))};
+  std::unique_ptr<uint8_t[], FreeMemory> memory_{
+      static_cast<uint8_t*>(std::calloc(kAddressMask + 1, 1))};
   Dac dac_;
   Crtc crtc_;
   Renderer renderer_{&memory_[kTextMemoryAddress], dac_, crtc_};
@@ -162,6 +174,7 @@ class Machine {
   DotClock next_sync_ = 0;
   uint64_t ticks_delivered_ = 0;
   DotClock next_tick_time_ = TickTime(1);
+  DotClock next_event_ = 0;
   bool interrupts_enabled_ = true;
   std::vector<Input> inputs_;  // in order of arrival
   void (*break_handler_)() = nullptr;
@@ -183,8 +196,14 @@ class MachineScope {
   Machine* previous_;
 };
 
+namespace internal {
+extern Machine* current_machine;
+}  // namespace internal
+
 // The machine the platform functions act on.
-Machine& CurrentMachine();
+inline Machine& CurrentMachine() {
+  return *internal::current_machine;
+}
 
 // Runs a program on the machine until it ends; returns its exit code.
 int RunProgram(Machine& machine, void (*program)());
