@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/emulated/cp437.h"
+
 namespace {
 
 using namespace std::literals;
@@ -32,26 +34,8 @@ constexpr int kHeight = 25;
 constexpr int kCellCount = kWidth * kHeight;
 constexpr char32_t kRowEnd = U'|';
 
-// Code page 437 as Unicode, 16 codes per line; code 00h stands for nothing and is never
-// matched.
-constexpr std::u32string_view kCodePage437 =
-    U"\0☺☻♥♦♣♠•◘○◙♂♀♪♫☼"
-    U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
-    U" !\"#$%&'()*+,-./"
-    U"0123456789:;<=>?"
-    U"@ABCDEFGHIJKLMNO"
-    U"PQRSTUVWXYZ[\\]^_"
-    U"`abcdefghijklmno"
-    U"pqrstuvwxyz{|}~⌂"
-    U"ÇüéâäàåçêëèïîìÄÅ"
-    U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
-    U"áíóúñÑªº¿⌐¬½¼¡«»"
-    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
-    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"
-    U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    U"αßΓπΣσµτΦΘΩδ∞φε∩"
-    U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0"sv;
-static_assert(kCodePage437.size() == 256);
+// Code page 437 as Unicode; code 00h is never matched, its blank being the space's.
+constexpr std::u32string_view kCodePage437(platform::emulated::kCp437ToUnicode, 256);
 
 constexpr uint8_t kSpace = 0x20;
 constexpr uint8_t kBlinkBit = 0x80;
