@@ -73,7 +73,9 @@ VideoRecorder::VideoRecorder(const std::string& path, VideoFormat format)
       "-i",
       "pipe:0"};
   for (std::string& argument : EncoderArguments(format)) arguments.push_back(std::move(argument));
-  arguments.push_back(file_.TemporaryPath());
+  // The file protocol keeps a path that starts with '-' or names a protocol ("rtmp:...")
+  // a plain file.
+  arguments.push_back("file:" + file_.TemporaryPath());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
