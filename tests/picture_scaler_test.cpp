@@ -1,6 +1,6 @@
 // The picture scaled by the processor for a window: where it goes, which dot and line each
 // pixel shows, and which rows a new frame rewrites.
-#include "player/picture_scaler.h"
+#include "player/window/picture_scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "child_process.h"
 #include "picture.h"
 #include "platform/emulated/clock.h"
-#include "player/gif_recorder.h"
+#include "player/record/gif_recorder.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include "assets/logo_image.h"
 #include "intro/credits.h"
-#include "platform/emulated/renderer.h"
-#include "player/terminal_screen.h"
+#include "platform/emulated/frame.h"
+#include "player/terminal/terminal_screen.h"
 
 namespace {
 

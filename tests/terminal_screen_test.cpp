@@ -1,5 +1,5 @@
 // Frames turned into terminal output, read back through a small terminal of the test's own.
-#include "player/terminal_screen.h"
+#include "player/terminal/terminal_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
-#include "player/frame_blend.h"
+#include "player/terminal/frame_blend.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/emulated/cp437.h"
+#include "player/cp437.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ constexpr int kCellCount = kWidth * kHeight;
 constexpr char32_t kRowEnd = U'|';
 
 // Code page 437 as Unicode; code 00h is never matched, its blank being the space's.
-constexpr std::u32string_view kCodePage437(platform::emulated::kCp437ToUnicode, 256);
+constexpr std::u32string_view kCodePage437(player::kCp437ToUnicode, 256);
 
 constexpr uint8_t kSpace = 0x20;
 constexpr uint8_t kBlinkBit = 0x80;

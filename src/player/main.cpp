@@ -4,9 +4,9 @@
 
 #include "player/errors.h"
 #include "player/options.h"
-#include "player/record.h"
-#include "player/terminal_player.h"
-#include "player/window_module.h"
+#include "player/record/record.h"
+#include "player/terminal/terminal_player.h"
+#include "player/window/window_module.h"
 
 int main(int argc, char** argv) {
   using namespace player;

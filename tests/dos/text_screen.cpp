@@ -8,6 +8,7 @@
 
 #include "platform/emulated/crtc.h"
 #include "platform/emulated/dac.h"
+#include "platform/emulated/renderer.h"
 
 namespace dos_test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/frame.h"
 
 namespace dos_test {
 

@@ -10,12 +10,9 @@ namespace {
 
 constexpr uint32_t kMiddleDot = kVisibleDots / 2;
 
-// The VGA blinks the cursor every 8 frames and blinking characters every 16.
+// The VGA blinks the cursor every 8 frames, twice as fast as blinking characters.
 constexpr bool CursorBlinkOn(uint64_t frame) {
   return (frame & 8) == 0;
-}
-constexpr bool CharacterBlinkOn(uint64_t frame) {
-  return (frame & 16) == 0;
 }
 
 // Line-drawing characters C0h-DFh repeat their 8th column in the 9th so lines join up;
@@ -49,6 +46,8 @@ void Renderer::CaptureCells(Frame& frame) const {
   for (size_t at = 0; at < frame.cells.size(); ++at) {
     frame.cells[at] = text_memory_[(start + at) % kTextMemoryBytes];
   }
+  frame.cursor_cell =
+      static_cast<int>(crtc_.cursor_location) - static_cast<int>(crtc_.start_address);
 }
 
 void Renderer::TextChanged(uint32_t offset) {

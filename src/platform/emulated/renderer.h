@@ -12,27 +12,11 @@
 #include "platform/emulated/clock.h"
 #include "platform/emulated/crtc.h"
 #include "platform/emulated/dac.h"
+#include "platform/emulated/frame.h"
 
 namespace platform::emulated {
 
-constexpr int kTextColumns = 80;
-constexpr int kTextRows = 25;
-constexpr int kCellWidth = 9;
-constexpr int kCellHeight = 16;
 constexpr uint32_t kTextMemoryBytes = 0x8000;
-
-struct Frame {
-  static constexpr int kWidth = kVisibleDots;
-  static constexpr int kHeight = kVisibleLines;
-
-  uint64_t number = 0;  // display frames since power-on
-  DotClock completed_at = 0;
-  std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight);  // 0x00RRGGBB
-  // The displayed page as the frame ended: character and attribute of each cell.
-  std::array<uint8_t, kTextColumns * kTextRows * 2> cells{};
-  // The RGB of the 16 text colours in the middle of each scan line.
-  std::array<std::array<uint32_t, 16>, kHeight> line_colours{};
-};
 
 class Renderer {
  public:

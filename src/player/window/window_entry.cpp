@@ -1,11 +1,11 @@
-#include "player/window_entry.h"
+#include "player/window/window_entry.h"
 
 #include <cstdio>
 #include <exception>
 #include <type_traits>
 
-#include "player/window_display.h"
-#include "player/window_player.h"
+#include "player/window/window_display.h"
+#include "player/window/window_player.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "player/window_keymap.h"
+#include "player/window/window_keymap.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "player/png_folder.h"
+#include "player/record/png_folder.h"
 
 #include <png.h>
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/frame.h"
 #include "player/output_file.h"
+#include "player/record/recorder.h"
 
 namespace player {
 
@@ -20,19 +21,19 @@ enum class VideoFormat { kMp4, kWebm, kMatroska };
 // The format a file name's extension (lower case, without the dot) asks for.
 std::optional<VideoFormat> VideoFormatFor(std::string_view extension);
 
-class VideoRecorder {
+class VideoRecorder : public Recorder {
  public:
   // Throws PlayerError when ffmpeg cannot be started, UsageError when the file cannot be
   // made.
   VideoRecorder(const std::string& path, VideoFormat format);
-  ~VideoRecorder();
+  ~VideoRecorder() override;
   VideoRecorder(const VideoRecorder&) = delete;
   VideoRecorder& operator=(const VideoRecorder&) = delete;
 
-  void Write(const platform::emulated::Frame& frame);
+  void Write(const platform::emulated::Frame& frame) override;
   // Waits for ffmpeg to end the file and puts it in place; throws PlayerError if ffmpeg
   // failed (a full disk, a broken encoder).
-  void Finish();
+  void Finish() override;
 
  private:
   // Ends the run with ffmpeg's own last word on what went wrong.

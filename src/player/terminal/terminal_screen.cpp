@@ -1,11 +1,11 @@
-#include "player/terminal_screen.h"
+#include "player/terminal/terminal_screen.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
 
-#include "platform/emulated/cp437.h"
+#include "player/cp437.h"
 
 namespace player {
 
@@ -131,13 +131,10 @@ uint8_t Xterm256Colour(uint32_t rgb) {
 }
 
 CellLook LookOfCell(const Frame& frame, int column, int row, ColourMode mode) {
-  const size_t at = static_cast<size_t>(row * kTextColumns + column) * 2;
-  const uint8_t attribute = frame.cells[at + 1];
-  // Mode 3 blinks characters with attribute bit 7 every 16 frames, as the renderer does.
-  const bool hidden = (attribute & 0x80) && (frame.number & 16) != 0;
-  const uint8_t character = hidden ? ' ' : frame.cells[at];
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
+  const ShownCell cell = frame.Shown(column, row);
+  const uint8_t character = cell.character;
+  const int foreground = cell.foreground;
+  const int background = cell.background;
   const int top_line = row * kCellHeight;
 
   const Halves halves = HalvesOf(character);

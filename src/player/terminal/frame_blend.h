@@ -4,7 +4,7 @@
 // half the bytes.
 #pragma once
 
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/frame.h"
 
 namespace player {
 

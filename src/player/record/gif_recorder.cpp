@@ -1,4 +1,4 @@
-#include "player/gif_recorder.h"
+#include "player/record/gif_recorder.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "player/terminal_signals.h"
+#include "player/terminal/terminal_signals.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "player/video_recorder.h"
+#include "player/record/video_recorder.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -4,17 +4,20 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/frame.h"
+#include "player/record/recorder.h"
 
 namespace player {
 
-class PngFolder {
+class PngFolder : public Recorder {
  public:
   // Throws UsageError when the folder cannot be made or written.
   explicit PngFolder(std::string path);
 
   // Each file appears whole under its name, or not at all.
-  void Write(const platform::emulated::Frame& frame);
+  void Write(const platform::emulated::Frame& frame) override;
+  // Every frame is a file of its own, in place as soon as it is written: nothing is left to do.
+  void Finish() override {}
   int FramesWritten() const { return next_number_; }
 
  private:

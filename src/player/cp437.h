@@ -1,7 +1,7 @@
 // Code page 437 as Unicode: the character set of the PC's text mode.
 #pragma once
 
-namespace platform::emulated {
+namespace player {
 
 // Code 0 shows as a blank cell, as the VGA draws it.
 constexpr char32_t kCp437ToUnicode[256] = {
@@ -29,4 +29,4 @@ constexpr char32_t kCp437ToUnicode[256] = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-}  // namespace platform::emulated
+}  // namespace player

@@ -1,4 +1,4 @@
-#include "player/window_module.h"
+#include "player/window/window_module.h"
 
 #include <dlfcn.h>
 
@@ -7,7 +7,7 @@
 
 #include "player/display_environment.h"
 #include "player/errors.h"
-#include "player/window_entry.h"
+#include "player/window/window_entry.h"
 
 namespace player {
 

@@ -1,4 +1,4 @@
-#include "player/record.h"
+#include "player/record/record.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,15 +9,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
 #include "player/errors.h"
-#include "player/gif_recorder.h"
-#include "player/png_folder.h"
 #include "player/port_trace.h"
-#include "player/video_recorder.h"
+#include "player/record/gif_recorder.h"
+#include "player/record/png_folder.h"
+#include "player/record/video_recorder.h"
 
 namespace player {
 
@@ -95,7 +96,6 @@ class InterruptionGuard {
   struct sigaction saved_terminate_ {};
 };
 
-template <typename Recorder>
 int RecordInto(Recorder& recorder, const Options& options) {
   std::optional<PortTrace> trace;
   if (!options.trace_path.empty()) trace.emplace(options.trace_path);
@@ -120,30 +120,28 @@ int RecordInto(Recorder& recorder, const Options& options) {
   Frame still;
   machine.RenderStill(still);
   recorder.Write(still);
-  if constexpr (requires { recorder.Finish(); }) recorder.Finish();
+  recorder.Finish();
   if (trace) trace->Finish();
   return exit_code;
+}
+
+// The recorder the path asks for: a folder, or a file whose extension names its format.
+std::unique_ptr<Recorder> RecorderFor(const std::string& path) {
+  if (path.ends_with('/') || IsFolder(path)) return std::make_unique<PngFolder>(path);
+  const std::string extension = Extension(path);
+  if (const std::optional<VideoFormat> format = VideoFormatFor(extension)) {
+    return std::make_unique<VideoRecorder>(path, *format);
+  }
+  if (extension == "gif") return std::make_unique<GifRecorder>(path);
+  throw UsageError("cannot record to " + path +
+                   ": give a folder (PATH/) or a .mp4, .webm, .mkv or .gif file");
 }
 
 }  // namespace
 
 int Record(const Options& options) {
-  const std::string& path = options.record_path;
-  if (path.ends_with('/') || IsFolder(path)) {
-    PngFolder folder(path);
-    return RecordInto(folder, options);
-  }
-  const std::string extension = Extension(path);
-  if (const std::optional<VideoFormat> format = VideoFormatFor(extension)) {
-    VideoRecorder video(path, *format);
-    return RecordInto(video, options);
-  }
-  if (extension == "gif") {
-    GifRecorder gif(path);
-    return RecordInto(gif, options);
-  }
-  throw UsageError("cannot record to " + path +
-                   ": give a folder (PATH/) or a .mp4, .webm, .mkv or .gif file");
+  const std::unique_ptr<Recorder> recorder = RecorderFor(options.record_path);
+  return RecordInto(*recorder, options);
 }
 
 }  // namespace player

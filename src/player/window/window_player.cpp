@@ -1,4 +1,4 @@
-#include "player/window_player.h"
+#include "player/window/window_player.h"
 
 #include <SDL.h>
 
@@ -9,8 +9,8 @@
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
 #include "player/port_trace.h"
-#include "player/window_display.h"
-#include "player/window_keymap.h"
+#include "player/window/window_display.h"
+#include "player/window/window_keymap.h"
 
 namespace player {
 

@@ -1,4 +1,4 @@
-#include "player/picture_scaler.h"
+#include "player/window/picture_scaler.h"
 
 #include <algorithm>
 #include <cstring>

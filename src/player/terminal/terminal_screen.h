@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/frame.h"
 
 namespace player {
 

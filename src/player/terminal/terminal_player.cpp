@@ -1,4 +1,4 @@
-#include "player/terminal_player.h"
+#include "player/terminal/terminal_player.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,11 +11,11 @@
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
 #include "player/errors.h"
-#include "player/frame_blend.h"
 #include "player/port_trace.h"
-#include "player/terminal.h"
-#include "player/terminal_screen.h"
-#include "player/terminal_signals.h"
+#include "player/terminal/frame_blend.h"
+#include "player/terminal/terminal.h"
+#include "player/terminal/terminal_screen.h"
+#include "player/terminal/terminal_signals.h"
 
 namespace player {
 
@@ -45,12 +45,9 @@ ColourMode ColourModeOfTerminal() {
                                                               : ColourMode::kPalette256;
 }
 
-// The row of the display the cursor is on, from 0.
-int CursorRow(const Machine& machine) {
-  const Crtc& crtc = machine.GetCrtc();
-  const int row = (static_cast<int>(crtc.cursor_location) - static_cast<int>(crtc.start_address)) /
-                  kTextColumns;
-  return std::clamp(row, 0, kTextRows - 1);
+// The row of the display the cursor is on, from 0; the nearest row when it is off the page.
+int CursorRow(const Frame& frame) {
+  return std::clamp(frame.cursor_cell / kTextColumns, 0, kTextRows - 1);
 }
 
 // Runs the machine against the wall clock and shows its frames in the terminal, taking
@@ -86,7 +83,7 @@ class TerminalRun {
       machine_.RenderStill(still);
       farewell.clear();
       screen_.Update(still, farewell);
-      farewell += screen_.Leave(CursorRow(machine_));
+      farewell += screen_.Leave(CursorRow(still));
     }
     terminal_.EndPlay(farewell);
     return exit_code;

@@ -1,4 +1,6 @@
-#include "player/frame_blend.h"
+#include "player/terminal/frame_blend.h"
+
+#include <cstddef>
 
 namespace player {
 
@@ -23,6 +25,7 @@ const Frame* FrameBlender::Add(const Frame& frame) {
   blend_.number = frame.number;
   blend_.completed_at = frame.completed_at;
   blend_.cells = frame.cells;
+  blend_.cursor_cell = frame.cursor_cell;
   for (size_t line = 0; line < earlier_.size(); ++line) {
     for (size_t colour = 0; colour < earlier_[line].size(); ++colour) {
       blend_.line_colours[line][colour] =

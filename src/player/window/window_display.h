@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/frame.h"
 #include "player/errors.h"
-#include "player/picture_scaler.h"
+#include "player/window/picture_scaler.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,4 +1,4 @@
-#include "player/window_display.h"
+#include "player/window/window_display.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

@@ -1,4 +1,4 @@
-#include "player/terminal.h"
+#include "player/terminal/terminal.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "player/errors.h"
-#include "player/terminal_signals.h"
+#include "player/terminal/terminal_signals.h"
 
 namespace player {
 

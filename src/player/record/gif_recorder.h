@@ -10,26 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/frame.h"
 #include "player/output_file.h"
+#include "player/record/recorder.h"
 
 struct GifFileType;
 
 namespace player {
 
-class GifRecorder {
+class GifRecorder : public Recorder {
  public:
   // Throws UsageError when the file cannot be made.
   explicit GifRecorder(const std::string& path);
-  ~GifRecorder();
+  ~GifRecorder() override;
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
 
   // Frames come one per display frame, at the display's rate.
-  void Write(const platform::emulated::Frame& frame);
+  void Write(const platform::emulated::Frame& frame) override;
   // Writes the last images and puts the file in place; throws PlayerError on a write
   // failure (a full disk).
-  void Finish();
+  void Finish() override;
 
  private:
   struct Image {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/frame.h"
 
 namespace player {
 

@@ -1,0 +1,61 @@
+// One display frame as the model VGA drew it: the 720x400 picture, and what front ends that
+// show no pixels take instead (the cells of the displayed page, the colours of each scan
+// line, the cursor's cell).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/emulated/clock.h"
+
+namespace platform::emulated {
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kCellWidth = 9;
+constexpr int kCellHeight = 16;
+
+// Mode 3 blinks the characters whose attribute has bit 7 set: they show for 16 frames and
+// are hidden for the next 16. The renderer draws by this rule and Frame::Shown reports it.
+constexpr bool CharacterBlinkOn(uint64_t frame) {
+  return (frame & 16) == 0;
+}
+
+// A text cell as it shows in one frame.
+struct ShownCell {
+  // The character, or a blank while a blinking character is hidden.
+  uint8_t character = ' ';
+  // Text colours 0-15 for the foreground and 0-7 for the background, whose fourth bit is
+  // the blink bit in mode 3.
+  uint8_t foreground = 0x07;
+  uint8_t background = 0x00;
+};
+
+struct Frame {
+  static constexpr int kWidth = kVisibleDots;
+  static constexpr int kHeight = kVisibleLines;
+
+  uint64_t number = 0;  // display frames since power-on
+  DotClock completed_at = 0;
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight);  // 0x00RRGGBB
+  // The displayed page as the frame ended: character and attribute of each cell.
+  std::array<uint8_t, kTextColumns * kTextRows * 2> cells{};
+  // The RGB of the 16 text colours in the middle of each scan line.
+  std::array<std::array<uint32_t, 16>, kHeight> line_colours{};
+  // The cell the hardware cursor is in as the frame ended, counted from the first cell of
+  // the displayed page. It lies outside 0-1999 when the cursor is off the page.
+  int cursor_cell = 0;
+
+  // How the cell at `column`, `row` (from 0) shows in this frame.
+  ShownCell Shown(int column, int row) const {
+    const size_t at = static_cast<size_t>(row * kTextColumns + column) * 2;
+    const uint8_t attribute = cells[at + 1];
+    const bool hidden = (attribute & 0x80) && !CharacterBlinkOn(number);
+    return {hidden ? uint8_t{' '} : cells[at], static_cast<uint8_t>(attribute & 0x0F),
+            static_cast<uint8_t>((attribute >> 4) & 0x07)};
+  }
+};
+
+}  // namespace platform::emulated

@@ -1,0 +1,21 @@
+// What every recorder does: it takes the frames of a run as they complete, and at the end
+// puts the finished recording in place.
+#pragma once
+
+#include "platform/emulated/frame.h"
+
+namespace player {
+
+class Recorder {
+ public:
+  virtual ~Recorder() = default;
+
+  // Frames come one per display frame, at the display's rate, then one last still of the
+  // screen as the program left it.
+  virtual void Write(const platform::emulated::Frame& frame) = 0;
+  // Completes the recording after the last frame; throws PlayerError when it cannot (a full
+  // disk, a broken encoder). A recorder destroyed without it leaves nothing unfinished behind.
+  virtual void Finish() = 0;
+};
+
+}  // namespace player
