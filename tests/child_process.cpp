@@ -20,11 +20,13 @@ namespace testing_support {
 
 namespace {
 
+// A file in the temporary folder whose name is gone at once: it goes away with its last
+// descriptor, whatever becomes of the test.
 int AnonymousFile() {
-  char name[] = "/tmp/flumox96-child-XXXXXX";
-  const int descriptor = mkstemp(name);
+  std::string name = (std::filesystem::temp_directory_path() / "flumox96-child-XXXXXX").string();
+  const int descriptor = mkstemp(name.data());
   if (descriptor < 0) throw std::runtime_error("cannot make a temporary file");
-  unlink(name);
+  unlink(name.c_str());
   return descriptor;
 }
 

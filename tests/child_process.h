@@ -62,7 +62,8 @@ struct Finished {
 Finished RunToEnd(const std::vector<std::string>& arguments, const ChildOptions& options = {},
                   std::chrono::milliseconds timeout = std::chrono::minutes(2));
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
+// A folder of its own in the temporary folder (TMPDIR, else /tmp), removed with everything
+// in it when the test is done with it, whether it passed or not.
 class TemporaryFolder {
  public:
   TemporaryFolder();

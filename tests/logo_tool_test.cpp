@@ -1,33 +1,27 @@
 // logo_tool on the real logo source and on copies of it with one rule broken: each broken
 // copy must fail the build step with a message that names the rule and the cell.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+
 namespace {
+
+using testing_support::TemporaryFolder;
 
 struct ToolRun {
   int exit_code = -1;
-  std::string output;
+  std::string output;  // standard output, then standard error
 };
 
 ToolRun RunTool(const std::string& source, const std::string& output) {
-  const std::string command =
-      std::string("'") + LOGO_TOOL_PATH + "' '" + source + "' '" + output + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ToolRun run;
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t length;
-  while ((length = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, length);
-  const int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const testing_support::Finished finished =
+      testing_support::RunToEnd({LOGO_TOOL_PATH, source, output});
+  return {finished.exit_code, finished.output + finished.error};
 }
 
 std::vector<std::string> SourceLines() {
@@ -101,15 +95,16 @@ Edit Attribute(int row, int column, std::string letter) {
   return {Edit::Kind::kCell, "attributes", row, column, std::move(letter)};
 }
 
-std::string WriteSource(const std::string& name, const std::vector<std::string>& lines) {
-  const std::string path = testing::TempDir() + name + ".txt";
+std::string WriteSource(const TemporaryFolder& folder, const std::vector<std::string>& lines) {
+  const std::string path = folder / "logo.txt";
   std::ofstream output(path, std::ios::binary);
   for (const std::string& line : lines) output << line << '\n';
   return path;
 }
 
 TEST(LogoTool, AcceptsTheLogoSourceAndWritesTheImage) {
-  const std::string output = testing::TempDir() + "logo_image.cpp";
+  const TemporaryFolder folder;
+  const std::string output = folder / "logo_image.cpp";
   const ToolRun run = RunTool(LOGO_SOURCE_PATH, output);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   std::ifstream generated(output);
@@ -137,8 +132,9 @@ TEST_P(LogoToolRejects, WithTheRuleAndTheCell) {
   std::vector<std::string> lines = SourceLines();
   ASSERT_FALSE(lines.empty()) << LOGO_SOURCE_PATH;
   for (const Edit& edit : broken.edits) Apply(edit, lines);
-  const std::string source = WriteSource(broken.name, lines);
-  const ToolRun run = RunTool(source, testing::TempDir() + broken.name + ".cpp");
+  const TemporaryFolder folder;
+  const std::string source = WriteSource(folder, lines);
+  const ToolRun run = RunTool(source, folder / "logo_image.cpp");
   EXPECT_EQ(run.exit_code, 1);
   for (const std::string& message : broken.messages) {
     EXPECT_NE(run.output.find(message), std::string::npos) << "missing \"" << message << "\" in:\n"

@@ -1,7 +1,6 @@
 // The real player in a real terminal: flumox96 --terminal in a detached tmux session,
 // the screen read back with capture-pane.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "assets/logo_image.h"
+#include "child_process.h"
 #include "intro/credits.h"
 #include "platform/emulated/frame.h"
 #include "player/terminal/terminal_screen.h"
@@ -65,28 +65,25 @@ std::u32string Decode(const std::string& text) {
   return decoded;
 }
 
-// A shell in a detached tmux session of its own, with a fixed prompt.
+// A shell in a detached tmux session of its own, with a fixed prompt. The tmux server keeps
+// its socket in the pane's temporary folder, where the test's files go too.
 class Pane {
  public:
   Pane(int columns, int rows, const std::string& colour_term) {
-    static int sessions = 0;
-    socket_ = "flumox96-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
     const std::string shell = "env -u COLORTERM " +
                               (colour_term.empty() ? "" : "COLORTERM=" + colour_term + " ") +
                               "PS1='PROMPT> ' HISTFILE= bash --norc --noprofile";
     Tmux("new-session -d -s play -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " " + Quoted(shell));
-    socket_path_ = Format("#{socket_path}");
   }
-  // The server leaves its socket behind.
-  ~Pane() {
-    Tmux("kill-server");
-    if (!socket_path_.empty()) fs::remove(socket_path_);
-  }
+  ~Pane() { Tmux("kill-server"); }
 
   std::string Tmux(const std::string& arguments) const {
-    return Output("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+    return Output("TMUX_TMPDIR=" + Quoted(folder_.Path()) + " tmux -L play -f /dev/null " +
+                  arguments + " 2>&1");
   }
+  // A path for a file of the test's own.
+  std::string File(const std::string& name) const { return folder_ / name; }
   void Type(const std::string& text) const { Tmux("send-keys -t play -l " + Quoted(text)); }
   void Press(const std::string& key) const { Tmux("send-keys -t play " + key); }
   void Run(const std::string& command) const {
@@ -128,12 +125,11 @@ class Pane {
   }
 
  private:
-  std::string socket_;
-  std::string socket_path_;
+  testing_support::TemporaryFolder folder_;
 };
 
 std::string PlayCommand() {
-  return std::string(FLUMOX96_PATH) + " --terminal";
+  return Quoted(FLUMOX96_PATH) + " --terminal";
 }
 
 // The logo's characters in their places, those the bars never replace.
@@ -208,10 +204,9 @@ void PrintTo(const ColourCase& colours, std::ostream* out) {
 class TerminalPlayTest : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(TerminalPlayTest, PlaysThenLeavesTheCreditsWithThePromptUnderThemAndTheKeyUnread) {
-  const fs::path stdout_file =
-      fs::temp_directory_path() / ("flumox96-stdout-" + std::to_string(getpid()));
   Pane pane(100, 30, GetParam().colour_term);
-  pane.Run(PlayCommand() + " >" + stdout_file.string() + "; echo EXIT=$?");
+  const std::string stdout_file = pane.File("stdout");
+  pane.Run(PlayCommand() + " >" + Quoted(stdout_file) + "; echo EXIT=$?");
   ASSERT_TRUE(pane.WaitFor([&] { return ShowsLogo(pane); })) << pane.Screen();
   const std::string escapes = pane.ScreenWithEscapes();
   EXPECT_NE(escapes.find(GetParam().colour_form), std::string::npos);
@@ -231,8 +226,7 @@ TEST_P(TerminalPlayTest, PlaysThenLeavesTheCreditsWithThePromptUnderThemAndTheKe
   EXPECT_EQ(LineOf(screen, 6), "EXIT=0") << screen;
   EXPECT_EQ(LineOf(screen, 7), "PROMPT> x") << "the key stays for the shell\n" << screen;
   EXPECT_EQ(fs::file_size(stdout_file), 0u) << "nothing on standard output";
-  fs::remove(stdout_file);
-  ExpectTerminalRestored(pane);
+  ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
 }
 
 TEST_P(TerminalPlayTest, CtrlCBreaksOffWithExitCode255AndKeepsWhatWasTyped) {
@@ -250,7 +244,7 @@ TEST_P(TerminalPlayTest, CtrlCBreaksOffWithExitCode255AndKeepsWhatWasTyped) {
   EXPECT_EQ(LineOf(screen, kScrollerRow + 2), "EXIT=255") << screen;
   EXPECT_EQ(LineOf(screen, kScrollerRow + 3), "PROMPT> y") << screen;
   pane.Press("BSpace");
-  ExpectTerminalRestored(pane);
+  ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, TerminalPlayTest,
@@ -282,7 +276,7 @@ TEST(TerminalPlay, UnfitTerminalsAreLeftAloneWithExitCode1) {
     EXPECT_NE(screen.find("BEFORE"), std::string::npos) << "the screen is not cleared\n" << screen;
     EXPECT_NE(screen.find(test.message), std::string::npos) << screen;
     EXPECT_NE(screen.find("EXIT=1"), std::string::npos) << screen;
-    ExpectTerminalRestored(pane);
+    ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
   }
 }
 
@@ -307,7 +301,7 @@ TEST(TerminalPlay, CtrlZStopsWithTheTerminalRestoredAndFgGoesOn) {
   ASSERT_TRUE(pane.WaitFor([&] { return ShowsMainDisplay(pane); })) << pane.Screen();
   pane.Press("C-z");
   ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.Screen();
-  ExpectTerminalRestored(pane);
+  ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
   pane.Run("fg");
   ASSERT_TRUE(pane.WaitFor([&] { return ShowsMainDisplay(pane); })) << pane.Screen();
   EXPECT_EQ(pane.Format("#{cursor_flag}"), "0") << "hidden again while playing";
@@ -317,7 +311,7 @@ TEST(TerminalPlay, CtrlZStopsWithTheTerminalRestoredAndFgGoesOn) {
   pane.Press("BSpace");
   pane.Run("echo EXIT=$?");
   ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
-  ExpectTerminalRestored(pane);
+  ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
 }
 
 TEST(TerminalPlay, EndSignalsRestoreTheTerminalAndEndAsTheSignal) {
@@ -325,13 +319,11 @@ TEST(TerminalPlay, EndSignalsRestoreTheTerminalAndEndAsTheSignal) {
     int signal;
     const char* status;
   };
-  const fs::path pid_file =
-      fs::temp_directory_path() / ("flumox96-pid-" + std::to_string(getpid()));
   for (const Case test : {Case{SIGTERM, "EXIT=143"}, Case{SIGHUP, "EXIT=129"}}) {
     Pane pane(100, 30, "truecolor");
-    fs::remove(pid_file);
-    pane.Run("sh -c 'echo $$ >" + pid_file.string() + "; exec " + PlayCommand() +
-             "'; echo EXIT=$?");
+    const std::string pid_file = pane.File("pid");
+    pane.Run("sh -c " + Quoted("echo $$ >" + Quoted(pid_file) + "; exec " + PlayCommand()) +
+             "; echo EXIT=$?");
     ASSERT_TRUE(pane.WaitFor([&] { return ShowsLogo(pane); })) << pane.Screen();
     pid_t player = 0;
     std::ifstream(pid_file) >> player;
@@ -344,24 +336,17 @@ TEST(TerminalPlay, EndSignalsRestoreTheTerminalAndEndAsTheSignal) {
     while (row < 30 && LineOf(screen, row) != test.status) ++row;
     EXPECT_GE(row, kTextRows) << screen;
     EXPECT_LT(row, 30) << screen;
-    ExpectTerminalRestored(pane);
+    ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
   }
-  fs::remove(pid_file);
 }
 
 TEST(TerminalPlay, WithoutATerminalOneLineAndExitCode1) {
-  const fs::path error_file =
-      fs::temp_directory_path() / ("flumox96-stderr-" + std::to_string(getpid()));
-  // setsid: a new session, with no controlling terminal.
-  const int status = std::system(
-      ("setsid -w " + PlayCommand() + " </dev/null >/dev/null 2>" + error_file.string()).c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream error(error_file);
-  const std::string message(std::istreambuf_iterator<char>(error), {});
-  fs::remove(error_file);
-  EXPECT_TRUE(message.starts_with("flumox96: no terminal to play in")) << message;
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  // A child process of the test runs in a session of its own, with no controlling terminal.
+  const testing_support::Finished finished =
+      testing_support::RunToEnd({FLUMOX96_PATH, "--terminal"});
+  EXPECT_EQ(finished.exit_code, 1);
+  EXPECT_TRUE(finished.error.starts_with("flumox96: no terminal to play in")) << finished.error;
+  EXPECT_EQ(std::count(finished.error.begin(), finished.error.end(), '\n'), 1) << finished.error;
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "virtual_display.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -10,6 +16,38 @@
 namespace testing_support {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// Where an X server on display `number` keeps its lock file and its socket: fixed by X,
+// whatever TMPDIR says.
+std::string LockFile(const std::string& number) {
+  return "/tmp/.X" + number + "-lock";
+}
+std::string SocketFile(const std::string& number) {
+  return "/tmp/.X11-unix/X" + number;
+}
+
+// Whether something answers on the display's socket, in the file system or in the
+// abstract namespace, where a server whose lock file this process cannot see may listen.
+bool Answers(const std::string& number) {
+  for (const bool abstract : {false, true}) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = SocketFile(number);
+    std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+    const socklen_t length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+    const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected =
+        connect(client, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    close(client);
+    if (connected) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 VirtualDisplay::VirtualDisplay(int width, int height) {
   // Xvfb picks a free display number itself and writes it to descriptor 3.
@@ -31,7 +69,12 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     number += character;
   }
   close(number_pipe[0]);
-  if (number.empty()) throw std::runtime_error("Xvfb did not start: " + server_->StandardError());
+  if (number.empty()) {
+    const std::string error = server_->StandardError();
+    StopServer();
+    throw std::runtime_error("Xvfb did not start: " + error);
+  }
+  number_ = number;
   name_ = ":" + number;
 
   window_manager_ = std::make_unique<ChildProcess>(
@@ -41,7 +84,10 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
   while (Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") ==
          std::string::npos) {
     if (std::chrono::steady_clock::now() > end || !window_manager_->Running()) {
-      throw std::runtime_error("openbox did not start: " + window_manager_->StandardError());
+      const std::string error = window_manager_->StandardError();
+      window_manager_.reset();
+      StopServer();
+      throw std::runtime_error("openbox did not start: " + error);
     }
     std::this_thread::sleep_for(20ms);
   }
@@ -49,7 +95,24 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
 
 VirtualDisplay::~VirtualDisplay() {
   window_manager_.reset();
+  StopServer();
+}
+
+void VirtualDisplay::StopServer() {
+  // Ended by SIGTERM the server removes its socket and lock file. One that had to be killed
+  // leaves both: they are removed while the lock still names that server, so that a server
+  // that has since taken the number keeps its own.
+  const std::string server = std::to_string(server_->Id());
+  server_->Signal(SIGTERM);
+  server_->Wait(5s);
   server_.reset();
+  if (number_.empty()) return;
+  std::string owner;
+  std::ifstream(LockFile(number_)) >> owner;
+  if (owner == server) {
+    unlink(SocketFile(number_).c_str());
+    unlink(LockFile(number_).c_str());
+  }
 }
 
 ChildOptions VirtualDisplay::OnDisplay(ChildOptions options) const {
@@ -94,12 +157,34 @@ Geometry VirtualDisplay::WindowGeometry(const std::string& window) const {
 }
 
 Picture VirtualDisplay::Screenshot(const std::string& png_name) const {
-  const std::string path =
-      png_name.empty() ? "/tmp/flumox96-screen-" + std::to_string(getpid()) + ".png" : png_name;
+  const std::string path = png_name.empty() ? folder_ / "screen.png" : png_name;
   Run({"import", "-window", "root", "png24:" + path});
-  Picture picture = ReadPng(path);
-  if (png_name.empty()) unlink(path.c_str());
-  return picture;
+  return ReadPng(path);
+}
+
+UnservedDisplay::UnservedDisplay() {
+  // X servers look for a free number from 0 up: from 1000 on the numbers are seldom taken.
+  for (int number = 1000; number < 2000; ++number) {
+    const std::string name = std::to_string(number);
+    const int lock = open(LockFile(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+    if (lock < 0) continue;
+    // The format of an X server's lock file: the process id in ten columns.
+    char owner[12];
+    std::snprintf(owner, sizeof owner, "%10d\n", static_cast<int>(getpid()));
+    const bool written = write(lock, owner, 11) == 11;
+    close(lock);
+    if (written && !Answers(name)) {
+      name_ = ":" + name;
+      lock_ = LockFile(name);
+      return;
+    }
+    unlink(LockFile(name).c_str());
+  }
+  throw std::runtime_error("no free display number to hold");
+}
+
+UnservedDisplay::~UnservedDisplay() {
+  unlink(lock_.c_str());
 }
 
 }  // namespace testing_support

@@ -1,5 +1,6 @@
 // An X server of the test's own (Xvfb on a free display number) with a window manager,
-// and what a user does on it: find a window, press keys, look at the screen.
+// and what a user does on it: find a window, press keys, look at the screen. The server
+// is ended so that it removes its socket and lock file, and whatever it left is removed.
 #pragma once
 
 #include <chrono>
@@ -35,9 +36,28 @@ class VirtualDisplay {
   Picture Screenshot(const std::string& png_name = "") const;
 
  private:
+  void StopServer();
+
+  std::string number_;
   std::string name_;
+  TemporaryFolder folder_;
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> window_manager_;
+};
+
+// A display name that no X server serves while this lives: its number is held by a lock
+// file of this process, which keeps any X server from taking it.
+class UnservedDisplay {
+ public:
+  UnservedDisplay();
+  ~UnservedDisplay();
+  UnservedDisplay(const UnservedDisplay&) = delete;
+  UnservedDisplay& operator=(const UnservedDisplay&) = delete;
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::string lock_;
 };
 
 }  // namespace testing_support

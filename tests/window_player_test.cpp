@@ -22,6 +22,7 @@ using testing_support::Geometry;
 using testing_support::Picture;
 using testing_support::RunToEnd;
 using testing_support::TemporaryFolder;
+using testing_support::UnservedDisplay;
 using testing_support::VirtualDisplay;
 
 constexpr int kExitWindowClosed = 130;
@@ -68,7 +69,7 @@ class WindowPlayerTest : public ::testing::Test {
   explicit WindowPlayerTest(int width = 1024, int height = 768) : display_(width, height) {}
 
   // Starts the player, with variables of the test's own over the usual ones, and waits for
-  // its window.
+  // its window. Without one it fails fatally: call it through ASSERT_NO_FATAL_FAILURE.
   void Start(const std::vector<std::string>& player_options = {},
              const ChildOptions& environment = {}) {
     std::vector<std::string> arguments{FLUMOX96_PATH};
@@ -114,7 +115,7 @@ class WindowPlayerTest : public ::testing::Test {
 TEST_F(WindowPlayerTest, PlaysTheIntroInAWindowOfTheVgaShapeUntilAKey) {
   // No option: a display is there, so a window, at the largest multiple of 720x540 that
   // fits the 1024x768 screen.
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   const Geometry geometry = display_.WindowGeometry(window_);
   EXPECT_EQ(geometry.width, 720);
   EXPECT_EQ(geometry.height, 540);
@@ -157,7 +158,7 @@ TEST_F(WindowPlayerTest, PlaysTheIntroInAWindowOfTheVgaShapeUntilAKey) {
 
 TEST_F(WindowPlayerTest, CtrlBreakEndsTheIntroWithExitCode255) {
   for (const char* keys : {"ctrl+Pause", "ctrl+c"}) {
-    Start({"--scale", "1"});
+    ASSERT_NO_FATAL_FAILURE(Start({"--scale", "1"}));
     ASSERT_TRUE(FullLogo(WaitForPicture(FullLogo, 10s, ""))) << keys;
     Key(keys);
     EXPECT_EQ(player_->Wait(3s), 255) << keys << ": " << player_->StandardError();
@@ -187,7 +188,7 @@ TEST_F(WindowPlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
        std::nullopt},
   };
   for (const Case& test_case : cases) {
-    Start({"--scale", "1"});
+    ASSERT_NO_FATAL_FAILURE(Start({"--scale", "1"}));
     std::this_thread::sleep_for(500ms);
     test_case.close();
     const std::optional<int> exit_code = player_->Wait(1500ms);
@@ -218,7 +219,7 @@ TEST_P(WideScreenTest, FullScreenIsLetterboxedAndAltEnterLeavesIt) {
                                // stays fast, and the leaks are the default run's to check.
                                {"ASAN_OPTIONS", "detect_leaks=0"}};
   }
-  Start({"--fullscreen"}, environment);
+  ASSERT_NO_FATAL_FAILURE(Start({"--fullscreen"}, environment));
   const Geometry full = display_.WindowGeometry(window_);
   EXPECT_EQ(full.width, 1280);
   EXPECT_EQ(full.height, 720);
@@ -261,29 +262,27 @@ INSTANTIATE_TEST_SUITE_P(Renderers, WideScreenTest, testing::Values("Default", "
                          });
 
 TEST(WindowPlayerWithoutDisplayTest, FallsBackToTheTerminalOrFailsClearly) {
+  const UnservedDisplay unserved;
   struct Case {
-    const char* display;  // nullptr: unset
+    std::optional<std::string> display;  // nothing: unset
     std::vector<std::string> options;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       // No display: the terminal is tried (and there is none for this test either).
-      {nullptr, {}, "no terminal"},
-      {":999", {}, "no terminal"},
-      {nullptr, {"--window"}, "no display to open a window on"},
-      {":999", {"--window"}, "cannot open a window on DISPLAY=:999"},
+      {std::nullopt, {}, "no terminal"},
+      {unserved.Name(), {}, "no terminal"},
+      {std::nullopt, {"--window"}, "no display to open a window on"},
+      {unserved.Name(), {"--window"}, "cannot open a window on DISPLAY=" + unserved.Name()},
   };
   for (const Case& test_case : cases) {
     std::vector<std::string> arguments{FLUMOX96_PATH};
     arguments.insert(arguments.end(), test_case.options.begin(), test_case.options.end());
     ChildOptions options;
-    options.environment = {
-        {"DISPLAY",
-         test_case.display ? std::optional<std::string>(test_case.display) : std::nullopt},
-        {"WAYLAND_DISPLAY", std::nullopt}};
+    options.environment = {{"DISPLAY", test_case.display}, {"WAYLAND_DISPLAY", std::nullopt}};
     const auto finished = RunToEnd(arguments, ForPlayer(options), 20s);
-    const std::string label = std::string(test_case.display ? test_case.display : "unset") +
-                              (test_case.options.empty() ? "" : " --window");
+    const std::string label =
+        test_case.display.value_or("unset") + (test_case.options.empty() ? "" : " --window");
     EXPECT_EQ(finished.exit_code, 1) << label;
     EXPECT_NE(finished.error.find(test_case.message), std::string::npos)
         << label << ": " << finished.error;
