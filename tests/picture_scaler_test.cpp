@@ -70,7 +70,10 @@ TEST(PictureScalerTest, EachPixelShowsTheDotAndLineUnderItAndNoneIsLostWhenEnlar
     int width;
     int height;
   };
-  for (const Size size : {Size{720, 540}, Size{1440, 1080}, Size{960, 720}, Size{360, 270}}) {
+  // Whole multiples of the width, and sizes in between and below.
+  for (const Size size : {Size{720, 540}, Size{1440, 1080}, Size{2160, 1620}, Size{2880, 2160},
+                          Size{3600, 2700}, Size{960, 720}, Size{1080, 810}, Size{1001, 751},
+                          Size{360, 270}}) {
     SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
     Target target(size.width, size.height);
     PictureScaler scaler;
@@ -144,6 +147,39 @@ TEST(PictureScalerTest, WritesAndReportsOnlyTheRowsOfLinesThatChanged) {
     changed = Draw(scaler, frame, target, true);
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].end - changed[0].first, height);
+  }
+}
+
+TEST(PictureScalerTest, DrawingOnlyWhatChangedLeavesThePictureOfDrawingWhole) {
+  const Frame first = NumberedFrame();
+  Frame second = first;
+  // A line changed in its last dot only, a band of lines, and the first and last lines.
+  second.pixels[200 * Frame::kWidth + Frame::kWidth - 1] = 0xFFFFFF;
+  for (int line : {0, 57, 58, 59, 60, Frame::kHeight - 1}) {
+    std::fill_n(&second.pixels[line * Frame::kWidth], Frame::kWidth, 0x123456u + line);
+  }
+  struct Size {
+    int width;
+    int height;
+  };
+  for (const Size size : {Size{720, 540}, Size{1440, 1080}, Size{1001, 751}, Size{360, 270}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    Target expected(size.width, size.height);
+    PictureScaler fresh;
+    Draw(fresh, second, expected, true);
+
+    // A scaler that last drew another size draws the next picture whole, asked or not.
+    PictureScaler scaler;
+    Target elsewhere(size.width + 8, size.height + 6);
+    Draw(scaler, second, elsewhere, true);
+    Target target(size.width, size.height);
+    Draw(scaler, first, target, false);
+    Draw(scaler, second, target, false);
+    EXPECT_EQ(target.pixels, expected.pixels);
+    // And back: the rows of the lines that changed are drawn again.
+    Draw(scaler, first, target, false);
+    Draw(fresh, first, expected, true);
+    EXPECT_EQ(target.pixels, expected.pixels);
   }
 }
 

@@ -9,9 +9,27 @@ using platform::emulated::Frame;
 
 namespace {
 
+constexpr size_t kLineBytes = Frame::kWidth * sizeof(uint32_t);
+
 // The source pixel under the middle of target pixel `at` of `size`.
 int Nearest(int at, int size, int source_size) {
   return static_cast<int>((2 * static_cast<int64_t>(at) + 1) * source_size / (2 * size));
+}
+
+// How many of `size` target pixels lie over each of `source_size` source pixels.
+template <typename Run, typename Count>
+void CountRuns(int size, int source_size, std::vector<Run>& runs, Count count) {
+  runs.assign(source_size, Run{});
+  for (int at = 0; at < size; ++at) count(runs[Nearest(at, size, source_size)], at);
+}
+
+// Every dot `kRepeat` times side by side: a loop of fixed shape the compiler turns into
+// vector shuffles and stores.
+template <int kRepeat>
+void RepeatDots(const uint32_t* __restrict source, uint32_t* __restrict row) {
+  for (int dot = 0; dot < Frame::kWidth; ++dot) {
+    for (int copy = 0; copy < kRepeat; ++copy) row[dot * kRepeat + copy] = source[dot];
+  }
 }
 
 }  // namespace
@@ -22,53 +40,63 @@ Placement PlacePicture(int window_width, int window_height) {
   return {(window_width - width) / 2, (window_height - height) / 2, width, height};
 }
 
-bool PictureScaler::DrawRow(const uint32_t* source, uint32_t* row, int width, bool whole) const {
-  const size_t bytes = width * sizeof *row;
-  if (width == Frame::kWidth) {
-    if (!whole && std::memcmp(row, source, bytes) == 0) return false;
-    std::memcpy(row, source, bytes);
-    return true;
+void PictureScaler::Measure(int width, int height) {
+  width_ = width;
+  height_ = height;
+  dot_repeat_ = width % Frame::kWidth == 0 ? width / Frame::kWidth : 0;
+  CountRuns(width, Frame::kWidth, dot_runs_, [](uint16_t& run, int) { ++run; });
+  CountRuns(height, Frame::kHeight, line_rows_, [](RowSpan& rows, int y) {
+    if (rows.end == rows.first) rows.first = y;
+    rows.end = y + 1;
+  });
+  drawn_.resize(Frame::kWidth * Frame::kHeight);
+}
+
+void PictureScaler::ScaleLine(const uint32_t* source, uint32_t* row) const {
+  switch (dot_repeat_) {
+    case 1:
+      std::memcpy(row, source, kLineBytes);
+      return;
+    case 2:
+      RepeatDots<2>(source, row);
+      return;
+    case 3:
+      RepeatDots<3>(source, row);
+      return;
+    case 4:
+      RepeatDots<4>(source, row);
+      return;
+    default:
+      for (int dot = 0; dot < Frame::kWidth; ++dot) {
+        row = std::fill_n(row, dot_runs_[dot], source[dot]);
+      }
   }
-  uint32_t difference = 0;
-  for (int column = 0; column < width; ++column) {
-    const uint32_t pixel = source[dots_[column]];
-    difference |= row[column] ^ pixel;
-    row[column] = pixel;
-  }
-  return whole || difference != 0;
 }
 
 void PictureScaler::Draw(const Frame& frame, uint32_t* target, ptrdiff_t stride, int width,
                          int height, bool whole, std::vector<RowSpan>& changed) {
-  if (dots_.size() != static_cast<size_t>(width)) {
-    dots_.resize(width);
-    for (int column = 0; column < width; ++column) {
-      dots_[column] = static_cast<uint16_t>(Nearest(column, width, Frame::kWidth));
-    }
+  if (width != width_ || height != height_) {
+    Measure(width, height);
+    whole = true;
   }
   changed.clear();
-  int line_above = -1;
-  bool above_changed = false;
-  for (int y = 0; y < height; ++y) {
-    const int line = Nearest(y, height, Frame::kHeight);
-    uint32_t* row = target + y * stride;
-    bool row_changed = false;
-    if (line == line_above) {
-      // The same scan line again: a copy of the row above, which is only new if that is.
-      row_changed = whole || above_changed;
-      if (row_changed) std::memcpy(row, row - stride, width * sizeof *row);
+  for (int line = 0; line < Frame::kHeight; ++line) {
+    const RowSpan rows = line_rows_[line];
+    if (rows.first == rows.end) continue;
+    const uint32_t* source = &frame.pixels[line * Frame::kWidth];
+    uint32_t* drawn = &drawn_[line * Frame::kWidth];
+    if (!whole && std::memcmp(source, drawn, kLineBytes) == 0) continue;
+    std::memcpy(drawn, source, kLineBytes);
+    uint32_t* first_row = target + rows.first * stride;
+    ScaleLine(source, first_row);
+    for (int y = rows.first + 1; y < rows.end; ++y) {
+      std::memcpy(target + y * stride, first_row, width * sizeof *first_row);
+    }
+    if (!changed.empty() && changed.back().end == rows.first) {
+      changed.back().end = rows.end;
     } else {
-      row_changed = DrawRow(&frame.pixels[line * Frame::kWidth], row, width, whole);
+      changed.push_back(rows);
     }
-    if (row_changed) {
-      if (!changed.empty() && changed.back().end == y) {
-        changed.back().end = y + 1;
-      } else {
-        changed.push_back({y, y + 1});
-      }
-    }
-    line_above = line;
-    above_changed = row_changed;
   }
 }
 

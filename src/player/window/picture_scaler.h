@@ -1,6 +1,6 @@
 // The 720x400 picture scaled by the processor, for windows without a graphics processor to
-// do it: nearest neighbour, so each scan line stays a solid band, and only the rows that
-// changed since the last frame written.
+// do it: nearest neighbour, so each scan line stays a solid band, and only the rows of scan
+// lines that changed since the last frame written.
 #pragma once
 
 #include <cstddef>
@@ -33,15 +33,26 @@ class PictureScaler {
  public:
   // Draws the frame into a target of width x height 0x00RRGGBB pixels whose rows lie
   // `stride` pixels apart, and sets `changed` to the spans of rows it wrote. Without `whole`,
-  // the target must hold the last frame drawn at this size: only rows that differ are written.
+  // the target must hold the last frame drawn at this size: only the rows of scan lines that
+  // differ from that frame's are written.
   void Draw(const platform::emulated::Frame& frame, uint32_t* target, ptrdiff_t stride, int width,
             int height, bool whole, std::vector<RowSpan>& changed);
 
  private:
-  bool DrawRow(const uint32_t* source, uint32_t* row, int width, bool whole) const;
+  void Measure(int width, int height);
+  void ScaleLine(const uint32_t* source, uint32_t* row) const;
 
-  // The frame's dot for each column of the target.
-  std::vector<uint16_t> dots_;
+  int width_ = 0;
+  int height_ = 0;
+  // Target pixels per dot where the width is a whole multiple of the frame's, else 0 and
+  // `dot_runs_` holds how many target pixels each dot takes (none for a dot left out when
+  // the picture is made smaller).
+  int dot_repeat_ = 0;
+  std::vector<uint16_t> dot_runs_;
+  // The target rows that show each scan line.
+  std::vector<RowSpan> line_rows_;
+  // The scan lines as last drawn, to tell which changed.
+  std::vector<uint32_t> drawn_;
 };
 
 }  // namespace player
