@@ -65,6 +65,16 @@ bool XServerRendersDirect(SDL_Window* window) {
   return false;
 }
 
+std::chrono::steady_clock::duration RefreshOf(SDL_Window* window) {
+  constexpr int kUsualHz = 60;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+  const int hz = known && mode.refresh_rate > 0 ? mode.refresh_rate : kUsualHz;
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(1.0 / hz));
+}
+
 [[noreturn]] void Fail(const std::string& what) {
   throw PlayerError(what + ": " + SDL_GetError());
 }
@@ -131,6 +141,7 @@ WindowDisplay::WindowDisplay(int scale, bool fullscreen) {
     }
   }
   if (renderer_) UseRenderer();
+  refresh_ = RefreshOf(window_.get());
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   SDL_ShowWindow(window_.get());
 }

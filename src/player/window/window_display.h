@@ -2,6 +2,7 @@
 // monitor, scaled without blur and letterboxed when the window has another shape.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,9 @@ class WindowDisplay {
   // The window lost its contents or changed its size: the next picture is drawn whole.
   void Invalidate() { whole_ = true; }
   void ToggleFullscreen();
+  // The time between two refreshes of the display the window opened on: of its mode, or of
+  // 60 Hz when the display does not say.
+  std::chrono::steady_clock::duration Refresh() const { return refresh_; }
 
  private:
   struct SdlVideo {
@@ -74,6 +78,7 @@ class WindowDisplay {
   std::vector<RowSpan> changed_;
   bool changed_whole_ = false;
   std::vector<SDL_Rect> update_rects_;
+  std::chrono::steady_clock::duration refresh_;
 };
 
 }  // namespace player

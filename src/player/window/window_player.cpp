@@ -9,6 +9,7 @@
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
 #include "player/port_trace.h"
+#include "player/window/refresh_pacing.h"
 #include "player/window/window_display.h"
 #include "player/window/window_keymap.h"
 
@@ -30,23 +31,28 @@ constexpr auto kLagLimit = std::chrono::milliseconds(100);
 
 // Runs the machine against the wall clock, shows its frames and feeds it the keyboard.
 // Between two frames the model runs ahead of the wall clock, by a frame at most; at the end
-// of each it waits until the beam would have drawn it, shows it and takes the input.
+// of each it waits until the beam would have drawn it, shows it and takes the input. Of the
+// frames, only those the display has a refresh for are drawn and presented.
 class RealTimeRun {
  public:
-  RealTimeRun(Machine& machine, WindowDisplay& display) : machine_(machine), display_(display) {
+  RealTimeRun(Machine& machine, WindowDisplay& display)
+      : machine_(machine), display_(display), pacing_(display.Refresh()) {
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
     machine_.SetFrameSink([this](const Frame& frame) {
-      if (display_.Show(frame)) picture_waiting_ = true;
+      if (pacing_.Take(Due(frame.completed_at)) && display_.Show(frame)) picture_waiting_ = true;
       frame_ended_ = true;
     });
   }
 
  private:
+  WallClock::time_point Due(DotClock at) const {
+    return start_ + std::chrono::duration_cast<WallClock::duration>(Dots(at));
+  }
+
   void Sync(DotClock now) {
     if (!frame_ended_) return;
     const WallClock::time_point wall = WallClock::now();
-    const WallClock::time_point due =
-        start_ + std::chrono::duration_cast<WallClock::duration>(Dots(now));
+    const WallClock::time_point due = Due(now);
     if (wall - due > kLagLimit) start_ += wall - due;
     // Behind: the picture waits until the model is back in step.
     if (due <= wall) return;
@@ -107,6 +113,7 @@ class RealTimeRun {
 
   Machine& machine_;
   WindowDisplay& display_;
+  RefreshPacing pacing_;
   WallClock::time_point start_ = WallClock::now();
   bool frame_ended_ = false;
   bool picture_waiting_ = false;

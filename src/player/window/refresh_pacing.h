@@ -1,0 +1,26 @@
+// The model draws 70 frames a second; a display shows at most one picture per refresh of
+// its own, and a picture presented between two refreshes is work nobody sees.
+#pragma once
+
+#include <chrono>
+
+namespace player {
+
+class RefreshPacing {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit RefreshPacing(Clock::duration refresh) : refresh_(refresh) {}
+
+  // Whether the frame due at `due` is to be presented: the first at or after each refresh.
+  // Refreshes keep their own rhythm, so at 70 frames a second on a 60 Hz display 60 of them
+  // are presented, not every second one; after a pause longer than a refresh they start
+  // again from the frame that ends it.
+  bool Take(Clock::time_point due);
+
+ private:
+  Clock::duration refresh_;
+  Clock::time_point next_refresh_{};
+};
+
+}  // namespace player

@@ -1,0 +1,44 @@
+// Frames presented against the display's refresh: as many as it has refreshes, never more.
+#include "player/window/refresh_pacing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using player::RefreshPacing;
+using Clock = RefreshPacing::Clock;
+
+constexpr double kFrameHz = 70.086;
+
+Clock::duration Seconds(double seconds) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// How many of the display frames due over `seconds` from `start` are presented.
+int Presented(RefreshPacing& pacing, Clock::time_point start, double seconds) {
+  int presented = 0;
+  for (int frame = 0; frame < seconds * kFrameHz; ++frame) {
+    presented += pacing.Take(start + Seconds(frame / kFrameHz));
+  }
+  return presented;
+}
+
+TEST(RefreshPacingTest, PresentsOneFramePerRefreshOrEveryFrameOnAFasterDisplay) {
+  struct Case {
+    double refresh_hz;
+    int presented_in_10_s;
+  };
+  for (const Case test : {Case{60, 600}, Case{50, 500}, Case{30, 300}, Case{144, 701}}) {
+    SCOPED_TRACE(test.refresh_hz);
+    RefreshPacing pacing(Seconds(1 / test.refresh_hz));
+    const Clock::time_point start = Clock::now();
+    EXPECT_NEAR(Presented(pacing, start, 10), test.presented_in_10_s, 1);
+
+    // After a pause the first frame is presented, and the rhythm goes on as before.
+    const Clock::time_point later = start + Seconds(12);
+    EXPECT_TRUE(pacing.Take(later));
+    EXPECT_NEAR(Presented(pacing, later + Seconds(1 / kFrameHz), 10), test.presented_in_10_s, 1);
+  }
+}
+
+}  // namespace
