@@ -1,6 +1,7 @@
 #include "player/terminal/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -77,6 +78,15 @@ int Terminal::PendingInput() const {
   int count = 0;
   if (ioctl(descriptor_, FIONREAD, &count) != 0) return 0;
   return count;
+}
+
+void Terminal::Sleep(std::chrono::steady_clock::duration timeout, bool until_typed) const {
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
+  if (nanoseconds <= 0) return;
+  constexpr long kPerSecond = 1'000'000'000;
+  const timespec length{static_cast<time_t>(nanoseconds / kPerSecond), nanoseconds % kPerSecond};
+  pollfd typed{descriptor_, POLLIN, 0};
+  ppoll(until_typed ? &typed : nullptr, until_typed ? 1 : 0, &length, nullptr);
 }
 
 void Terminal::EndPlay(std::string_view farewell) {

@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <string_view>
 
 namespace player {
@@ -35,6 +36,10 @@ class Terminal {
   void Write(std::string_view bytes);
   // Bytes typed and not yet read by anyone.
   int PendingInput() const;
+  // Sleeps for `timeout`, or less when a signal comes or, with `until_typed`, when a key is
+  // typed. Typed bytes stay unread, so while any are pending only the time and signals can
+  // end the wait.
+  void Sleep(std::chrono::steady_clock::duration timeout, bool until_typed) const;
   // After `farewell`: colours reset, the cursor shown, the saved modes back, at once and
   // without discarding what was typed.
   void EndPlay(std::string_view farewell);

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
@@ -58,7 +57,10 @@ class TerminalRun {
       : terminal_(terminal), machine_(machine), screen_(ColourModeOfTerminal()) {
     terminal_.BeginPlay();
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
-    machine_.SetFrameSink([this](const Frame& frame) { Show(frame); });
+    machine_.SetFrameSink([this](const Frame& frame) {
+      Show(frame);
+      frame_ended_ = true;
+    });
   }
 
   // Any way out but the end of Play: the cursor under the picture for what comes next.
@@ -90,7 +92,24 @@ class TerminalRun {
   }
 
  private:
+  // At the end of each display frame the model is a frame ahead of the wall clock at most:
+  // the player sleeps until the beam would have drawn it, waking early only for a key or a
+  // signal, so between frames it costs nothing.
   void Sync(DotClock now) {
+    if (!frame_ended_) return;
+    frame_ended_ = false;
+    for (;;) {
+      TakeSignalsAndKeys();
+      const WallClock::time_point due =
+          start_ + std::chrono::duration_cast<WallClock::duration>(Dots(now));
+      const WallClock::time_point wall = WallClock::now();
+      if (wall - due > kLagLimit) start_ += wall - due;
+      if (due <= wall) return;
+      terminal_.Sleep(due - wall, input_seen_ == 0);
+    }
+  }
+
+  void TakeSignalsAndKeys() {
     ThrowIfEndRequested();
     if (signals_.TakeInterrupt()) machine_.PressCtrlBreak();
     if (signals_.TakeSuspend()) {
@@ -108,18 +127,6 @@ class TerminalRun {
     const int pending = terminal_.PendingInput();
     if (pending > input_seen_) machine_.PressKey(scan_code::kSpace);
     input_seen_ = pending;
-    KeepTime(now);
-  }
-
-  void KeepTime(DotClock now) {
-    const WallClock::time_point due =
-        start_ + std::chrono::duration_cast<WallClock::duration>(Dots(now));
-    const WallClock::time_point wall = WallClock::now();
-    if (wall - due > kLagLimit) {
-      start_ += wall - due;
-    } else if (due > wall) {
-      std::this_thread::sleep_until(due);
-    }
   }
 
   void CheckSize() {
@@ -143,6 +150,7 @@ class TerminalRun {
   TerminalScreen screen_;
   SignalWatch signals_;
   bool fits_ = true;
+  bool frame_ended_ = false;
   int input_seen_ = 0;
   WallClock::time_point start_;
   std::string bytes_;
