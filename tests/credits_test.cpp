@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/logo_image.h"
+#include "intro_blocks_view.h"
 #include "intro_run.h"
 #include "platform/bios_data_area.h"
 
@@ -23,7 +23,7 @@ std::string Row(const Machine& machine, int row) {
 }
 
 std::string Line(int line) {
-  return {intro::CreditLines[line].text.characters, intro::CreditLines[line].text.length};
+  return testing_support::CreditLines()[line].text;
 }
 
 // Rows 1 to 6 after credit step n: each line's last n + 1 characters from column 1.
@@ -32,7 +32,7 @@ std::vector<std::string> ExpectedRows(int step) {
   for (int line = 0; line < 4; ++line) {
     const std::string text = Line(line);
     const std::string shown = step >= 46 ? text : text.substr(text.size() - (step + 1));
-    rows[intro::CreditLines[line].row - 1].replace(0, shown.size(), shown);
+    rows[testing_support::CreditLines()[line].row - 1].replace(0, shown.size(), shown);
   }
   return rows;
 }
@@ -72,7 +72,7 @@ TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
   // The first non-blank character reaches column 1 at step 2, 2, 3 and 5.
   for (int line = 0; line < 4; ++line) {
     const int step = line < 2 ? 2 : line == 2 ? 3 : 5;
-    const int row = intro::CreditLines[line].row - 1;
+    const int row = testing_support::CreditLines()[line].row - 1;
     EXPECT_EQ(changes[step - 1].rows[row][0], ' ') << line;
     EXPECT_NE(changes[step].rows[row][0], ' ') << line;
   }
@@ -147,7 +147,7 @@ TEST(CtrlBreak, EndsTheIntroAtTheNextTextOutputInEveryPhase) {
       EXPECT_EQ(Row(run.machine, 20).substr(17, 2), "^C") << c.phase;
       EXPECT_FALSE(run.machine.GetCrtc().CursorEnabled()) << c.phase;
       for (int cell = 0; cell < 80 * 19; ++cell) {
-        ASSERT_EQ(run.machine.TextMemory()[cell * 2], assets::LogoImage[6 + cell * 2])
+        ASSERT_EQ(run.machine.TextMemory()[cell * 2], testing_support::LogoImage()[6 + cell * 2])
             << c.phase << " cell " << cell;
       }
       const int level = PaletteLevel(run.machine);

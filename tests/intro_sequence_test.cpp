@@ -2,7 +2,7 @@
 // and levels, the key that ends the main display, the pacing and the exit.
 #include <gtest/gtest.h>
 
-#include "assets/logo_image.h"
+#include "intro_blocks_view.h"
 #include "intro_run.h"
 #include "platform/bios_data_area.h"
 #include "support/text_defaults.h"
@@ -75,7 +75,7 @@ TEST(IntroSequence, KeyWaitingFromTheStartOrDuringTheFadeInGivesOneMainFrame) {
 TEST(IntroSequence, WithTheKeyWaitingTheScrollerFirstWritesInTheSecondFadeOutFrame) {
   IntroRun run;
   run.machine.ScheduleKeyPress(0, scan_code::kSpace);
-  const std::string logo_row_20(reinterpret_cast<const char*>(assets::LogoImage) + 6 + 19 * 160,
+  const std::string logo_row_20(reinterpret_cast<const char*>(testing_support::LogoImage()) + 6 + 19 * 160,
                                 160);
   bool logo_shown = false;
   DotClock first_write = 0;

@@ -1,12 +1,12 @@
 // The embedded logo screen: its header words, the counts of its seven attributes, and the
 // layout the intro relies on (the frame around the scroller's row, black backgrounds for
 // the bars to show through everywhere outside the artwork).
-#include "assets/logo_image.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string_view>
+
+#include "intro_blocks_view.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ struct Cell {
 // Rows and columns counted from 1, as the console runtime counts them.
 Cell At(int row, int column) {
   const int offset = 6 + ((row - 1) * kWidth + (column - 1)) * 2;
-  return {assets::LogoImage[offset], assets::LogoImage[offset + 1]};
+  return {testing_support::LogoImage()[offset], testing_support::LogoImage()[offset + 1]};
 }
 
 int HeaderWord(int index) {
-  return assets::LogoImage[index * 2] | assets::LogoImage[index * 2 + 1] << 8;
+  return testing_support::LogoImage()[index * 2] | testing_support::LogoImage()[index * 2 + 1] << 8;
 }
 
 TEST(LogoImage, HeaderWordsDescribeTheCells) {

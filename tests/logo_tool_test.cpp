@@ -19,8 +19,8 @@ struct ToolRun {
 };
 
 ToolRun RunTool(const std::string& source, const std::string& output) {
-  const testing_support::Finished finished =
-      testing_support::RunToEnd({LOGO_TOOL_PATH, source, output});
+  const testing_support::Finished finished = testing_support::RunToEnd(
+      {LOGO_TOOL_PATH, source, MESSAGE_SOURCE_PATH, CREDITS_SOURCE_PATH, output});
   return {finished.exit_code, finished.output + finished.error};
 }
 
@@ -102,16 +102,16 @@ std::string WriteSource(const TemporaryFolder& folder, const std::vector<std::st
   return path;
 }
 
-TEST(LogoTool, AcceptsTheLogoSourceAndWritesTheImage) {
+TEST(LogoTool, AcceptsTheLogoSourceAndWritesTheBlocks) {
   const TemporaryFolder folder;
-  const std::string output = folder / "logo_image.cpp";
+  const std::string output = folder / "default_intro_blocks.cpp";
   const ToolRun run = RunTool(LOGO_SOURCE_PATH, output);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   std::ifstream generated(output);
   std::stringstream text;
   text << generated.rdbuf();
-  EXPECT_NE(text.str().find("const uint8_t LogoImage[6 + 4000] = {\n    0x50, 0x00, 0x19, 0x00, "
-                            "0xA0, 0x0F,"),
+  EXPECT_NE(text.str().find("const uint8_t DefaultIntroBlocks[4390] = {\n    0x50, 0x00, 0x19, "
+                            "0x00, 0xA0, 0x0F,"),
             std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "intro_blocks_view.h"
 #include "platform/console.h"
 #include "platform/emulated/machine.h"
 
@@ -51,12 +52,12 @@ class ScrollerTest : public ::testing::Test {
 };
 
 std::string Message(int from, int count) {
-  const std::string text(intro::ScrollText.characters, intro::ScrollText.length);
+  const std::string text = testing_support::ScrollText();
   return from > static_cast<int>(text.size()) ? "" : text.substr(from - 1, count);
 }
 
 TEST_F(ScrollerTest, TextIsTheMessageBetweenItsSpaces) {
-  const std::string text(intro::ScrollText.characters, intro::ScrollText.length);
+  const std::string text = testing_support::ScrollText();
   ASSERT_EQ(text.size(), 187u);
   EXPECT_EQ(text.substr(0, 65), std::string(65, ' '));
   EXPECT_EQ(text.substr(65, 14), "Flumox 96... A");

@@ -16,9 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "assets/logo_image.h"
 #include "child_process.h"
-#include "intro/credits.h"
+#include "intro_blocks_view.h"
 #include "platform/emulated/frame.h"
 #include "player/terminal/terminal_screen.h"
 
@@ -136,7 +135,7 @@ std::string PlayCommand() {
 bool ShowsLogo(const Pane& pane) {
   using platform::emulated::Frame;
   Frame logo;
-  std::copy_n(&assets::LogoImage[6], logo.cells.size(), logo.cells.begin());
+  std::copy_n(testing_support::LogoImage() + 6, logo.cells.size(), logo.cells.begin());
   for (auto& line : logo.line_colours) {
     for (uint32_t colour = 0; colour < 16; ++colour)
       line[colour] = colour == 0 ? 0 : 0x100000 * colour + 0x55;
@@ -218,9 +217,8 @@ TEST_P(TerminalPlayTest, PlaysThenLeavesTheCreditsWithThePromptUnderThemAndTheKe
   ASSERT_TRUE(pane.WaitForExit()) << pane.Screen();
   ASSERT_TRUE(pane.WaitForText("PROMPT> x")) << pane.Screen();
   const std::string screen = pane.Screen();
-  for (const intro::CreditLine& line : intro::CreditLines) {
-    const std::string text(line.text.characters, line.text.characters + line.text.length);
-    EXPECT_EQ(LineOf(screen, line.row - 1), TrimRight(text)) << screen;
+  for (const testing_support::CreditLine& line : testing_support::CreditLines()) {
+    EXPECT_EQ(LineOf(screen, line.row - 1), TrimRight(line.text)) << screen;
   }
   // The intro leaves its cursor on row 6: the shell goes on under it.
   EXPECT_EQ(LineOf(screen, 6), "EXIT=0") << screen;
@@ -291,8 +289,7 @@ TEST(TerminalPlay, ResizingShowsANoticeWhileTooSmallThenRedraws) {
   EXPECT_EQ(pane.Screen().find("needs a terminal"), std::string::npos);
   pane.Type(" ");
   ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
-  EXPECT_EQ(LineOf(pane.Screen(), 0), TrimRight(std::string(intro::CreditLines[0].text.characters,
-                                                            intro::CreditLines[0].text.length)));
+  EXPECT_EQ(LineOf(pane.Screen(), 0), TrimRight(testing_support::CreditLines()[0].text));
 }
 
 TEST(TerminalPlay, CtrlZStopsWithTheTerminalRestoredAndFgGoesOn) {

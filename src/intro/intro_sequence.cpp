@@ -1,6 +1,6 @@
 #include "intro/intro_sequence.h"
 
-#include "assets/logo_image.h"
+#include "assets/intro_blocks.h"
 #include "intro/credits.h"
 #include "intro/scroller.h"
 #include "platform/bios_data_area.h"
@@ -33,8 +33,6 @@ constexpr int16_t kScrollerRow = 20;
 constexpr uint16_t kMainDisplayWait = 8;
 constexpr uint8_t kCreditColour = 9;
 constexpr uint16_t kClosingWait = 1000;
-constexpr uint16_t kLogoCellBytes = 4000;
-constexpr uint16_t kLogoCellsOffset = 6;
 
 void Frame() {
   raster::RenderBars();
@@ -60,8 +58,7 @@ void IntroSequence() {
   raster::CapturePalette(raster::SavedPalette);
   raster::SetPaletteLevel(0);
   // The fixed 4000 bytes, whatever the image's header says.
-  platform::CopyToMemory(platform::kTextSegment, 0, &assets::LogoImage[kLogoCellsOffset],
-                         kLogoCellBytes);
+  platform::CopyToMemory(platform::kTextSegment, 0, assets::LogoCells(), assets::kLogoCellBytes);
 
   for (StepCounter = 1; StepCounter <= kWarmUpFrames; ++StepCounter) Frame();
 

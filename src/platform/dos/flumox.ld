@@ -7,6 +7,8 @@ ENTRY(_start)
    its length-prefixed strings on the stack stays well below this. */
 __stack_size = 0x2000;
 __stack_top = 0xFFFC;
+/* assets::kIntroBlocksCapacity: the logo, a message of 255 characters, four rows of credits. */
+__intro_blocks_capacity = 4590;
 
 SECTIONS
 {
@@ -17,7 +19,11 @@ SECTIONS
   }
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
+  /* The intro's blocks come last, so that flumox96 --make-com can put others of another
+     length in their place; the room for the largest is kept free before what is zeroed. */
+  .intro_blocks : { KEEP(*(.intro_blocks)) }
   __image_end = .;
+  . = ADDR(.intro_blocks) + __intro_blocks_capacity;
 
   /* Nothing of this is in the file: the start-up stub clears it. */
   .bss (NOLOAD) : ALIGN(4) {
@@ -34,6 +40,7 @@ SECTIONS
   .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
   ASSERT(SIZEOF(.init_array) == 0, "FLUMOX.COM has static constructors: nothing would run them")
 
+  ASSERT(SIZEOF(.intro_blocks) <= __intro_blocks_capacity, "the intro's blocks are larger than their room")
   ASSERT(__zeroed_end + __stack_size <= __stack_top, "FLUMOX.COM does not fit into its 64 KiB segment")
 
   /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) }

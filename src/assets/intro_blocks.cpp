@@ -1,0 +1,7 @@
+#include "assets/intro_blocks.h"
+
+namespace assets {
+
+const uint8_t* IntroBlocks = DefaultIntroBlocks;
+
+}  // namespace assets

@@ -1,0 +1,27 @@
+// Text between UTF-8, as people write it, and code page 437, as the PC's text mode shows it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace player::loader {
+
+// Decodes UTF-8; nothing if it is malformed.
+std::optional<std::u32string> DecodeUtf8(std::string_view text);
+std::string Utf8(char32_t code_point);
+
+// The code of a character in code page 437; nothing for one it does not have. Code 00h is
+// never given: its blank is the space's.
+std::optional<uint8_t> CodePage437(char32_t code_point);
+
+// "'█' (DBh)": how a character of code page 437 is named in messages.
+std::string Describe(uint8_t character);
+std::string Hex(uint8_t value);
+
+// UTF-8 text as code page 437 bytes. Throws UsageError naming `where` and the character
+// (counted from 1) that is malformed or has no code.
+std::string EncodeCodePage437(std::string_view text, const std::string& where);
+
+}  // namespace player::loader

@@ -1,0 +1,83 @@
+#include "player/loader/intro_data.h"
+
+#include <fstream>
+
+#include "player/errors.h"
+#include "player/loader/cp437_text.h"
+
+namespace player::loader {
+
+namespace {
+
+constexpr std::array<uint8_t, assets::kLogoHeaderSize> kLogoHeader = {
+    kColumns, 0, kRows, 0, assets::kLogoCellBytes & 0xFF, assets::kLogoCellBytes >> 8};
+
+}  // namespace
+
+std::string MessageFromText(const std::string& utf8) {
+  const std::string message = EncodeCodePage437(utf8, "--message");
+  if (message.size() > kLongestMessage) {
+    throw UsageError("--message: " + std::to_string(message.size()) + " characters, at most " +
+                     std::to_string(kLongestMessage) + " fit");
+  }
+  return message;
+}
+
+std::array<std::string, assets::kCreditLineCount> ReadCredits(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw UsageError("cannot read " + path);
+  std::array<std::string, assets::kCreditLineCount> lines;
+  int number = 0;
+  for (std::string line; std::getline(file, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number > assets::kCreditLineCount) {
+      if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines at the end
+      throw UsageError(path + ":" + std::to_string(number) + ": the credits are four lines at most");
+    }
+    const std::string where = path + ":" + std::to_string(number);
+    std::string encoded = EncodeCodePage437(line, where);
+    if (encoded.size() > assets::kLongestCreditLine) {
+      throw UsageError(where + ": " + std::to_string(encoded.size()) + " characters, at most " +
+                       std::to_string(assets::kLongestCreditLine) + " fit on a row");
+    }
+    lines[number - 1] = std::move(encoded);
+  }
+  if (file.bad()) throw UsageError("cannot read " + path);
+  return lines;
+}
+
+std::vector<uint8_t> EncodeBlocks(const IntroData& data) {
+  std::vector<uint8_t> bytes(kLogoHeader.begin(), kLogoHeader.end());
+  for (const Cell& cell : data.logo) {
+    bytes.push_back(cell.character);
+    bytes.push_back(cell.attribute);
+  }
+  const std::string text = std::string(assets::kMessageRunIn, ' ') + data.message +
+                           std::string(assets::kMessageRunOut, ' ');
+  bytes.push_back(static_cast<uint8_t>(text.size()));
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  for (size_t line = 0; line < data.credits.size(); ++line) {
+    bytes.push_back(kCreditRows[line]);
+    bytes.push_back(static_cast<uint8_t>(data.credits[line].size()));
+    bytes.insert(bytes.end(), data.credits[line].begin(), data.credits[line].end());
+  }
+  return bytes;
+}
+
+std::optional<size_t> BlocksEndingAt(std::span<const uint8_t> bytes, size_t start) {
+  if (start + assets::kLogoBlockSize + 1 > bytes.size() ||
+      !std::equal(kLogoHeader.begin(), kLogoHeader.end(), bytes.begin() + start)) {
+    return std::nullopt;
+  }
+  size_t at = start + assets::kLogoBlockSize;
+  at += 1 + bytes[at];
+  for (int line = 0; line < assets::kCreditLineCount; ++line) {
+    if (at + 2 > bytes.size()) return std::nullopt;
+    at += 2 + bytes[at + 1];
+  }
+  if (at != bytes.size()) return std::nullopt;
+  return at - start;
+}
+
+}  // namespace player::loader

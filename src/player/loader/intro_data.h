@@ -1,0 +1,39 @@
+// What the intro shows that is not code: the logo screen, the scroller's message and the
+// credits, and their blocks as the intro reads them (assets/intro_blocks.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "assets/intro_blocks.h"
+#include "player/loader/screen.h"
+
+namespace player::loader {
+
+// The longest message: a text of 255 characters with the blank run-in and run-out.
+constexpr size_t kLongestMessage = 255 - assets::kMessageRunIn - assets::kMessageRunOut;
+// The screen rows of the credit lines, the third row left empty.
+constexpr std::array<uint8_t, assets::kCreditLineCount> kCreditRows = {1, 2, 4, 5};
+
+struct IntroData {
+  Screen logo;
+  std::string message;                                     // code page 437
+  std::array<std::string, assets::kCreditLineCount> credits;  // code page 437
+};
+
+// The message given on the command line, checked; throws UsageError.
+std::string MessageFromText(const std::string& utf8);
+// Up to four lines of UTF-8 text; missing lines are empty. Throws UsageError naming the
+// file and the line.
+std::array<std::string, assets::kCreditLineCount> ReadCredits(const std::string& path);
+
+std::vector<uint8_t> EncodeBlocks(const IntroData& data);
+// The length of the blocks that start at `start`, if they are blocks of the intro's that
+// end exactly at the end of `bytes`.
+std::optional<size_t> BlocksEndingAt(std::span<const uint8_t> bytes, size_t start);
+
+}  // namespace player::loader
