@@ -1,0 +1,40 @@
+// SAUCE 00, the metadata record that art files (and FLUMOX.COM) carry at their end: an
+// end-of-file byte 1Ah, optionally a comment block, then 128 bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace player::loader {
+
+constexpr size_t kSauceRecordSize = 128;
+constexpr uint8_t kEndOfFile = 0x1A;
+
+struct Sauce {
+  std::string title;   // up to 35 characters, code page 437
+  std::string author;  // up to 20
+  std::string group;   // up to 20
+  std::string date = "19960203";  // CCYYMMDD
+  uint32_t file_size = 0;
+  uint8_t data_type = 1;  // character
+  uint8_t file_type = 1;  // ANSI
+  uint16_t width = 80;    // TInfo1: columns for character screens
+  uint16_t height = 25;   // TInfo2: lines
+  uint8_t flags = 0;      // bit 0: iCE colours (attribute bit 7 is a bright background)
+};
+
+constexpr uint8_t kSauceIceColours = 0x01;
+constexpr uint8_t kSauceDataTypeBinaryText = 5;
+constexpr uint8_t kSauceDataTypeXBin = 6;
+
+// The record at the end of `file`, if it has one; `content_size` becomes the length of what
+// precedes it, without the comment block and the end-of-file byte.
+std::optional<Sauce> ReadSauce(std::span<const uint8_t> file, size_t& content_size);
+
+// The 128 bytes of the record; text fields padded with spaces, cut at their width.
+std::vector<uint8_t> SauceRecord(const Sauce& sauce);
+
+}  // namespace player::loader
