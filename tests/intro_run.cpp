@@ -30,11 +30,13 @@ void IntroRun::Observe(const emulated::PortAccess& access) {
     group_ = Group::kWrites;
     group_start_ = access.time;
     group_data_writes_ = 0;
+    group_interrupts_enabled_ = machine.InterruptsEnabled();
     if (access.value != 0) Fault("write index " + std::to_string(access.value));
     return;
   }
   if (access.write && access.port == kDacDataPort) {
     ++group_data_writes_;
+    group_interrupts_enabled_ = group_interrupts_enabled_ || machine.InterruptsEnabled();
     if (group_ == Group::kWrites && group_data_writes_ == 190) entry_63_red_ = access.value;
     if (group_ == Group::kWrites && group_data_writes_ == 768) {
       events.push_back(
@@ -47,6 +49,11 @@ void IntroRun::Observe(const emulated::PortAccess& access) {
       if (beam.scan_line != static_cast<uint32_t>(raster_line_) || beam.dot < kVisibleDots) {
         Fault("line " + std::to_string(raster_line_) + " blue at scan line " +
               std::to_string(beam.scan_line) + " dot " + std::to_string(beam.dot));
+      }
+      // A timer tick or a key taken inside the loop would delay a later blue write past
+      // its blanking on a real PC, though the model takes no time for it.
+      if (group_interrupts_enabled_) {
+        Fault("line " + std::to_string(raster_line_) + " written with interrupts enabled");
       }
       if (raster_line_ == 0) raster_start_ = group_start_;
       ++raster_index_writes;

@@ -41,8 +41,8 @@ class IntroRun {
   std::function<void()> raster_starting;
   std::vector<IntroEvent> events;
   int exit_code = -1;
-  // Raster output faults: a wrong port order or value, or a blue write outside the
-  // horizontal blanking after its scan line.
+  // Raster output faults: a wrong port order or value, a blue write outside the horizontal
+  // blanking after its scan line, or a write of a raster line with interrupts enabled.
   std::vector<std::string> raster_faults;
   int raster_index_writes = 0;
   int raster_data_writes = 0;
@@ -55,6 +55,7 @@ class IntroRun {
   Group group_ = Group::kNone;
   DotClock group_start_ = 0;
   int group_data_writes_ = 0;
+  bool group_interrupts_enabled_ = false;
   int entry_63_red_ = -1;
   int raster_line_ = 0;
   DotClock raster_start_ = 0;
