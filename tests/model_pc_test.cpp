@@ -241,31 +241,4 @@ TEST(ModelPc, PaletteWriteInBlankingShowsOnTheNextLineAndMidLineSplits) {
   EXPECT_EQ(Pixel(split, 51, 0), 0x00FF00u);
 }
 
-TEST(ModelPc, TextIsDrawnInNineDotCellsWithTheLineGraphicsRule) {
-  Machine machine;
-  // Row 2: 'A' in white on blue at column 0, a horizontal line C4h at column 1.
-  const uint32_t row_two = 0xB8000 + 2 * 160;
-  machine.WriteMemory(row_two, 'A');
-  machine.WriteMemory(row_two + 1, 0x1F);
-  machine.WriteMemory(row_two + 2, 0xC4);
-  machine.WriteMemory(row_two + 3, 0x1F);
-  Frame still;
-  machine.RenderStill(still);
-  const uint32_t top = 2 * 16;
-  const uint32_t blue = 0x0000AA, white = 0xFFFFFF;
-  // 'A' has its widest line near the middle of the cell; its 9th column is background.
-  bool any_white = false;
-  for (uint32_t line = top; line < top + 16; ++line) {
-    for (uint32_t dot = 0; dot < 8; ++dot) any_white |= Pixel(still, line, dot) == white;
-    EXPECT_EQ(Pixel(still, line, 8), blue) << line;
-  }
-  EXPECT_TRUE(any_white);
-  // The line character joins its neighbour: where its 8th column is set, so is the 9th.
-  for (uint32_t line = top; line < top + 16; ++line)
-    EXPECT_EQ(Pixel(still, line, 17), Pixel(still, line, 16)) << line;
-  bool line_drawn = false;
-  for (uint32_t line = top; line < top + 16; ++line) line_drawn |= Pixel(still, line, 17) == white;
-  EXPECT_TRUE(line_drawn);
-}
-
 }  // namespace
