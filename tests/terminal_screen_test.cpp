@@ -178,7 +178,10 @@ class ReadBackTerminal {
 // Every cell of the terminal shows what LookOfCell says the frame's cell looks like.
 void ExpectShows(const ReadBackTerminal& terminal, const Frame& frame, ColourMode mode,
                  const char* when) {
-  ASSERT_TRUE(terminal.faults.empty()) << when << ": " << terminal.faults.front();
+  if (!terminal.faults.empty()) {
+    ADD_FAILURE() << when << ": " << terminal.faults.front();
+    return;
+  }
   EXPECT_FALSE(terminal.synchronized) << when;
   int wrong = 0;
   for (int row = 0; row < kTextRows; ++row) {
@@ -235,6 +238,13 @@ TEST(LookOfCell, HalfBlockTakesTheMeanOfEachHalfsLines) {
   SetLines(frame, 8, 1, 0, 0x0000F8);
   EXPECT_EQ(LookOfCell(frame, 0, 0, ColourMode::kTrueColour),
             (CellLook{U'\u2580', 0xB40000, 0x00001F}));
+  // Means between two levels round to the nearer: 3 of 8 lines at FFh are 95.6 (60h), one
+  // line of 7Fh is 15.9 (10h), one of 0Bh is 1.4 (01h).
+  SetLines(frame, 0, 16, 0, 0);
+  SetLines(frame, 0, 3, 0, 0xFF0000);
+  SetLines(frame, 8, 1, 0, 0x7F0B00);
+  EXPECT_EQ(LookOfCell(frame, 0, 0, ColourMode::kTrueColour),
+            (CellLook{U'\u2580', 0x600000, 0x100100}));
   // Equal halves need no half block.
   SetLines(frame, 0, 16, 0, 0x204060);
   EXPECT_EQ(LookOfCell(frame, 0, 0, ColourMode::kTrueColour),
@@ -256,6 +266,55 @@ TEST(Xterm256Colour, NearestOfCubeAndGreys) {
   for (const Case& test : cases) {
     EXPECT_EQ(Xterm256Colour(test.rgb), test.want) << std::hex << test.rgb;
   }
+}
+
+// The colour of an entry of the xterm palette: the 6x6x6 cube from 16, the greys from 232.
+uint32_t XtermRgb(int entry) {
+  if (entry >= 232) return static_cast<uint32_t>(8 + 10 * (entry - 232)) * 0x010101;
+  constexpr uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int cube = entry - 16;
+  return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
+}
+
+int SquaredDistance(uint32_t a, uint32_t b) {
+  int total = 0;
+  for (const int shift : {16, 8, 0}) {
+    const int difference =
+        static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+    total += difference * difference;
+  }
+  return total;
+}
+
+// Between the palette's own colours too: every grey, and a grid through the whole cube,
+// each mapped to an entry no farther than the nearest of all 240.
+TEST(Xterm256Colour, AnyColourGetsANearestEntry) {
+  std::vector<uint32_t> colours;
+  for (uint32_t level = 0; level < 256; ++level) {
+    colours.push_back(level * 0x010101);
+    colours.push_back(level * 0x010101 ^ 0x000003);  // a grey with a slight tint
+  }
+  for (uint32_t red = 0; red < 256; red += 7) {
+    for (uint32_t green = 0; green < 256; green += 11) {
+      for (uint32_t blue = 0; blue < 256; blue += 13)
+        colours.push_back(red << 16 | green << 8 | blue);
+    }
+  }
+  int wrong = 0;
+  for (const uint32_t rgb : colours) {
+    int nearest = 16;
+    for (int entry = 17; entry < 256; ++entry) {
+      if (SquaredDistance(rgb, XtermRgb(entry)) < SquaredDistance(rgb, XtermRgb(nearest)))
+        nearest = entry;
+    }
+    const int got = Xterm256Colour(rgb);
+    if (SquaredDistance(rgb, XtermRgb(got)) != SquaredDistance(rgb, XtermRgb(nearest)) &&
+        ++wrong <= 5) {
+      ADD_FAILURE() << std::hex << rgb << " gives " << std::dec << got << ", " << nearest
+                    << " is nearer";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 struct ModeCase {
