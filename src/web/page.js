@@ -1,0 +1,161 @@
+// The page's script: starts the model PC (createFlumox, above), draws its pictures on the
+// canvas, paces it with the browser's clock and turns the keyboard into the PC's scan codes.
+//
+// With ?test the intro runs flat out in virtual time, as the recorder does (key-at and
+// break-at as its options; key-at defaults to 4 s), and window.flumox keeps the canvas
+// pictures listed in capture=N,N,... as read back from the canvas.
+
+// KeyboardEvent.code to the PC keyboard's scan code; 0x100 marks the grey keys, which send
+// the E0h prefix first.
+const kScanCodes = {
+  Escape: 0x01, Digit1: 0x02, Digit2: 0x03, Digit3: 0x04, Digit4: 0x05, Digit5: 0x06,
+  Digit6: 0x07, Digit7: 0x08, Digit8: 0x09, Digit9: 0x0a, Digit0: 0x0b, Minus: 0x0c,
+  Equal: 0x0d, Backspace: 0x0e, Tab: 0x0f, KeyQ: 0x10, KeyW: 0x11, KeyE: 0x12, KeyR: 0x13,
+  KeyT: 0x14, KeyY: 0x15, KeyU: 0x16, KeyI: 0x17, KeyO: 0x18, KeyP: 0x19, BracketLeft: 0x1a,
+  BracketRight: 0x1b, Enter: 0x1c, ControlLeft: 0x1d, KeyA: 0x1e, KeyS: 0x1f, KeyD: 0x20,
+  KeyF: 0x21, KeyG: 0x22, KeyH: 0x23, KeyJ: 0x24, KeyK: 0x25, KeyL: 0x26, Semicolon: 0x27,
+  Quote: 0x28, Backquote: 0x29, ShiftLeft: 0x2a, Backslash: 0x2b, KeyZ: 0x2c, KeyX: 0x2d,
+  KeyC: 0x2e, KeyV: 0x2f, KeyB: 0x30, KeyN: 0x31, KeyM: 0x32, Comma: 0x33, Period: 0x34,
+  Slash: 0x35, ShiftRight: 0x36, NumpadMultiply: 0x37, AltLeft: 0x38, Space: 0x39,
+  CapsLock: 0x3a, F1: 0x3b, F2: 0x3c, F3: 0x3d, F4: 0x3e, F5: 0x3f, F6: 0x40, F7: 0x41,
+  F8: 0x42, F9: 0x43, F10: 0x44, NumLock: 0x45, ScrollLock: 0x46, Numpad7: 0x47,
+  Numpad8: 0x48, Numpad9: 0x49, NumpadSubtract: 0x4a, Numpad4: 0x4b, Numpad5: 0x4c,
+  Numpad6: 0x4d, NumpadAdd: 0x4e, Numpad1: 0x4f, Numpad2: 0x50, Numpad3: 0x51,
+  Numpad0: 0x52, NumpadDecimal: 0x53, IntlBackslash: 0x56, F11: 0x57, F12: 0x58,
+  NumpadEnter: 0x11c, ControlRight: 0x11d, NumpadDivide: 0x135, AltRight: 0x138,
+  Home: 0x147, ArrowUp: 0x148, PageUp: 0x149, ArrowLeft: 0x14b, ArrowRight: 0x14d,
+  End: 0x14f, ArrowDown: 0x150, PageDown: 0x151, Insert: 0x152, Delete: 0x153,
+};
+
+const kWidth = 720;
+const kHeight = 400;
+
+const params = new URLSearchParams(location.search);
+const testing = params.has('test');
+const numberParam = (name, fallback) => (params.has(name) ? Number(params.get(name)) : fallback);
+const wanted = new Set((params.get('capture') || '').split(',').filter(Boolean).map(Number));
+
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d', { alpha: false });
+const ending = document.getElementById('ending');
+const exitCode = document.getElementById('exit-code');
+
+// What tests and the curious can read: pictures finished, the captured ones, the end.
+const state = {
+  pictures: 0,
+  firstPictureAt: null,
+  captured: {},
+  exitCode: null,
+  screenText: () => '',
+};
+window.flumox = state;
+
+let flumox = null;
+let drawPending = false;
+let running = false;
+
+function draw() {
+  drawPending = false;
+  const picture = flumox._flumox_picture();
+  const pixels = new Uint8ClampedArray(flumox.HEAPU8.buffer, picture, kWidth * kHeight * 4);
+  context.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
+}
+
+// The model finished picture `index`. The display shows the latest one at its own rate,
+// which need not be the PC's 70 Hz.
+function pictureReady(index) {
+  state.pictures = index + 1;
+  if (state.firstPictureAt === null) state.firstPictureAt = performance.now();
+  if (wanted.has(index)) {
+    draw();
+    const bytes = context.getImageData(0, 0, kWidth, kHeight).data;
+    state.captured[index] = bytes;
+  } else if (!drawPending) {
+    drawPending = true;
+    requestAnimationFrame(draw);
+  }
+}
+
+// A zero-delay turn of the event loop: setTimeout would wait at least 4 ms once nested.
+const channel = new MessageChannel();
+let wake = null;
+channel.port1.onmessage = () => wake();
+
+function waitUntil(due) {
+  return new Promise((resolve) => {
+    const resume = (inEventLoop) => {
+      if (document.hidden) {
+        // No frames run while the page is hidden; the model picks up where it was.
+        document.addEventListener('visibilitychange', () => resume(true), { once: true });
+      } else if (due - performance.now() > 1) {
+        setTimeout(() => resume(true), due - performance.now());
+      } else if (inEventLoop) {
+        resolve();
+      } else {
+        // Due already: the browser still gets its turn to draw and take input.
+        wake = resolve;
+        channel.port2.postMessage(null);
+      }
+    };
+    resume(false);
+  });
+}
+
+function keyEvent(event, down) {
+  if (!running) return;
+  if (down && event.ctrlKey && (event.code === 'Pause' || event.code === 'KeyC')) {
+    // Ctrl-Break, as in the window player; Ctrl-C does the same, as DOS takes it.
+    if (!event.repeat) flumox._flumox_break();
+    event.preventDefault();
+    return;
+  }
+  const code = kScanCodes[event.code];
+  if (code === undefined) return;
+  flumox._flumox_key(code, down ? 1 : 0);
+  // The browser keeps its own shortcuts and function keys.
+  if (!(event.ctrlKey || event.altKey || event.metaKey || /^F\d+$/.test(event.code))) {
+    event.preventDefault();
+  }
+}
+
+async function play() {
+  ending.hidden = true;
+  running = true;
+  const args = testing ? [0, numberParam('key-at', 4), numberParam('break-at', -1)] : [1, -1, -1];
+  const code = await flumox.ccall('flumox_play', 'number', ['number', 'number', 'number'], args,
+                                  { async: true });
+  running = false;
+  state.exitCode = code;
+  exitCode.textContent = `exit code ${code}`;
+  ending.hidden = false;
+}
+
+function screenText() {
+  const memory = flumox.HEAPU8.subarray(flumox._flumox_text_memory());
+  let text = '';
+  for (let row = 0; row < 25; ++row) {
+    for (let column = 0; column < 80; ++column) text += String.fromCharCode(memory[(row * 80 + column) * 2]);
+    text += '\n';
+  }
+  return text;
+}
+
+function toggleFullScreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else {
+    document.documentElement.requestFullscreen();
+  }
+}
+
+addEventListener('keydown', (event) => keyEvent(event, true));
+addEventListener('keyup', (event) => keyEvent(event, false));
+canvas.addEventListener('dblclick', toggleFullScreen);
+document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
+document.getElementById('play-again').addEventListener('click', play);
+
+createFlumox({ pictureReady, waitUntil }).then((module) => {
+  flumox = module;
+  state.screenText = screenText;
+  play();
+});

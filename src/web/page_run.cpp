@@ -1,0 +1,130 @@
+// The intro in a web page: the model PC run against the browser's clock, its frames handed
+// to the page's script and the page's keys fed to it. The script (page.js) calls the
+// functions exported below; the model calls back into the script when a frame is finished
+// and when it waits for the browser.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "intro/intro_sequence.h"
+#include "platform/emulated/machine.h"
+
+namespace {
+
+using namespace platform::emulated;
+
+// The page's side. A frame's picture is ready in the buffer flumox_picture points at; the
+// wait hands the browser back its thread until performance.now() reaches the moment given
+// (a moment already past resumes at once), and longer while the page is hidden.
+EM_JS(void, PictureReady, (double index), { Module.pictureReady(index); });
+EM_ASYNC_JS(void, WaitUntil, (double due_ms), { await Module.waitUntil(due_ms); });
+
+constexpr uint8_t kExtendedPrefix = 0xE0;
+// A key code from the page with this bit set is a grey key, sent after the 0E0h prefix.
+constexpr int kGreyKey = 0x100;
+// Further behind the browser's clock than this (the tab was hidden, the machine busy), the
+// model picks up from now instead of racing to catch up.
+constexpr double kLagLimitMs = 100;
+
+// One run of the intro. Between two frames the model runs ahead of the browser's clock, by a
+// frame at most; at the end of each it waits until the beam would have drawn it. Flat out,
+// it only lets the browser draw and take input between frames.
+class PageRun {
+ public:
+  explicit PageRun(bool paced) : paced_(paced) {
+    machine.SetFrameSink([this](const Frame& frame) {
+      Show(frame);
+      frame_ended_ = true;
+    });
+    machine.SetSyncHandler([this](DotClock now) { Sync(now); });
+  }
+
+  int Play() {
+    const int exit_code = RunProgram(machine, &intro::IntroSequence);
+    // The screen as the program left it, as the recorder's last frame.
+    Frame still;
+    machine.RenderStill(still);
+    Show(still);
+    return exit_code;
+  }
+
+  uint8_t* Picture() { return reinterpret_cast<uint8_t*>(picture_.data()); }
+
+  Machine machine;
+
+ private:
+  void Show(const Frame& frame) {
+    // The canvas takes bytes R, G, B, A: little-endian words 0xAABBGGRR.
+    for (size_t at = 0; at < picture_.size(); ++at) {
+      const uint32_t rgb = frame.pixels[at];
+      picture_[at] = 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+    }
+    // Numbered as the recorder numbers its files: display frames, then the still.
+    PictureReady(static_cast<double>(pictures_shown_++));
+  }
+
+  void Sync(DotClock now) {
+    if (!frame_ended_) return;
+    frame_ended_ = false;
+    double due = 0;
+    if (paced_) {
+      const double wall = emscripten_get_now();
+      due = start_ms_ + SecondsFromDots(now) * 1000;
+      if (wall - due > kLagLimitMs) start_ms_ += wall - due;
+    }
+    WaitUntil(due);
+  }
+
+  bool paced_;
+  double start_ms_ = emscripten_get_now();
+  bool frame_ended_ = false;
+  uint64_t pictures_shown_ = 0;
+  std::vector<uint32_t> picture_ = std::vector<uint32_t>(Frame::kWidth * Frame::kHeight);
+};
+
+// The run on the page, kept after it ends so that its last picture and screen stay readable.
+std::unique_ptr<PageRun> run;
+
+}  // namespace
+
+extern "C" {
+
+// Plays the intro once and returns its exit code. Flat out, a key press and a Ctrl-Break
+// may be set at moments of virtual time (in seconds; negative for none), as the recorder's.
+int flumox_play(int paced, double key_at, double break_at) {
+  run.reset();
+  run = std::make_unique<PageRun>(paced != 0);
+  if (key_at >= 0) run->machine.ScheduleKeyPress(DotsFromSeconds(key_at), scan_code::kSpace);
+  if (break_at >= 0) run->machine.ScheduleCtrlBreak(DotsFromSeconds(break_at));
+  return run->Play();
+}
+
+// The last finished picture: 720x400 RGBA.
+uint8_t* flumox_picture() {
+  return run->Picture();
+}
+
+// The 32 KiB of text memory as the machine holds it.
+const uint8_t* flumox_text_memory() {
+  return run->machine.TextMemory();
+}
+
+// A key went down or up: its scan code, with kGreyKey for the grey keys.
+void flumox_key(int code, int down) {
+  if (!run) return;
+  if (code & kGreyKey) run->machine.KeyDown(kExtendedPrefix);
+  const auto scan = static_cast<uint8_t>(code);
+  if (down) {
+    run->machine.KeyDown(scan);
+  } else {
+    run->machine.KeyUp(scan);
+  }
+}
+
+void flumox_break() {
+  if (run) run->machine.PressCtrlBreak();
+}
+
+}  // extern "C"

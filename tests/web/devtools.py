@@ -1,0 +1,196 @@
+"""Headless Chromium driven over the DevTools protocol, through a pipe, and a local server for
+the page folder: what the browser tests and the benchmarks share."""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import queue
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+
+
+class DevToolsError(Exception):
+    pass
+
+
+class PageServer:
+    """Serves a folder on 127.0.0.1 at a free port, in a thread, while it lives."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = "http://127.0.0.1:%d/" % self._server.server_address[1]
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    def close(self):
+        self._server.shutdown()
+        self._server.server_close()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Browser:
+    """One headless Chromium with a profile in a temporary folder of its own, attached to
+    its first page. Console errors and uncaught exceptions of the page are collected in
+    `errors`."""
+
+    def __init__(self, width=1280, height=720):
+        self._folder = tempfile.mkdtemp(prefix="flumox-chromium-")
+        command_read, self._command_write = os.pipe()
+        self._reply_read, reply_write = os.pipe()
+
+        def child_pipes():
+            # Chromium reads commands on descriptor 3 and writes replies on 4.
+            os.dup2(command_read, 3)
+            os.dup2(reply_write, 4)
+
+        arguments = [
+            shutil.which("chromium") or "chromium",
+            "--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--remote-debugging-pipe", "--user-data-dir=" + os.path.join(self._folder, "profile"),
+            "about:blank",
+        ]
+        if os.geteuid() == 0:
+            arguments.insert(1, "--no-sandbox")
+        self.process = subprocess.Popen(arguments, preexec_fn=child_pipes, close_fds=False,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        os.close(command_read)
+        os.close(reply_write)
+
+        self._next_id = 0
+        self._replies = {}
+        self._replied = threading.Condition()
+        self.events = queue.Queue()
+        self.errors = []
+        self._reader = threading.Thread(target=self._read_replies, daemon=True)
+        self._reader.start()
+
+        targets = self.call("Target.getTargets")["targetInfos"]
+        page = next(target for target in targets if target["type"] == "page")
+        self._session = self.call("Target.attachToTarget",
+                                  {"targetId": page["targetId"], "flatten": True})["sessionId"]
+        for domain in ("Page", "Runtime", "Log"):
+            self.call(domain + ".enable", session=True)
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False},
+                  session=True)
+
+    def close(self):
+        try:
+            self.call("Browser.close", timeout=10)
+        except (DevToolsError, OSError):
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.close(self._command_write)
+        shutil.rmtree(self._folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def call(self, method, params=None, session=False, timeout=60):
+        self._next_id += 1
+        message = {"id": self._next_id, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = self._session
+        os.write(self._command_write, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        with self._replied:
+            while self._next_id not in self._replies:
+                if not self._replied.wait(deadline - time.monotonic()) or \
+                        self.process.poll() is not None:
+                    if self._next_id in self._replies:
+                        break
+                    raise DevToolsError("%s: no reply from the browser" % method)
+            reply = self._replies.pop(self._next_id)
+        if "error" in reply:
+            raise DevToolsError("%s: %s" % (method, reply["error"].get("message")))
+        return reply["result"]
+
+    def evaluate(self, expression, await_promise=False):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": await_promise}, session=True)
+        if "exceptionDetails" in result:
+            raise DevToolsError("%s: %s" % (expression, result["exceptionDetails"]["text"]))
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout=60):
+        """Waits until the expression is true on the page; returns its value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise DevToolsError("timed out waiting for " + expression)
+            time.sleep(0.02)
+
+    def navigate(self, url):
+        self.call("Page.navigate", {"url": url}, session=True)
+
+    def press_key(self, code, key, key_code, modifiers=0):
+        """Presses and releases a key as the keyboard would: code as KeyboardEvent.code."""
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent",
+                      {"type": kind, "code": code, "key": key, "windowsVirtualKeyCode": key_code,
+                       "modifiers": modifiers}, session=True)
+
+    def captured_picture(self, index):
+        """The RGBA bytes of a picture the page captured from its canvas in its test mode."""
+        encoded = self.evaluate(
+            "(() => { const bytes = flumox.captured[%d]; let text = '';"
+            " for (let at = 0; at < bytes.length; at += 0x8000)"
+            "   text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));"
+            " return btoa(text); })()" % index)
+        return base64.b64decode(encoded)
+
+    def _read_replies(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self._reply_read, 1 << 16)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            pending += chunk
+            *messages, pending = pending.split(b"\0")
+            for text in messages:
+                self._dispatch(json.loads(text))
+        os.close(self._reply_read)
+        with self._replied:
+            self._replied.notify_all()
+
+    def _dispatch(self, message):
+        if "id" in message:
+            with self._replied:
+                self._replies[message["id"]] = message
+                self._replied.notify_all()
+            return
+        method, params = message.get("method"), message.get("params", {})
+        if method == "Runtime.consoleAPICalled" and params.get("type") == "error":
+            self.errors.append(" ".join(str(arg.get("value", arg.get("description")))
+                                        for arg in params.get("args", [])))
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            self.errors.append(details.get("exception", {}).get("description", details["text"]))
+        elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
+            self.errors.append(params["entry"]["text"] + " " + params["entry"].get("url", ""))
+        self.events.put(message)

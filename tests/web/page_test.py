@@ -1,0 +1,167 @@
+"""The page in a real headless Chromium: its pictures against the native recorder's, the
+keyboard, and its pace against the browser's clock.
+
+Usage: page_test.py PAGE_FOLDER FLUMOX96 [unittest arguments]"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+from devtools import Browser, PageServer
+
+PAGE_FOLDER = FLUMOX96 = None
+WIDTH, HEIGHT = 720, 400
+
+# Where the intro stands, with a key at 3 s: fade-in until 1.15 s, the main display, the
+# fade-out from 3 s, the credits from about 4 s.
+KEY_AT = 3
+PICTURES = {"warm-up": 5, "fade-in": 50, "main display": 150, "fade-out": 240, "credits": 400}
+# Enough of the intro has passed for the main display to be on screen.
+MAIN_DISPLAY_PICTURE = 100
+
+
+def read_png(path):
+    """The RGB bytes of an 8-bit RGB or RGBA PNG without interlacing, as the recorder writes."""
+    with open(path, "rb") as file:
+        data = file.read()
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    assert depth == 8 and colour in (2, 6) and interlace == 0, header
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = row[x - channels] if x >= channels else 0
+            up = previous[x]
+            corner = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 0xFF
+            elif kind == 2:
+                row[x] = (row[x] + up) & 0xFF
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                estimate = left + up - corner
+                best = min((abs(estimate - left), 0, left), (abs(estimate - up), 1, up),
+                           (abs(estimate - corner), 2, corner))[2]
+                row[x] = (row[x] + best) & 0xFF
+        rows.append(bytes(row))
+        previous = row
+    pixels = bytearray(b"".join(rows))
+    return width, height, rgb_of_rgba(pixels) if channels == 4 else bytes(pixels)
+
+
+def rgb_of_rgba(rgba):
+    rgb = bytearray(rgba)
+    del rgb[3::4]
+    return bytes(rgb)
+
+
+def first_difference(expected, actual):
+    for at in range(0, len(expected), 3):
+        if expected[at:at + 3] != actual[at:at + 3]:
+            pixel = at // 3
+            return "first difference at x=%d y=%d: %s, recorder %s" % (
+                pixel % WIDTH, pixel // WIDTH, actual[at:at + 3].hex(), expected[at:at + 3].hex())
+    return None
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="flumox-page-test-")
+        self.server = PageServer(PAGE_FOLDER)
+        self.browser = Browser()
+
+    def tearDown(self):
+        self.browser.close()
+        self.server.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def open_page(self, query=""):
+        self.browser.navigate(self.server.url + "index.html" + query)
+        self.browser.wait_for("window.flumox && flumox.pictures > 0")
+
+    def wait_for_end(self):
+        return self.browser.wait_for("flumox.exitCode !== null && String(flumox.exitCode)")
+
+    def test_pictures_equal_the_recorders_from_first_play_and_again(self):
+        frames = os.path.join(self.folder, "frames")
+        subprocess.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT)], check=True)
+        count = len(os.listdir(frames))
+        pictures = dict(PICTURES, **{"screen left behind": count - 1})
+        capture = ",".join(str(index) for index in pictures.values())
+        self.open_page("?test&key-at=%d&capture=%s" % (KEY_AT, capture))
+
+        expected = {}
+        for index in pictures.values():
+            width, height, expected[index] = read_png(os.path.join(frames, "frame-%05d.png" % index))
+            self.assertEqual((width, height), (WIDTH, HEIGHT))
+
+        for play in ("first play", "play again"):
+            self.assertEqual(self.wait_for_end(), "0")
+            self.assertEqual(self.browser.evaluate("flumox.pictures"), count, play)
+            for stage, index in pictures.items():
+                with self.subTest(play=play, stage=stage, picture=index):
+                    actual = rgb_of_rgba(self.browser.captured_picture(index))
+                    self.assertIsNone(first_difference(expected[index], actual))
+            self.browser.evaluate("flumox.exitCode = null; flumox.captured = {};"
+                                  " document.getElementById('play-again').click()")
+        self.assertEqual(self.browser.errors, [])
+
+    def test_keys_end_the_show(self):
+        # Key: KeyboardEvent code and key, Windows key code, modifiers; then the exit code
+        # and what the screen must show.
+        cases = [
+            ("Space", " ", 0x20, 0, "0", "CoDeD By"),
+            ("NumpadEnter", "Enter", 0x0D, 0, "0", "CoDeD By"),
+            ("Pause", "Pause", 0x13, 2, "255", "^C"),
+            ("KeyC", "c", 0x43, 2, "255", "^C"),
+        ]
+        for code, key, key_code, modifiers, exit_code, shown in cases:
+            with self.subTest(key=code, modifiers=modifiers):
+                self.open_page()
+                self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
+                self.assertEqual(self.browser.evaluate("flumox.exitCode"), None)
+                self.browser.press_key(code, key, key_code, modifiers)
+                self.assertEqual(self.wait_for_end(), exit_code)
+                self.assertIn(shown, self.browser.evaluate("flumox.screenText()"))
+                self.assertTrue(self.browser.evaluate(
+                    "!document.getElementById('ending').hidden"))
+        self.assertEqual(self.browser.errors, [])
+
+    def test_pace_is_the_displays(self):
+        self.open_page()
+        self.browser.wait_for("flumox.pictures > 10")
+        sample = "[flumox.pictures, performance.now()]"
+        first_pictures, first_time = self.browser.evaluate(sample)
+        time.sleep(5)
+        last_pictures, last_time = self.browser.evaluate(sample)
+        rate = (last_pictures - first_pictures) / ((last_time - first_time) / 1000)
+        print("%.2f frames/s over %.2f s" % (rate, (last_time - first_time) / 1000))
+        self.assertAlmostEqual(rate, 70.09, delta=0.5)
+        self.assertEqual(self.browser.errors, [])
+
+
+if __name__ == "__main__":
+    PAGE_FOLDER, FLUMOX96 = sys.argv[1:3]
+    if not os.path.isfile(os.path.join(PAGE_FOLDER, "index.html")):
+        sys.exit("page_test: no page in %s" % PAGE_FOLDER)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])
