@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -126,6 +128,30 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
 
 bool ChildProcess::Running() {
   return !Wait(std::chrono::milliseconds(0));
+}
+
+std::chrono::milliseconds ChildProcess::ProcessorTime() const {
+  // Fields 14 and 15 of /proc/PID/stat, after the name in parentheses, which may hold spaces.
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos) return std::chrono::milliseconds(0);
+  std::istringstream fields(text.substr(name_end + 2));
+  std::string field;
+  for (int number = 3; number < 14 && fields >> field; ++number) {
+  }
+  long long user_ticks = 0, system_ticks = 0;
+  if (!(fields >> user_ticks >> system_ticks)) return std::chrono::milliseconds(0);
+  return std::chrono::milliseconds((user_ticks + system_ticks) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+ProgressDeadline::ProgressDeadline(const ChildProcess& program, std::chrono::milliseconds timeout)
+    : program_(program), timeout_(timeout), start_processor_time_(program.ProcessorTime()) {}
+
+bool ProgressDeadline::Passed() const {
+  const auto waited = std::chrono::steady_clock::now() - start_;
+  if (waited > 20 * timeout_) return true;
+  return waited > timeout_ && program_.ProcessorTime() - start_processor_time_ >= timeout_ / 100;
 }
 
 void ChildProcess::Signal(int signal) {

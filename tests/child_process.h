@@ -38,6 +38,8 @@ class ChildProcess {
   bool Running();
   void Signal(int signal);
   pid_t Id() const { return pid_; }
+  // The processor time the program has had so far, user and system; zero once it has ended.
+  std::chrono::milliseconds ProcessorTime() const;
   std::string StandardOutput() const;
   std::string StandardError();
 
@@ -50,6 +52,22 @@ class ChildProcess {
   int error_ = -1;
   int terminal_ = -1;
   std::string terminal_text_;
+};
+
+// The end of a wait for something a program is to do, on a machine that may be loaded: the
+// wait is over once the timeout has passed on the wall clock and the program has also had
+// the processor for a hundredth of it since the wait began, so a program that stood waiting
+// for a core is given more time. At twenty times the timeout it is over in any case.
+class ProgressDeadline {
+ public:
+  ProgressDeadline(const ChildProcess& program, std::chrono::milliseconds timeout);
+  bool Passed() const;
+
+ private:
+  const ChildProcess& program_;
+  std::chrono::milliseconds timeout_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::milliseconds start_processor_time_;
 };
 
 struct Finished {

@@ -128,8 +128,8 @@ std::string VirtualDisplay::Run(const std::vector<std::string>& arguments) const
 std::optional<std::string> VirtualDisplay::WaitForWindow(const std::string& name,
                                                          ChildProcess& owner,
                                                          std::chrono::milliseconds timeout) const {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end && owner.Running()) {
+  const ProgressDeadline deadline(owner, timeout);
+  while (!deadline.Passed() && owner.Running()) {
     std::istringstream windows(
         Run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
     std::string window;

@@ -93,9 +93,9 @@ class WindowPlayerTest : public ::testing::Test {
   // Looks at the window until the picture passes the test; the last picture comes back.
   Picture WaitForPicture(const std::function<bool(const Picture&)>& wanted,
                          std::chrono::milliseconds timeout, const std::string& png_name) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    const testing_support::ProgressDeadline deadline(*player_, timeout);
     Picture picture = WindowPicture(png_name);
-    while (!wanted(picture) && std::chrono::steady_clock::now() < end && player_->Running()) {
+    while (!wanted(picture) && !deadline.Passed() && player_->Running()) {
       picture = WindowPicture(png_name);
     }
     return picture;

@@ -9,6 +9,7 @@
 #include "platform/emulated/crtc.h"
 #include "platform/emulated/dac.h"
 #include "platform/emulated/renderer.h"
+#include "raster/bars.h"
 
 namespace dos_test {
 
@@ -48,14 +49,15 @@ int FirstWrongDot(PixelAt pixel_at, Fits fits, const Font& font, int line, int c
   return -1;
 }
 
-// Colours 1 to 15 of the model near one scan line: each with its distance in scan lines.
+// The colours of the model near one scan line, each with its distance in scan lines: colours
+// 1 to 15 everywhere, colour 0 below the bars only.
 struct NearbyColours {
   std::array<std::vector<std::pair<uint32_t, int>>, 16> colours;
 };
 
 NearbyColours Nearby(const LineColours& colours, int line) {
   NearbyColours nearby;
-  for (int colour = 1; colour < 16; ++colour) {
+  for (int colour = line < raster::kRasterLines ? 1 : 0; colour < 16; ++colour) {
     auto& list = nearby.colours[colour];
     for (int distance = 0; distance <= kPaletteShift; ++distance) {
       for (const int other : {line - distance, line + distance}) {
@@ -241,7 +243,9 @@ std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const Mod
     const NearbyColours nearby = Nearby(model.colours, line);
     int line_shift = 0;
     const auto fits = [&](uint32_t rgb, int colour) {
-      if (colour == 0) return SameColour(rgb, model.colours[line][0]);
+      if (colour == 0 && line < raster::kRasterLines) {
+        return SameColour(rgb, model.colours[line][0]);
+      }
       for (const auto& [candidate, distance] : nearby.colours[colour]) {
         if (SameColour(rgb, candidate)) {
           line_shift = std::max(line_shift, distance);

@@ -79,7 +79,10 @@ ModelFrame RecordFrame(const platform::emulated::Frame& frame, const Cells& befo
 // machines: the model's processor takes no time, and each measures the wait with its own
 // clock. So colours 1 to 15 of a scan line may be the model's of a line up to this far away.
 // Colour 0, which the raster output sets line by line in step with the beam, must be the
-// line's own.
+// line's own on the lines of the bars. Below them it keeps the last bar line's colour until
+// the next fade level is written, after the frame's other work and after the interrupts
+// held back during the bars (a key reaching DOSBox is one): where that write lands is not
+// defined, so there colour 0 too may be the model's of a line up to this far away.
 constexpr int kPaletteShift = 16;
 
 // The first place where a DOSBox picture differs from a model frame, as text; empty when
