@@ -108,15 +108,15 @@ TEST_F(BarsTest, BarsAtTheEndsOfTheSwingFillTheBandExactly) {
       StartPhases(bottom_phase, top_phase, bottom_phase);
       std::fill(std::begin(BarColours), std::end(BarColours), 0xFF);
       raster::RenderBars();
-      EXPECT_EQ(Line(0), (std::array<int, 3>{0, 0, 0}));
-      EXPECT_EQ(Line(1), (std::array<int, 3>{0, 2, 0}));
-      EXPECT_EQ(Line(63), (std::array<int, 3>{0, 1, 0}));
-      EXPECT_EQ(Line(64), (std::array<int, 3>{0, 0, 0}));
-      EXPECT_EQ(Line(295), (std::array<int, 3>{0, 0, 0}));
-      EXPECT_EQ(Line(296), (std::array<int, 3>{0, 0, 0}));
-      EXPECT_EQ(Line(297), (std::array<int, 3>{2, 0, 2}));
-      EXPECT_EQ(Line(359), (std::array<int, 3>{1, 0, 1}));
-      EXPECT_EQ(Line(200), (std::array<int, 3>{0, 0, 0}));
+      // The green bar from the top, red and blue together at the bottom, black between.
+      const std::pair<int, std::array<int, 3>> lines[] = {
+          {0, {0, 0, 0}},   {1, {0, 2, 0}},   {63, {0, 1, 0}},  {64, {0, 0, 0}},  {200, {0, 0, 0}},
+          {295, {0, 0, 0}}, {296, {0, 0, 0}}, {297, {2, 0, 2}}, {359, {1, 0, 1}},
+      };
+      for (const auto& [line, colour] : lines) {
+        EXPECT_EQ(Line(line), colour)
+            << "line " << line << ", phases " << bottom_phase << " and " << top_phase;
+      }
     }
   }
 }

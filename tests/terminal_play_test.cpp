@@ -166,6 +166,17 @@ bool ShowsMainDisplay(const Pane& pane) {
   return lines[kScrollerRow].find(U"Flumox") != std::u32string::npos;
 }
 
+// Starts the player at the shell's prompt, with the shell's report of its exit status after.
+void StartPlayer(const Pane& pane, const std::string& redirection = "") {
+  pane.Run(PlayCommand() + redirection + "; echo EXIT=$?");
+}
+
+// Waits until the pane shows what `shows` looks for; a failure shows the screen.
+testing::AssertionResult Shows(const Pane& pane, bool (*shows)(const Pane&)) {
+  if (pane.WaitFor([&] { return shows(pane); })) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << pane.Screen();
+}
+
 std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -205,8 +216,8 @@ class TerminalPlayTest : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(TerminalPlayTest, PlaysThenLeavesTheCreditsWithThePromptUnderThemAndTheKeyUnread) {
   Pane pane(100, 30, GetParam().colour_term);
   const std::string stdout_file = pane.File("stdout");
-  pane.Run(PlayCommand() + " >" + Quoted(stdout_file) + "; echo EXIT=$?");
-  ASSERT_TRUE(pane.WaitFor([&] { return ShowsLogo(pane); })) << pane.Screen();
+  StartPlayer(pane, " >" + Quoted(stdout_file));
+  ASSERT_TRUE(Shows(pane, ShowsLogo));
   const std::string escapes = pane.ScreenWithEscapes();
   EXPECT_NE(escapes.find(GetParam().colour_form), std::string::npos);
   if (std::string(GetParam().colour_form) == "38;5;") {
@@ -229,8 +240,8 @@ TEST_P(TerminalPlayTest, PlaysThenLeavesTheCreditsWithThePromptUnderThemAndTheKe
 
 TEST_P(TerminalPlayTest, CtrlCBreaksOffWithExitCode255AndKeepsWhatWasTyped) {
   Pane pane(90, 26, GetParam().colour_term);
-  pane.Run(PlayCommand() + "; echo EXIT=$?");
-  ASSERT_TRUE(pane.WaitFor([&] { return ShowsLogo(pane); })) << pane.Screen();
+  StartPlayer(pane);
+  ASSERT_TRUE(Shows(pane, ShowsLogo));
   // A key ends the main display; Ctrl-C then breaks off the fade-out.
   pane.Type("y");
   pane.Press("C-c");
@@ -280,12 +291,12 @@ TEST(TerminalPlay, UnfitTerminalsAreLeftAloneWithExitCode1) {
 
 TEST(TerminalPlay, ResizingShowsANoticeWhileTooSmallThenRedraws) {
   Pane pane(100, 30, "truecolor");
-  pane.Run(PlayCommand() + "; echo EXIT=$?");
-  ASSERT_TRUE(pane.WaitFor([&] { return ShowsMainDisplay(pane); })) << pane.Screen();
+  StartPlayer(pane);
+  ASSERT_TRUE(Shows(pane, ShowsMainDisplay));
   pane.Tmux("resize-window -t play -x 60 -y 20");
   ASSERT_TRUE(pane.WaitForText("needs a terminal of at least 80x25")) << pane.Screen();
   pane.Tmux("resize-window -t play -x 80 -y 25");
-  ASSERT_TRUE(pane.WaitFor([&] { return ShowsMainDisplay(pane); })) << pane.Screen();
+  ASSERT_TRUE(Shows(pane, ShowsMainDisplay));
   EXPECT_EQ(pane.Screen().find("needs a terminal"), std::string::npos);
   pane.Type(" ");
   ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
@@ -294,13 +305,13 @@ TEST(TerminalPlay, ResizingShowsANoticeWhileTooSmallThenRedraws) {
 
 TEST(TerminalPlay, CtrlZStopsWithTheTerminalRestoredAndFgGoesOn) {
   Pane pane(100, 30, "truecolor");
-  pane.Run(PlayCommand() + "; echo EXIT=$?");
-  ASSERT_TRUE(pane.WaitFor([&] { return ShowsMainDisplay(pane); })) << pane.Screen();
+  StartPlayer(pane);
+  ASSERT_TRUE(Shows(pane, ShowsMainDisplay));
   pane.Press("C-z");
   ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.Screen();
   ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
   pane.Run("fg");
-  ASSERT_TRUE(pane.WaitFor([&] { return ShowsMainDisplay(pane); })) << pane.Screen();
+  ASSERT_TRUE(Shows(pane, ShowsMainDisplay));
   EXPECT_EQ(pane.Format("#{cursor_flag}"), "0") << "hidden again while playing";
   pane.Type("q");
   // A stopped job leaves the rest of its command line: fg's status is the player's.
@@ -321,7 +332,7 @@ TEST(TerminalPlay, EndSignalsRestoreTheTerminalAndEndAsTheSignal) {
     const std::string pid_file = pane.File("pid");
     pane.Run("sh -c " + Quoted("echo $$ >" + Quoted(pid_file) + "; exec " + PlayCommand()) +
              "; echo EXIT=$?");
-    ASSERT_TRUE(pane.WaitFor([&] { return ShowsLogo(pane); })) << pane.Screen();
+    ASSERT_TRUE(Shows(pane, ShowsLogo));
     pid_t player = 0;
     std::ifstream(pid_file) >> player;
     ASSERT_GT(player, 0);
