@@ -1,6 +1,7 @@
 // The support units' start-ups on model PCs of every kind of adapter.
 #include <gtest/gtest.h>
 
+#include "intro/intro_sequence.h"
 #include "platform/bios_data_area.h"
 #include "platform/emulated/machine.h"
 #include "support/display_probe.h"
@@ -118,8 +119,26 @@ TEST(GraphicsHelpers, VideoModeWordCarriesTallScreenRows) {
   }
 }
 
-TEST(TextDefaults, StartUpSetsTheFiveValues) {
-  support::TextDefaultsInit();
+// The start-up has no effect anyone could see, and nothing in the intro changes what it set.
+TEST(TextDefaults, StartUpTouchesNothingAndItsValuesLastThroughTheIntro) {
+  Machine machine;
+  int accesses = 0;
+  machine.SetPortObserver([&accesses](const PortAccess&) { ++accesses; });
+  machine.SetInterruptObserver([&accesses](uint8_t, const platform::Registers&) { ++accesses; });
+  const std::vector<uint8_t> screen(machine.TextMemory(), machine.TextMemory() + 4000);
+  const DotClock before = machine.Now();
+  {
+    MachineScope scope(machine);
+    support::TextDefaultsInit();
+  }
+  EXPECT_EQ(accesses, 0);
+  EXPECT_EQ(machine.Now(), before);
+  EXPECT_EQ(std::vector<uint8_t>(machine.TextMemory(), machine.TextMemory() + 4000), screen);
+
+  Machine intro_machine;
+  intro_machine.ScheduleKeyPress(0, scan_code::kSpace);
+  support::TextColour = 0xEE;  // anything but the start-up's value
+  ASSERT_EQ(RunProgram(intro_machine, &intro::IntroSequence), 0);
   EXPECT_EQ(support::TextFlags, 0);
   EXPECT_EQ(support::TextOffset, 0);
   EXPECT_EQ(support::TextColour, 7);
