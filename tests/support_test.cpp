@@ -89,21 +89,40 @@ TEST(DisplayProbe, MeasuresTheScreenFromTheDataArea) {
   }
 }
 
-TEST(GraphicsHelpers, StartUpFillsItsTablesAndAsksTheBios) {
-  Machine machine;
-  MachineScope scope(machine);
-  support::GraphicsHelpersInit();
-  EXPECT_EQ(support::RowOffset[0], 0);
-  EXPECT_EQ(support::RowOffset[1], 320);
-  EXPECT_EQ(support::RowOffset[199], 63680);
-  EXPECT_EQ(support::FrameBuffer.segment, 0xA000);
-  EXPECT_EQ(support::FrameBuffer.offset, 0);
-  EXPECT_EQ(support::FrameSegment, 0xA000);
-  EXPECT_EQ(support::RomFontSelector, 3);
-  EXPECT_EQ(support::SavedVideoMode, 0x0003);
-  // The 8x8 font the BIOS points at holds glyphs: the full block is solid.
-  const uint32_t font = (uint32_t{support::RomFont.segment} << 4) + support::RomFont.offset;
-  for (int line = 0; line < 8; ++line) EXPECT_EQ(machine.ReadMemory(font + 0xDB * 8 + line), 0xFF);
+TEST(GraphicsHelpers, StartUpAsksTheBiosAndLeavesTheScreenAlone) {
+  struct Case {
+    uint8_t mode, rows_minus_one;
+    uint16_t saved_mode;
+  };
+  for (const Case& c : {Case{3, 24, 0x0003}, Case{7, 24, 0x0007}, Case{3, 49, 0x3103}}) {
+    Machine machine({Vga(c.mode == 7 ? 0x07 : 0x08, c.mode)});
+    MachineScope scope(machine);
+    machine.SetBiosByte(bios_data::kRowsMinusOne, c.rows_minus_one);
+    std::vector<uint8_t> screens;
+    for (uint32_t at = 0xB0000; at < 0xC0000; ++at) screens.push_back(machine.ReadMemory(at));
+    const std::array<Colour, 256> palette = machine.GetDac().entries;
+    support::GraphicsHelpersInit();
+    const int mode = c.mode;
+    EXPECT_EQ(support::SavedVideoMode, c.saved_mode) << mode;
+    // Neither the mode nor anything on the screen changed.
+    EXPECT_EQ(machine.BiosByte(bios_data::kVideoMode), c.mode);
+    for (uint32_t at = 0xB0000; at < 0xC0000; ++at)
+      ASSERT_EQ(machine.ReadMemory(at), screens[at - 0xB0000]) << mode << " " << std::hex << at;
+    EXPECT_EQ(machine.GetDac().entries, palette) << mode;
+
+    // Row y of the 320x200 screen at A000:0000 starts 320 * y bytes in: the last rows need
+    // all 16 bits.
+    EXPECT_EQ(support::FrameBuffer.segment, 0xA000);
+    EXPECT_EQ(support::FrameBuffer.offset, 0);
+    EXPECT_EQ(support::FrameSegment, 0xA000);
+    for (int y = 0; y < 200; ++y) EXPECT_EQ(support::RowOffset[y], 320 * y) << y;
+    // The BIOS's 8x8 font: eight bytes a character, the space blank, the full block solid.
+    const uint32_t font = (uint32_t{support::RomFont.segment} << 4) + support::RomFont.offset;
+    for (int line = 0; line < 8; ++line) {
+      EXPECT_EQ(machine.ReadMemory(font + ' ' * 8 + line), 0x00) << line;
+      EXPECT_EQ(machine.ReadMemory(font + 0xDB * 8 + line), 0xFF) << line;
+    }
+  }
 }
 
 TEST(GraphicsHelpers, VideoModeWordCarriesTallScreenRows) {
