@@ -40,10 +40,11 @@ const context = canvas.getContext('2d', { alpha: false });
 const ending = document.getElementById('ending');
 const exitCode = document.getElementById('exit-code');
 
-// What tests and the curious can read: pictures finished, the captured ones, the end.
+// What tests, benchmarks and the curious can read: pictures finished, when the first was
+// drawn (performance.now(), from the navigation), the captured ones, the end.
 const state = {
   pictures: 0,
-  firstPictureAt: null,
+  firstDrawnAt: null,
   captured: {},
   exitCode: null,
   screenText: () => '',
@@ -59,13 +60,13 @@ function draw() {
   const picture = flumox._flumox_picture();
   const pixels = new Uint8ClampedArray(flumox.HEAPU8.buffer, picture, kWidth * kHeight * 4);
   context.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
+  if (state.firstDrawnAt === null) state.firstDrawnAt = performance.now();
 }
 
 // The model finished picture `index`. The display shows the latest one at its own rate,
 // which need not be the PC's 70 Hz.
 function pictureReady(index) {
   state.pictures = index + 1;
-  if (state.firstPictureAt === null) state.firstPictureAt = performance.now();
   if (wanted.has(index)) {
     draw();
     const bytes = context.getImageData(0, 0, kWidth, kHeight).data;

@@ -147,6 +147,27 @@ class PageTest(unittest.TestCase):
                     "!document.getElementById('ending').hidden"))
         self.assertEqual(self.browser.errors, [])
 
+    def test_hidden_page_runs_no_frames_and_resumes_where_it_was(self):
+        self.open_page()
+        self.browser.wait_for("flumox.pictures > 20")
+        # Another tab in front hides the page.
+        self.browser.call("Target.createTarget", {"url": "about:blank"})
+        self.browser.wait_for("document.visibilityState === 'hidden'")
+        hidden_at = self.browser.evaluate("flumox.pictures")
+        time.sleep(2)
+        # The frame under way when the page was hidden may still finish.
+        self.assertLessEqual(self.browser.evaluate("flumox.pictures"), hidden_at + 1)
+
+        self.browser.call("Page.bringToFront", session=True)
+        self.browser.wait_for("document.visibilityState === 'visible'")
+        shown_at = self.browser.evaluate("[flumox.pictures, performance.now()]")
+        self.browser.wait_for("flumox.pictures > %d" % (shown_at[0] + 35))
+        pictures, now = self.browser.evaluate("[flumox.pictures, performance.now()]")
+        # At the display's pace again, without racing through the time it was hidden.
+        self.assertLess((pictures - shown_at[0]) / ((now - shown_at[1]) / 1000), 80)
+        self.assertEqual(self.browser.evaluate("flumox.exitCode"), None)
+        self.assertEqual(self.browser.errors, [])
+
     def test_pace_is_the_displays(self):
         self.open_page()
         self.browser.wait_for("flumox.pictures > 10")
