@@ -66,6 +66,8 @@ class Machine {
 
   // Hooks for players, recorders and tests.
   void SetFrameSink(Renderer::FrameSink sink) { renderer_.SetFrameSink(std::move(sink)); }
+  // See Renderer::SetPixelsWanted.
+  void SetPixelsWanted(bool wanted) { renderer_.SetPixelsWanted(wanted); }
   // Called once per millisecond of virtual time: where a player meets the wall clock and
   // takes its input.
   void SetSyncHandler(std::function<void(DotClock)> handler) { sync_handler_ = std::move(handler); }

@@ -106,7 +106,8 @@ void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint
   // Most lines look as they did a frame ago: the same text in the same colours.
   if (whole_line && line_drawn_[line] && frame.line_colours[line] == text_rgb_) return;
   if (first_dot <= kMiddleDot && kMiddleDot < end_dot) frame.line_colours[line] = text_rgb_;
-  line_drawn_[line] = whole_line;
+  line_drawn_[line] = whole_line && pixels_wanted_;
+  if (!pixels_wanted_) return;
   const uint8_t* colours = colour_lines_[line].data();
   uint32_t* out = frame.pixels.data() + line * Frame::kWidth;
   for (uint32_t dot = first_dot; dot < end_dot; ++dot) out[dot] = text_rgb_[colours[dot]];
@@ -139,11 +140,14 @@ void Renderer::CatchUp(DotClock now) {
 
 void Renderer::RenderStill(Frame& still) {
   const uint64_t frame_number = Beam(rendered_until_).frame;
+  const bool pixels_wanted = pixels_wanted_;
+  pixels_wanted_ = true;
   for (uint32_t line = 0; line < kVisibleLines; ++line) {
     line_drawn_[line] = false;
     DrawSpan(still, frame_number, line, 0, kVisibleDots);
     line_drawn_[line] = false;  // the frame being drawn no longer holds this line
   }
+  pixels_wanted_ = pixels_wanted;
   still.number = frame_number;
   still.completed_at = rendered_until_;
   CaptureCells(still);

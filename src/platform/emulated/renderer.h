@@ -26,6 +26,10 @@ class Renderer {
       : text_memory_(text_memory), dac_(dac), crtc_(crtc) {}
 
   void SetFrameSink(FrameSink sink) { sink_ = std::move(sink); }
+  // Without pixels, frames carry their cells and line colours but their picture is left as
+  // it was: for a front end that shows no pixels, or none of a frame it will not present.
+  // Taking effect from the next scan line, it is best set as a frame ends.
+  void SetPixelsWanted(bool wanted) { pixels_wanted_ = wanted; }
   void CatchUp(DotClock now);
   // A DAC entry changed: the text colours are looked up again before the next dot.
   void PaletteChanged() { palette_dirty_ = true; }
@@ -57,6 +61,7 @@ class Renderer {
   Frame frame_;
   DotClock rendered_until_ = 0;
   bool palette_dirty_ = true;
+  bool pixels_wanted_ = true;
   std::array<uint32_t, 16> text_rgb_{};
   // Which of the 16 text colours each dot of a scan line shows. Text, cursor and blink
   // change rarely; the colours change on every line of the raster, so a line is drawn by

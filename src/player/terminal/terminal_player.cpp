@@ -57,6 +57,8 @@ class TerminalRun {
       : terminal_(terminal), machine_(machine), screen_(ColourModeOfTerminal()) {
     terminal_.BeginPlay();
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
+    // The terminal shows cells and line colours, never the picture.
+    machine_.SetPixelsWanted(false);
     machine_.SetFrameSink([this](const Frame& frame) {
       Show(frame);
       frame_ended_ = true;

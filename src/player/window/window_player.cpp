@@ -39,7 +39,10 @@ class RealTimeRun {
       : machine_(machine), display_(display), pacing_(display.Refresh()) {
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
     machine_.SetFrameSink([this](const Frame& frame) {
-      if (pacing_.Take(Due(frame.completed_at)) && display_.Show(frame)) picture_waiting_ = true;
+      if (presenting_ && display_.Show(frame)) picture_waiting_ = true;
+      // Whether the next frame is presented is known now, and only then is its picture drawn.
+      presenting_ = pacing_.Take(Due(frame.completed_at + kDotsPerFrame));
+      machine_.SetPixelsWanted(presenting_);
       frame_ended_ = true;
     });
   }
@@ -115,6 +118,7 @@ class RealTimeRun {
   WindowDisplay& display_;
   RefreshPacing pacing_;
   WallClock::time_point start_ = WallClock::now();
+  bool presenting_ = true;
   bool frame_ended_ = false;
   bool picture_waiting_ = false;
 };
