@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
+
+#include "intro/intro_sequence.h"
+#include "platform/emulated/machine.h"
 
 namespace {
 
@@ -23,8 +28,16 @@ Frame NumberedFrame() {
     for (int dot = 0; dot < Frame::kWidth; ++dot) {
       frame.pixels[line * Frame::kWidth + dot] = static_cast<uint32_t>(line << 10 | dot);
     }
+    frame.line_versions[line] = line + 1;
   }
   return frame;
+}
+
+// A line drawn again, as a renderer would: a version no drawing had before.
+uint32_t* Redraw(Frame& frame, int line) {
+  static uint64_t drawings = Frame::kHeight;
+  frame.line_versions[line] = ++drawings;
+  return &frame.pixels[line * Frame::kWidth];
 }
 
 int DotOf(uint32_t pixel) {
@@ -124,7 +137,7 @@ TEST(PictureScalerTest, WritesAndReportsOnlyTheRowsOfLinesThatChanged) {
     EXPECT_TRUE(Draw(scaler, frame, target, false).empty());
 
     // Lines 100 and 101 and line 300 change: the rows that show them, and only those.
-    for (const int line : {100, 101, 300}) frame.pixels[line * Frame::kWidth + 5] = 0xFFFFFF;
+    for (const int line : {100, 101, 300}) Redraw(frame, line)[5] = 0xFFFFFF;
     std::vector<int> expected_rows;
     for (int y = 0; y < height; ++y) {
       const int line = LineOf(target.At(0, y));
@@ -154,9 +167,9 @@ TEST(PictureScalerTest, DrawingOnlyWhatChangedLeavesThePictureOfDrawingWhole) {
   const Frame first = NumberedFrame();
   Frame second = first;
   // A line changed in its last dot only, a band of lines, and the first and last lines.
-  second.pixels[200 * Frame::kWidth + Frame::kWidth - 1] = 0xFFFFFF;
+  Redraw(second, 200)[Frame::kWidth - 1] = 0xFFFFFF;
   for (int line : {0, 57, 58, 59, 60, Frame::kHeight - 1}) {
-    std::fill_n(&second.pixels[line * Frame::kWidth], Frame::kWidth, 0x123456u + line);
+    std::fill_n(Redraw(second, line), Frame::kWidth, 0x123456u + line);
   }
   struct Size {
     int width;
@@ -176,11 +189,66 @@ TEST(PictureScalerTest, DrawingOnlyWhatChangedLeavesThePictureOfDrawingWhole) {
     Draw(scaler, first, target, false);
     Draw(scaler, second, target, false);
     EXPECT_EQ(target.pixels, expected.pixels);
-    // And back: the rows of the lines that changed are drawn again.
-    Draw(scaler, first, target, false);
+    // And back: the lines that changed are drawn again, with versions of their own.
+    Frame third = first;
+    for (int line : {0, 57, 58, 59, 60, 200, Frame::kHeight - 1}) {
+      std::copy_n(&first.pixels[line * Frame::kWidth], Frame::kWidth, Redraw(third, line));
+    }
+    Draw(scaler, third, target, false);
     Draw(fresh, first, expected, true);
     EXPECT_EQ(target.pixels, expected.pixels);
   }
+}
+
+// The intro on the model PC with a key at 4 s, each frame given to `sink`.
+int RunIntro(const std::function<void(platform::emulated::Machine&, const Frame&)>& sink) {
+  using namespace platform::emulated;
+  Machine machine;
+  bool key_pressed = false;
+  machine.SetSyncHandler([&](DotClock now) {
+    if (!key_pressed && now >= DotsFromMicroseconds(4'000'000)) {
+      machine.PressKey(scan_code::kSpace);
+      key_pressed = true;
+    }
+  });
+  machine.SetFrameSink([&](const Frame& frame) { sink(machine, frame); });
+  return RunProgram(machine, &intro::IntroSequence);
+}
+
+size_t PictureHash(const Frame& frame) {
+  return std::hash<std::string_view>{}(std::string_view(
+      reinterpret_cast<const char*>(frame.pixels.data()), frame.pixels.size() * sizeof(uint32_t)));
+}
+
+// The model PC's own frames through the whole intro, drawn as the window draws them: only the
+// frames it presents, whose picture alone the model draws, and of those only what changed.
+TEST(PictureScalerTest, TheModelsFramesDrawnAsTheWindowDoesAreTheFramesDrawnWhole) {
+  std::vector<size_t> pictures;
+  RunIntro([&](auto&, const Frame& frame) { pictures.push_back(PictureHash(frame)); });
+
+  Target target(1001, 751);
+  Target expected(target.width, target.height);
+  PictureScaler scaler;
+  bool presenting = true;
+  int presented = 0;
+  int mismatches = 0;
+  EXPECT_EQ(RunIntro([&](platform::emulated::Machine& machine, const Frame& frame) {
+              if (presenting) {
+                ++presented;
+                ASSERT_LT(frame.number, pictures.size());
+                mismatches += PictureHash(frame) != pictures[frame.number];
+                Draw(scaler, frame, target, false);
+                PictureScaler fresh;
+                Draw(fresh, frame, expected, true);
+                mismatches += target.pixels != expected.pixels;
+              }
+              // One frame in seven is left out, as 70 frames a second on a 60 Hz display are.
+              presenting = frame.number % 7 != 5;
+              machine.SetPixelsWanted(presenting);
+            }),
+            0);
+  EXPECT_GT(presented, 400);
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

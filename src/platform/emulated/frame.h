@@ -40,6 +40,10 @@ struct Frame {
   uint64_t number = 0;  // display frames since power-on
   DotClock completed_at = 0;
   std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight);  // 0x00RRGGBB
+  // Which drawing of each scan line `pixels` holds: a number its renderer gives no other
+  // drawing, so a front end that keeps what it showed redraws only the lines whose number
+  // changed, without comparing their pixels.
+  std::array<uint64_t, kHeight> line_versions{};
   // The displayed page as the frame ended: character and attribute of each cell.
   std::array<uint8_t, kTextColumns * kTextRows * 2> cells{};
   // The RGB of the 16 text colours in the middle of each scan line.

@@ -110,6 +110,7 @@ void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint
   if (!pixels_wanted_) return;
   const uint8_t* colours = colour_lines_[line].data();
   uint32_t* out = frame.pixels.data() + line * Frame::kWidth;
+  frame.line_versions[line] = ++line_drawings_;
   for (uint32_t dot = first_dot; dot < end_dot; ++dot) out[dot] = text_rgb_[colours[dot]];
 }
 

@@ -62,6 +62,8 @@ class Renderer {
   DotClock rendered_until_ = 0;
   bool palette_dirty_ = true;
   bool pixels_wanted_ = true;
+  // Scan lines drawn so far, in every frame: the last is the newest line version.
+  uint64_t line_drawings_ = 0;
   std::array<uint32_t, 16> text_rgb_{};
   // Which of the 16 text colours each dot of a scan line shows. Text, cursor and blink
   // change rarely; the colours change on every line of the raster, so a line is drawn by

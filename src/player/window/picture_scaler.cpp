@@ -49,7 +49,7 @@ void PictureScaler::Measure(int width, int height) {
     if (rows.end == rows.first) rows.first = y;
     rows.end = y + 1;
   });
-  drawn_.resize(Frame::kWidth * Frame::kHeight);
+  drawn_versions_.resize(Frame::kHeight);
 }
 
 void PictureScaler::ScaleLine(const uint32_t* source, uint32_t* row) const {
@@ -83,10 +83,9 @@ void PictureScaler::Draw(const Frame& frame, uint32_t* target, ptrdiff_t stride,
   for (int line = 0; line < Frame::kHeight; ++line) {
     const RowSpan rows = line_rows_[line];
     if (rows.first == rows.end) continue;
+    if (!whole && frame.line_versions[line] == drawn_versions_[line]) continue;
+    drawn_versions_[line] = frame.line_versions[line];
     const uint32_t* source = &frame.pixels[line * Frame::kWidth];
-    uint32_t* drawn = &drawn_[line * Frame::kWidth];
-    if (!whole && std::memcmp(source, drawn, kLineBytes) == 0) continue;
-    std::memcpy(drawn, source, kLineBytes);
     uint32_t* first_row = target + rows.first * stride;
     ScaleLine(source, first_row);
     for (int y = rows.first + 1; y < rows.end; ++y) {

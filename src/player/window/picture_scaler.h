@@ -33,8 +33,8 @@ class PictureScaler {
  public:
   // Draws the frame into a target of width x height 0x00RRGGBB pixels whose rows lie
   // `stride` pixels apart, and sets `changed` to the spans of rows it wrote. Without `whole`,
-  // the target must hold the last frame drawn at this size: only the rows of scan lines that
-  // differ from that frame's are written.
+  // the target must hold the last frame drawn at this size: only the rows of scan lines whose
+  // version differs from that frame's are written.
   void Draw(const platform::emulated::Frame& frame, uint32_t* target, ptrdiff_t stride, int width,
             int height, bool whole, std::vector<RowSpan>& changed);
 
@@ -51,8 +51,8 @@ class PictureScaler {
   std::vector<uint16_t> dot_runs_;
   // The target rows that show each scan line.
   std::vector<RowSpan> line_rows_;
-  // The scan lines as last drawn, to tell which changed.
-  std::vector<uint32_t> drawn_;
+  // The versions of the scan lines last drawn, to tell which changed.
+  std::vector<uint64_t> drawn_versions_;
 };
 
 }  // namespace player
