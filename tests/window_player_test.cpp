@@ -290,22 +290,29 @@ TEST(WindowPlayerWithoutDisplayTest, FallsBackToTheTerminalOrFailsClearly) {
   }
 }
 
-// Without its window module beside it, or with a broken one, the player says so when a
-// window is asked for, and otherwise plays in the terminal as it does without a display.
+// Without its window module where it belongs, or with a broken one, the player says so when
+// a window is asked for, and otherwise plays in the terminal as it does without a display.
 TEST(WindowModuleTest, MissingOrBrokenModuleFailsTheWindowAndLeavesTheTerminal) {
   const VirtualDisplay display(640, 480);
   for (const bool broken : {false, true}) {
     const std::string label = broken ? "broken module" : "no module";
     const TemporaryFolder folder;
-    const std::string player = folder / "flumox96";
+    const std::filesystem::path bin = folder / "bin";
+    std::filesystem::create_directory(bin);
+    const std::string player = bin / "flumox96";
     std::filesystem::copy_file(FLUMOX96_PATH, player);
     std::filesystem::permissions(player, std::filesystem::perms::owner_all);
-    if (broken) std::ofstream(folder / "flumox96-window.so") << "not a module";
+    const std::filesystem::path module =
+        (bin / FLUMOX_WINDOW_MODULE_DIR / "flumox96-window.so").lexically_normal();
+    if (broken) {
+      std::filesystem::create_directories(module.parent_path());
+      std::ofstream(module) << "not a module";
+    }
 
     const auto window = RunToEnd({player, "--window"}, ForPlayer(display.OnDisplay()), 20s);
     EXPECT_EQ(window.exit_code, 1) << label;
     EXPECT_TRUE(window.error.starts_with("flumox96: cannot load the window player: " +
-                                         folder / "flumox96-window.so"))
+                                         module.string()))
         << label << ": " << window.error;
     EXPECT_EQ(std::count(window.error.begin(), window.error.end(), '\n'), 1) << label;
 

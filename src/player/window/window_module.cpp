@@ -22,7 +22,8 @@ WindowEntry* LoadEntry(std::string& error) {
     error = "cannot find the program's own folder: " + failure.message();
     return nullptr;
   }
-  const std::string module = (program.parent_path() / kWindowModuleName).string();
+  const std::string module =
+      (program.parent_path() / FLUMOX_WINDOW_MODULE_DIR / kWindowModuleName).lexically_normal();
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     error = dlerror();

@@ -1,5 +1,7 @@
-// The window player, loaded from flumox96-window.so beside the program only when a window
-// is to be opened: recording and terminal play never map SDL and the libraries under it.
+// The window player, loaded from flumox96-window.so only when a window is to be opened:
+// recording and terminal play never map SDL and the libraries under it. The module lies at
+// a fixed path relative to the program (lib/ARCH/flumox96 beside the program's bin folder),
+// so an installed copy finds it wherever it was installed.
 #pragma once
 
 #include <optional>
