@@ -115,8 +115,61 @@ TEST(SixByteRealTest, OutOfRangeResultsSaturate) {
   EXPECT_EQ(largest * FromInteger(2), largest);
   EXPECT_EQ(largest * FromInteger(-2), -largest);
   EXPECT_EQ(FromInteger(-1) / FromInteger(0), -largest);
-  EXPECT_EQ(smallest * Ratio(1, 2), SixByteReal{});
   EXPECT_EQ(smallest * FromInteger(2), (SixByteReal{{0x02, 0, 0, 0, 0, 0}}));
+}
+
+// Below the smallest real, 2^-128, the nearest real is still the result: 2^-128 from
+// 2^-129 on (2^-129 itself being the half), 0 under it.
+TEST(SixByteRealTest, UnderflowRoundsToTheNearestOfZeroAndTheSmallest) {
+  const SixByteReal smallest = {{0x01, 0, 0, 0, 0, 0}};
+  const SixByteReal two_to_minus_64 = {{129 - 64, 0, 0, 0, 0, 0}};
+  const SixByteReal two_to_minus_65 = {{129 - 65, 0, 0, 0, 0, 0}};
+  const SixByteReal almost_two = {{0x81, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}};      // 2 - 2^-39
+  const SixByteReal almost_one = {{0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}};      // 1 - 2^-40
+  const SixByteReal just_over_one = {{0x81, 0x01, 0, 0, 0, 0}};               // 1 + 2^-39
+  const SixByteReal just_under_one = {{0x80, 0xFE, 0xFF, 0xFF, 0xFF, 0x7F}};  // 1 - 2^-39
+  const struct {
+    const char* what;
+    SixByteReal result;
+    SixByteReal expected;
+  } cases[] = {
+      {"2^-64 * 2^-65", two_to_minus_64 * two_to_minus_65, smallest},
+      {"-2^-64 * 2^-65", -two_to_minus_64 * two_to_minus_65, -smallest},
+      {"(2 - 2^-39) * 2^-65 * 2^-64", almost_two * two_to_minus_65 * two_to_minus_64, smallest},
+      {"2^-128 / 2", smallest / FromInteger(2), smallest},
+      {"2^-128 / 3", smallest / FromInteger(3), SixByteReal{}},
+      {"(1 - 2^-40) * 2^-64 * 2^-65", almost_one * two_to_minus_64 * two_to_minus_65,
+       SixByteReal{}},
+      // The exact product, (1 - 2^-78) * 2^-129, lies under the half; rounded to 40 bits
+      // first it would be the half itself.
+      {"(1 + 2^-39) * 2^-64 * (1 - 2^-39) * 2^-65",
+       (just_over_one * two_to_minus_64) * (just_under_one * two_to_minus_65), SixByteReal{}},
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(entry.result, entry.expected) << entry.what;
+  }
+}
+
+// Exponent byte 0 is the value 0 whatever the other bytes hold.
+TEST(SixByteRealTest, EveryZeroIsZero) {
+  const SixByteReal zeros[] = {
+      {{0, 0, 0, 0, 0, 0}},
+      {{0, 0, 0, 0, 0, 0x80}},
+      {{0, 0x12, 0x34, 0x56, 0x78, 0x9A}},
+  };
+  const SixByteReal third = Ratio(1, 3);
+  for (const SixByteReal& zero : zeros) {
+    for (const SixByteReal& other : zeros) EXPECT_EQ(zero, other);
+    EXPECT_NE(zero, FromInteger(1));
+    EXPECT_NE(FromInteger(-1), zero);
+    const SixByteReal negated = -zero;
+    EXPECT_EQ(negated, SixByteReal{});
+    EXPECT_EQ(negated.bytes[5] & 0x80, 0) << "the negated zero keeps a sign";
+    EXPECT_EQ(zero + third, third);
+    EXPECT_EQ(third - zero, third);
+    EXPECT_EQ(zero * third, SixByteReal{});
+    EXPECT_EQ(support::Round(zero), 0);
+  }
 }
 
 TEST(SixByteRealTest, RoundGoesToTheNearestIntegerHalvesAwayFromZero) {
@@ -141,6 +194,12 @@ TEST(SixByteRealTest, RoundGoesToTheNearestIntegerHalvesAwayFromZero) {
       {FromInteger(INT32_MAX), INT32_MAX},
       {FromInteger(INT32_MIN + 1), INT32_MIN + 1},
       {FromInteger(1 << 30) * FromInteger(4), INT32_MAX},
+      {FromInteger(INT32_MAX) + Ratio(1, 2), INT32_MAX},
+      {FromInteger(INT32_MIN), INT32_MIN},
+      {FromInteger(INT32_MIN + 1) - Ratio(1, 2), INT32_MIN},
+      {FromInteger(INT32_MIN) - Ratio(1, 4), INT32_MIN},
+      {FromInteger(INT32_MIN) - FromInteger(1), INT32_MIN},
+      {FromInteger(INT32_MIN) * FromInteger(4), INT32_MIN},
   };
   for (const auto& entry : cases) {
     EXPECT_EQ(support::Round(entry.real), entry.expected) << static_cast<double>(Value(entry.real));

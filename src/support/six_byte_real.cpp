@@ -18,10 +18,9 @@ Unpacked Unpack(SixByteReal value) {
   if (value.bytes[0] == 0) return result;
   result.negative = (value.bytes[5] & 0x80) != 0;
   result.exponent = value.bytes[0] - kBias - kFractionBits;
-  result.mantissa = 0x80 | (value.bytes[5] & 0x7F);
-  for (int index = 4; index >= 1; --index) {
-    result.mantissa = (result.mantissa << 8) | value.bytes[index];
-  }
+  uint32_t low;
+  __builtin_memcpy(&low, &value.bytes[1], sizeof low);
+  result.mantissa = uint64_t{0x80u | (value.bytes[5] & 0x7Fu)} << 32 | low;
   return result;
 }
 
@@ -34,28 +33,30 @@ SixByteReal Largest(bool negative) {
 // tail can never lift a value from below the half up to it.
 SixByteReal Pack(bool negative, int32_t exponent, uint64_t mantissa) {
   if (mantissa == 0) return {};
-  while ((mantissa >> 63) == 0) {
-    mantissa <<= 1;
-    --exponent;
+  const int32_t leading_zeros = __builtin_clzll(mantissa);
+  mantissa <<= leading_zeros;
+  // The value lies in [2^(biased - 129), 2^(biased - 128)) before it is rounded.
+  int32_t biased = exponent - leading_zeros + 63 + kBias;
+  // Below the smallest real, 2^-128, the nearest real is that one from its half, 2^-129,
+  // on and zero under it. Judged on the unrounded value: rounding first could lift a value
+  // just under the half onto it.
+  if (biased <= 0) {
+    if (biased < 0) return {};
+    return {{0x01, 0, 0, 0, 0, static_cast<uint8_t>(negative ? 0x80 : 0)}};
   }
   uint64_t kept = mantissa >> 24;
   if ((mantissa & 0x800000) != 0) ++kept;
-  exponent += 24;
   if ((kept >> 40) != 0) {
     kept >>= 1;
-    ++exponent;
+    ++biased;
   }
-  const int32_t biased = exponent + kFractionBits + kBias;
-  // There is no error path: too small becomes zero, too large the largest value.
-  if (biased <= 0) return {};
+  // There is no error path: too large becomes the largest value.
   if (biased > 0xFF) return Largest(negative);
   SixByteReal result;
   result.bytes[0] = static_cast<uint8_t>(biased);
-  for (int index = 1; index <= 5; ++index) {
-    result.bytes[index] = static_cast<uint8_t>(kept);
-    kept >>= 8;
-  }
-  result.bytes[5] = static_cast<uint8_t>((result.bytes[5] & 0x7F) | (negative ? 0x80 : 0));
+  const uint32_t low = static_cast<uint32_t>(kept);
+  __builtin_memcpy(&result.bytes[1], &low, sizeof low);
+  result.bytes[5] = static_cast<uint8_t>(((kept >> 32) & 0x7F) | (negative ? 0x80 : 0));
   return result;
 }
 
@@ -132,8 +133,17 @@ SixByteReal FromInteger(int32_t value) {
 }
 
 SixByteReal operator-(SixByteReal value) {
-  if (value.bytes[0] != 0) value.bytes[5] ^= 0x80;
+  if (value.bytes[0] == 0) return {};
+  value.bytes[5] ^= 0x80;
   return value;
+}
+
+bool SixByteReal::operator==(const SixByteReal& other) const {
+  if (bytes[0] == 0 || other.bytes[0] == 0) return bytes[0] == other.bytes[0];
+  for (int index = 1; index < 6; ++index) {
+    if (bytes[index] != other.bytes[index]) return false;
+  }
+  return true;
 }
 
 SixByteReal operator+(SixByteReal left, SixByteReal right) {
@@ -165,10 +175,29 @@ SixByteReal operator/(SixByteReal left, SixByteReal right) {
   const Unpacked divisor = Unpack(right);
   const bool negative = dividend.negative != divisor.negative;
   if (divisor.mantissa == 0) return Largest(negative);
+  if (dividend.mantissa == 0) return {};
+  // A divisor of at most 16 significant bits, as every integer the start-up divides by is,
+  // goes digit by digit through the processor's 32-bit division: dividend * 2^32 in 16-bit
+  // digits, each remainder below the divisor, so every partial dividend fits 32 bits.
+  if ((divisor.mantissa & 0xFFFFFF) == 0) {
+    const auto short_divisor = static_cast<uint32_t>(divisor.mantissa >> 24);
+    const uint32_t digits[] = {static_cast<uint32_t>(dividend.mantissa >> 32),
+                               static_cast<uint32_t>(dividend.mantissa >> 16) & 0xFFFF,
+                               static_cast<uint32_t>(dividend.mantissa) & 0xFFFF, 0, 0};
+    uint32_t remainder = 0;
+    uint64_t quotient = 0;
+    for (const uint32_t digit : digits) {
+      const uint32_t part = remainder << 16 | digit;
+      quotient = quotient << 16 | part / short_divisor;
+      remainder = part % short_divisor;
+    }
+    return Pack(negative, dividend.exponent - divisor.exponent - 24 - 32, quotient);
+  }
   // Long division, one quotient bit per step: the remainder stays below twice the divisor.
+  // Both mantissas have 40 bits, so 42 steps give at least the 41 bits that rounding needs.
   uint64_t remainder = dividend.mantissa;
   uint64_t quotient = 0;
-  for (int bit = 0; bit < 64; ++bit) {
+  for (int bit = 0; bit < 42; ++bit) {
     quotient <<= 1;
     if (remainder >= divisor.mantissa) {
       remainder -= divisor.mantissa;
@@ -176,7 +205,7 @@ SixByteReal operator/(SixByteReal left, SixByteReal right) {
     }
     remainder <<= 1;
   }
-  return Pack(negative, dividend.exponent - divisor.exponent - 63, quotient);
+  return Pack(negative, dividend.exponent - divisor.exponent - 41, quotient);
 }
 
 SixByteReal Sin(SixByteReal angle) {
@@ -189,17 +218,18 @@ SixByteReal Cos(SixByteReal angle) {
 
 int32_t Round(SixByteReal value) {
   const Unpacked unpacked = Unpack(value);
-  constexpr uint64_t kLimit = 0x7FFFFFFF;
+  // -2^31 fits the result, +2^31 does not: beyond them the result saturates.
+  const uint64_t limit = unpacked.negative ? 0x80000000u : 0x7FFFFFFFu;
   uint64_t magnitude = 0;
   if (unpacked.exponent >= 0) {
-    magnitude = unpacked.exponent > 23 ? kLimit : unpacked.mantissa << unpacked.exponent;
+    magnitude = unpacked.exponent > 23 ? limit : unpacked.mantissa << unpacked.exponent;
   } else if (unpacked.exponent >= -40) {
     const int32_t shift = -unpacked.exponent;
     magnitude = (unpacked.mantissa + (uint64_t{1} << (shift - 1))) >> shift;
   }
-  if (magnitude > kLimit) magnitude = kLimit;
-  const int32_t result = static_cast<int32_t>(magnitude);
-  return unpacked.negative ? -result : result;
+  if (magnitude > limit) magnitude = limit;
+  const auto result = static_cast<uint32_t>(magnitude);
+  return static_cast<int32_t>(unpacked.negative ? 0u - result : result);
 }
 
 }  // namespace support

@@ -12,7 +12,8 @@ namespace support {
 struct SixByteReal {
   uint8_t bytes[6] = {};
 
-  bool operator==(const SixByteReal&) const = default;
+  // Exponent byte 0 is the value 0 whatever the other bytes hold: every such zero is equal.
+  bool operator==(const SixByteReal& other) const;
 };
 
 constexpr SixByteReal kOne = {{0x81, 0x00, 0x00, 0x00, 0x00, 0x00}};
