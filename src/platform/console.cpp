@@ -92,16 +92,32 @@ void PutCharacters(const ShortString& text) {
   const uint16_t position = ReadCursor().dx;
   uint8_t column = Low(position);
   uint8_t row = High(position);
-  for (uint8_t at = 0; at < text.length; ++at) {
+  uint8_t at = 0;
+  while (at < text.length) {
     const char character = text.characters[at];
     if (character == '\r') {
       column = 0;
+      ++at;
     } else if (character == '\n') {
       ++row;
+      ++at;
     } else {
-      WriteMemoryWord(TextSegment, CellOffset(column, row),
-                      Word(TextAttribute, static_cast<uint8_t>(character)));
-      if (++column >= WindowColumns) {
+      // The characters up to a control character or the end of the row go into
+      // consecutive cells, as one copy.
+      const uint8_t room = static_cast<uint8_t>(WindowColumns - column);
+      const uint8_t end = text.length - at < room ? text.length : static_cast<uint8_t>(at + room);
+      const uint16_t attribute = Word(TextAttribute, 0);
+      uint16_t cells[255];
+      uint8_t run = 0;
+      for (; at < end; ++at) {
+        const auto code = static_cast<uint8_t>(text.characters[at]);
+        if (code == '\r' || code == '\n') break;
+        cells[run++] = static_cast<uint16_t>(attribute | code);
+      }
+      CopyToMemory(TextSegment, CellOffset(column, row), reinterpret_cast<const uint8_t*>(cells),
+                   static_cast<uint16_t>(run * 2));
+      column = static_cast<uint8_t>(column + run);
+      if (column >= WindowColumns) {
         column = 0;
         ++row;
       }
@@ -200,9 +216,13 @@ bool KeyWaiting() {
 
 ShortString SliceText(const ShortString& text, int16_t index, int16_t count) {
   if (index < 1) index = 1;
-  ShortString slice;
-  for (int16_t at = index; at <= text.length && slice.length < count; ++at) {
-    slice.characters[slice.length++] = text.characters[at - 1];
+  const int16_t available = static_cast<int16_t>(text.length - index + 1);
+  if (count > available) count = available;
+  // Only the characters up to the length are ever read: the rest need not be cleared.
+  ShortString slice = ShortString::Unfilled();
+  slice.length = count > 0 ? static_cast<uint8_t>(count) : 0;
+  if (slice.length > 0) {
+    __builtin_memcpy(slice.characters, &text.characters[index - 1], slice.length);
   }
   return slice;
 }

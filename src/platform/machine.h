@@ -5,6 +5,11 @@
 
 #include <stdint.h>
 
+// In the DOS build port and memory access are inline.
+#if defined(FLUMOX_REAL_MODE)
+#include "platform/dos/hardware_access.h"
+#endif
+
 namespace platform {
 
 // The register record of the general interrupt call: AX BX CX DX BP SI DI DS ES are
@@ -34,13 +39,19 @@ constexpr uint16_t Word(uint8_t high, uint8_t low) {
   return static_cast<uint16_t>((high << 8) | low);
 }
 
+#if !defined(FLUMOX_REAL_MODE)
 uint8_t ReadPort(uint16_t port);
 void WritePort(uint16_t port, uint8_t value);
+// Writes table[value] to the port for each of the values in order, as one WritePort each
+// would; the values index the table.
+void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8_t* values,
+                         uint16_t count);
 
 uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset);
 void WriteMemoryByte(uint16_t segment, uint16_t offset, uint8_t value);
 uint16_t ReadMemoryWord(uint16_t segment, uint16_t offset);
 void WriteMemoryWord(uint16_t segment, uint16_t offset, uint16_t value);
+#endif
 void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint16_t length);
 
 void CallInterrupt(uint8_t number, Registers& registers);

@@ -7,7 +7,19 @@ namespace platform {
 
 struct ShortString {
   uint8_t length = 0;
-  char characters[255] = {};
+  char characters[255];
+
+  constexpr ShortString() : characters{} {}
+  // An empty string whose characters are not cleared, for one that is filled at once: the
+  // 255 stores of the clearing would cost more than the filling.
+  static ShortString Unfilled() {
+    ShortString result{Uncleared{}};
+    return result;
+  }
+
+ private:
+  struct Uncleared {};
+  explicit ShortString(Uncleared) {}
 };
 
 constexpr ShortString MakeShortString(const char* text) {

@@ -28,7 +28,7 @@ void BuildWaveTable() {
 }
 
 void RenderBars() {
-  for (uint8_t& component : BarColours) component = 0;
+  __builtin_memset(BarColours, 0, sizeof BarColours);
   // Each bar owns one component of the triple, so overlapping bars mix instead of hiding.
   for (int bar = 0; bar < 3; ++bar) {
     uint8_t* top = &BarColours[WaveTable[BarPhase[bar]] * 3 + bar];

@@ -8,18 +8,22 @@ namespace raster {
 
 SYSTEM_STATE uint8_t SavedPalette[kPaletteBytes];
 
+// A DAC component has six bits; the two above them are no part of it, and the fade's table
+// has an entry for each of the 64 values only.
 void CapturePalette(uint8_t (&buffer)[kPaletteBytes]) {
   platform::WritePort(platform::kDacReadIndexPort, 0);
   for (int at = 0; at < kPaletteBytes; ++at)
-    buffer[at] = platform::ReadPort(platform::kDacDataPort);
+    buffer[at] = platform::ReadPort(platform::kDacDataPort) & 0x3F;
 }
 
 void SetPaletteLevel(uint8_t level) {
-  platform::WritePort(platform::kDacWriteIndexPort, 0);
-  for (int at = 0; at < kPaletteBytes; ++at) {
-    const uint16_t product = static_cast<uint16_t>(level * SavedPalette[at]);
-    platform::WritePort(platform::kDacDataPort, static_cast<uint8_t>(product / 63));
+  // 64 products instead of 768: a component is 0..63, so one table per level serves all.
+  uint8_t scaled[64];
+  for (uint8_t component = 0; component < 64; ++component) {
+    scaled[component] = static_cast<uint8_t>(static_cast<uint16_t>(level * component) / 63);
   }
+  platform::WritePort(platform::kDacWriteIndexPort, 0);
+  platform::WritePortTranslated(platform::kDacDataPort, scaled, SavedPalette, kPaletteBytes);
 }
 
 }  // namespace raster

@@ -55,53 +55,14 @@ void SetVector(uint8_t number, uint32_t vector) {
 }  // namespace
 }  // namespace dos
 
-uint8_t ReadPort(uint16_t port) {
-  uint8_t value;
-  asm volatile("inb %1, %0" : "=a"(value) : "Nd"(port));
-  return value;
-}
-
-void WritePort(uint16_t port, uint8_t value) {
-  asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));
-}
-
-// The offsets are zero-extended: the compiled code addresses memory with 32-bit offsets.
-uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset) {
-  uint8_t value;
-  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
-               : "=q"(value)
-               : "r"(segment), "r"(static_cast<uint32_t>(offset))
-               : "memory");
-  return value;
-}
-
-void WriteMemoryByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%1)"
-               :
-               : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
-               : "memory");
-}
-
-uint16_t ReadMemoryWord(uint16_t segment, uint16_t offset) {
-  uint16_t value;
-  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%2), %0"
-               : "=r"(value)
-               : "r"(segment), "r"(static_cast<uint32_t>(offset))
-               : "memory");
-  return value;
-}
-
-void WriteMemoryWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovw %2, %%fs:(%1)"
-               :
-               : "r"(segment), "r"(static_cast<uint32_t>(offset)), "r"(value)
-               : "memory");
-}
-
+// One string move with ES pointing at the destination for its length, then back to DS.
 void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint16_t length) {
-  for (uint16_t at = 0; at < length; ++at) {
-    WriteMemoryByte(segment, static_cast<uint16_t>(offset + at), source[at]);
-  }
+  uint32_t destination = offset;
+  uint32_t count = length;
+  asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep movsb\n\tpopw %%es"
+               : "+D"(destination), "+S"(source), "+c"(count)
+               : "r"(segment)
+               : "memory");
 }
 
 void CallInterrupt(uint8_t number, Registers& registers) {

@@ -18,6 +18,10 @@ uint8_t ReadPort(uint16_t port) {
 void WritePort(uint16_t port, uint8_t value) {
   CurrentMachine().WritePort(port, value);
 }
+void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8_t* values,
+                         uint16_t count) {
+  for (uint16_t at = 0; at < count; ++at) CurrentMachine().WritePort(port, table[values[at]]);
+}
 
 uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset) {
   return CurrentMachine().ReadMemory(Linear(segment, offset));
