@@ -17,13 +17,20 @@ void CapturePalette(uint8_t (&buffer)[kPaletteBytes]) {
 }
 
 void SetPaletteLevel(uint8_t level) {
-  // 64 products instead of 768: a component is 0..63, so one table per level serves all.
-  uint8_t scaled[64];
-  for (uint8_t component = 0; component < 64; ++component) {
-    scaled[component] = static_cast<uint8_t>(static_cast<uint16_t>(level * component) / 63);
-  }
+  const auto scale = [level](uint8_t component) {
+    return static_cast<uint8_t>(static_cast<uint16_t>(level * component) / 63);
+  };
+  // Entry 0 goes out at once: the raster has just left its last colour in it, which the
+  // scan lines below the bars show until this write.
   platform::WritePort(platform::kDacWriteIndexPort, 0);
-  platform::WritePortTranslated(platform::kDacDataPort, scaled, SavedPalette, kPaletteBytes);
+  for (int at = 0; at < 3; ++at)
+    platform::WritePort(platform::kDacDataPort, scale(SavedPalette[at]));
+  // 64 products for the other 765 components: a component is 0..63, so one table per level
+  // serves them all.
+  uint8_t scaled[64];
+  for (uint8_t component = 0; component < 64; ++component) scaled[component] = scale(component);
+  platform::WritePortTranslated(platform::kDacDataPort, scaled, &SavedPalette[3],
+                                kPaletteBytes - 3);
 }
 
 }  // namespace raster
