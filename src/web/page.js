@@ -64,14 +64,14 @@ function draw() {
 }
 
 // The model finished picture `index`. The display shows the latest one at its own rate,
-// which need not be the PC's 70 Hz.
-function pictureReady(index) {
+// which need not be the PC's 70 Hz, and only when the picture changed.
+function pictureReady(index, changed) {
   state.pictures = index + 1;
   if (wanted.has(index)) {
     draw();
     const bytes = context.getImageData(0, 0, kWidth, kHeight).data;
     state.captured[index] = bytes;
-  } else if (!drawPending) {
+  } else if (changed && !drawPending) {
     drawPending = true;
     requestAnimationFrame(draw);
   }

@@ -4,6 +4,7 @@
 // and when it waits for the browser.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,10 +16,11 @@ namespace {
 
 using namespace platform::emulated;
 
-// The page's side. A frame's picture is ready in the buffer flumox_picture points at; the
+// The page's side. A frame's picture is ready in the buffer flumox_picture points at, changed
+// or not since the last; the
 // wait hands the browser back its thread until performance.now() reaches the moment given
 // (a moment already past resumes at once), and longer while the page is hidden.
-EM_JS(void, PictureReady, (double index), { Module.pictureReady(index); });
+EM_JS(void, PictureReady, (double index, bool changed), { Module.pictureReady(index, changed); });
 EM_ASYNC_JS(void, WaitUntil, (double due_ms), { await Module.waitUntil(due_ms); });
 
 constexpr uint8_t kExtendedPrefix = 0xE0;
@@ -56,13 +58,22 @@ class PageRun {
 
  private:
   void Show(const Frame& frame) {
-    // The canvas takes bytes R, G, B, A: little-endian words 0xAABBGGRR.
-    for (size_t at = 0; at < picture_.size(); ++at) {
-      const uint32_t rgb = frame.pixels[at];
-      picture_[at] = 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+    // The canvas takes bytes R, G, B, A: little-endian words 0xAABBGGRR. Only the lines
+    // drawn anew since the last picture are turned round.
+    bool changed = false;
+    for (int line = 0; line < Frame::kHeight; ++line) {
+      if (frame.line_versions[line] == line_versions_[line]) continue;
+      line_versions_[line] = frame.line_versions[line];
+      changed = true;
+      const uint32_t* in = &frame.pixels[static_cast<size_t>(line) * Frame::kWidth];
+      uint32_t* out = &picture_[static_cast<size_t>(line) * Frame::kWidth];
+      for (int dot = 0; dot < Frame::kWidth; ++dot) {
+        const uint32_t rgb = in[dot];
+        out[dot] = 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+      }
     }
     // Numbered as the recorder numbers its files: display frames, then the still.
-    PictureReady(static_cast<double>(pictures_shown_++));
+    PictureReady(static_cast<double>(pictures_shown_++), changed);
   }
 
   void Sync(DotClock now) {
@@ -81,7 +92,9 @@ class PageRun {
   double start_ms_ = emscripten_get_now();
   bool frame_ended_ = false;
   uint64_t pictures_shown_ = 0;
-  std::vector<uint32_t> picture_ = std::vector<uint32_t>(Frame::kWidth * Frame::kHeight);
+  std::vector<uint32_t> picture_ =
+      std::vector<uint32_t>(Frame::kWidth * Frame::kHeight, 0xFF000000u);
+  std::array<uint64_t, Frame::kHeight> line_versions_{};
 };
 
 // The run on the page, kept after it ends so that its last picture and screen stay readable.
