@@ -1,6 +1,8 @@
 // The model PC against the hardware facts the intro relies on.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/bios_data_area.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga_ports.h"
@@ -239,6 +241,52 @@ TEST(ModelPc, PaletteWriteInBlankingShowsOnTheNextLineAndMidLineSplits) {
   EXPECT_EQ(Pixel(split, 50, split_dot), 0x00FF00u);
   EXPECT_EQ(Pixel(split, 49, 719), 0x000000u);
   EXPECT_EQ(Pixel(split, 51, 0), 0x00FF00u);
+}
+
+TEST(ModelPc, UnknownAccessesFailAStrictRunAndAreCountedInALenientOne) {
+  struct Case {
+    const char* what;
+    std::function<void(Machine&)> access;
+    UnmodelledCounts counted;
+  };
+  auto call = [](uint8_t number, uint16_t ax) {
+    return [number, ax](Machine& machine) {
+      platform::Registers registers;
+      registers.ax = ax;
+      machine.CallInterrupt(number, registers);
+      EXPECT_EQ(registers.ax, ax);
+    };
+  };
+  const Case cases[] = {
+      {"a read of the keyboard controller",
+       [](Machine& machine) { EXPECT_EQ(machine.ReadPort(0x60), 0xFF); },
+       {.ports = 1}},
+      {"a write to the DAC's pixel mask",
+       [](Machine& machine) { machine.WritePort(0x3C6, 0x0F); },
+       {.ports = 1}},
+      {"a CRTC register the model lacks",
+       [](Machine& machine) {
+         machine.WritePort(0x3D4, 0x00);
+         machine.WritePort(0x3D5, 0x5F);
+       },
+       {.ports = 1}},
+      {"a DOS call", call(0x21, 0x4C00), {.interrupts = 1}},
+      {"a VESA function of INT 10h", call(0x10, 0x4F00), {.bios_functions = 1}},
+      {"a font function of INT 10h other than 1130h", call(0x10, 0x1104), {.bios_functions = 1}},
+      {"INT 16h function 05h", call(0x16, 0x0500), {.bios_functions = 1}},
+  };
+  for (const Case& c : cases) {
+    Machine strict;
+    EXPECT_THROW(c.access(strict), UnmodelledAccess) << c.what;
+    MachineOptions options;
+    options.strict = false;
+    Machine lenient(options);
+    c.access(lenient);
+    c.access(lenient);
+    const UnmodelledCounts twice = {c.counted.ports * 2, c.counted.interrupts * 2,
+                                    c.counted.bios_functions * 2};
+    EXPECT_EQ(lenient.Unmodelled(), twice) << c.what;
+  }
 }
 
 }  // namespace

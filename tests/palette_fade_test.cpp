@@ -10,6 +10,13 @@ namespace {
 using namespace platform::emulated;
 using raster::SavedPalette;
 
+// Sets a DAC entry through the ports, as a program does.
+void SetEntry(Machine& machine, uint8_t entry, const Colour& colour) {
+  machine.WritePort(platform::kDacWriteIndexPort, entry);
+  for (const uint8_t component : {colour.red, colour.green, colour.blue})
+    machine.WritePort(platform::kDacDataPort, component);
+}
+
 TEST(PaletteFade, ScalesEachComponentByTheLevelDroppingTheRemainder) {
   Machine machine;
   MachineScope scope(machine);
@@ -34,10 +41,11 @@ TEST(PaletteFade, ScalesEachComponentByTheLevelDroppingTheRemainder) {
 TEST(PaletteFade, CaptureThenLevel63RestoresThePaletteExactly) {
   Machine machine;
   MachineScope scope(machine);
-  Dac& dac = machine.GetDac();
+  const Dac& dac = machine.GetDac();
   for (int entry = 0; entry < 256; ++entry) {
-    dac.entries[entry] = {static_cast<uint8_t>(entry % 64), static_cast<uint8_t>((entry * 7) % 64),
-                          static_cast<uint8_t>(63 - entry % 64)};
+    SetEntry(machine, static_cast<uint8_t>(entry),
+             {static_cast<uint8_t>(entry % 64), static_cast<uint8_t>((entry * 7) % 64),
+              static_cast<uint8_t>(63 - entry % 64)});
   }
   const auto original = dac.entries;
   raster::CapturePalette(SavedPalette);
@@ -50,7 +58,7 @@ TEST(PaletteFade, CaptureThenLevel63RestoresThePaletteExactly) {
 
 TEST(PaletteFade, TheStartingPaletteIsFadedAndTheModeSetRestoresTheDefault) {
   testing_support::IntroRun run;
-  run.machine.GetDac().entries[7] = {10, 20, 30};
+  SetEntry(run.machine, 7, {10, 20, 30});
   run.machine.ScheduleKeyPress(DotsFromSeconds(2.0), scan_code::kSpace);
   std::vector<Colour> main_display_grey;
   run.machine.SetFrameSink([&](const Frame& frame) {

@@ -29,7 +29,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
                        ->check(CLI::NonNegativeNumber);
   app.add_option(
          "--trace", options.trace_path,
-         "Write every port access as CSV (time in dots, scan line, dot, port, R/W, value, count)")
+         "Write every port access as CSV (time in dots, scan line, dot, port, R/W, value, count); "
+         "what the model PC does not know is marked R?, W? or I?")
       ->type_name("FILE");
   app.add_option(
          "--scale", options.scale,

@@ -1,5 +1,8 @@
-// Writes every port access of a run as CSV. Consecutive reads of one port that return the
-// same value make one row, with their count, so polling loops stay readable.
+// Writes every port access of a run as CSV: time in dots, scan line, dot, port, access, value
+// and count. Consecutive reads of one port that return the same value make one row, with
+// their count, so polling loops stay readable. What the model does not know is marked with a
+// question mark: R? and W? for a port no chip of the model has, and I? for an interrupt call
+// it does not serve, with INTnn in the port column and AX in hexadecimal as the value.
 #pragma once
 
 #include <optional>
@@ -15,6 +18,7 @@ class PortTrace {
   explicit PortTrace(const std::string& path);
 
   void Add(const platform::emulated::PortAccess& access);
+  void Add(const platform::emulated::UnmodelledCall& call);
   // Writes the last row and puts the file in place.
   void Finish();
 

@@ -110,7 +110,7 @@ void Machine::CtrlBreakInterrupt() {
   StoreKey(0x0000);
 }
 
-void Machine::KeyboardService(Registers& r) {
+bool Machine::KeyboardService(Registers& r) {
   switch (High(r.ax)) {
     case 0x00:
     case 0x10: {
@@ -124,7 +124,7 @@ void Machine::KeyboardService(Registers& r) {
       uint16_t next = static_cast<uint16_t>(head + 2);
       if (next >= BiosWord(kKeyboardBufferEnd)) next = BiosWord(kKeyboardBufferStart);
       SetBiosWord(kKeyboardHead, next);
-      break;
+      return true;
     }
     case 0x01:
     case 0x11:
@@ -134,12 +134,12 @@ void Machine::KeyboardService(Registers& r) {
         r.flags &= ~kZeroFlag;
         r.ax = BiosWord(BiosWord(kKeyboardHead));
       }
-      break;
+      return true;
     case 0x02:
       r.ax = Word(High(r.ax), BiosByte(kShiftFlags));
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
 }
 

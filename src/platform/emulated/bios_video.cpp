@@ -2,6 +2,7 @@
 #include "platform/bios_data_area.h"
 #include "platform/emulated/font.h"
 #include "platform/emulated/machine.h"
+#include "platform/vga_ports.h"
 
 namespace platform::emulated {
 
@@ -42,11 +43,16 @@ void Machine::LoadRomFonts() {
   }
 }
 
+void Machine::WriteCrtc(uint8_t index, uint8_t value) {
+  const uint16_t index_port = BiosWord(kCrtcPort);
+  VgaOut(index_port, index);
+  VgaOut(static_cast<uint16_t>(index_port + 1), value);
+}
+
 void Machine::SetMode(uint8_t mode_and_flag) {
   const uint8_t mode = mode_and_flag & 0x7F;
   const bool monochrome = mode == 7;
   const uint8_t columns = (mode <= 1) ? 40 : 80;
-  renderer_.CatchUp(now_);
 
   SetBiosByte(kVideoMode, mode);
   SetBiosWord(kColumns, columns);
@@ -59,17 +65,22 @@ void Machine::SetMode(uint8_t mode_and_flag) {
   SetBiosByte(kCharacterHeight, 16);
 
   if ((mode_and_flag & 0x80) == 0) {
-    const uint32_t text = monochrome ? 0xB0000 : kTextMemoryAddress;
+    const uint32_t text = monochrome ? 0xB0000 : Vga::kTextMemoryAddress;
     for (uint32_t at = 0; at < kTextMemoryBytes; at += 2) {
-      memory_[text + at] = ' ';
-      memory_[text + at + 1] = 0x07;
+      WriteMemory(text + at, ' ');
+      WriteMemory(text + at + 1, 0x07);
     }
   }
-  for (int entry = 0; entry < 64; ++entry) dac_.entries[entry] = TextModeColour(entry);
-  renderer_.PaletteChanged();
-  crtc_.start_address = 0;
-  crtc_.cursor_location = 0;
-  renderer_.LayoutChanged();
+  VgaOut(kDacWriteIndexPort, 0);
+  for (int entry = 0; entry < 64; ++entry) {
+    const Colour colour = TextModeColour(entry);
+    for (const uint8_t component : {colour.red, colour.green, colour.blue})
+      VgaOut(kDacDataPort, component);
+  }
+  using namespace crtc_register;
+  for (const uint8_t index :
+       {kStartAddressHigh, kStartAddressLow, kCursorLocationHigh, kCursorLocationLow})
+    WriteCrtc(index, 0);
   SetCursorShape(0x0607);
 }
 
@@ -97,21 +108,17 @@ void Machine::SetCursorShape(uint16_t shape) {
       }
     }
   }
-  if (crtc_.cursor_start == start && crtc_.cursor_end == end) return;
-  renderer_.CatchUp(now_);
-  crtc_.cursor_start = start;
-  crtc_.cursor_end = end;
-  renderer_.LayoutChanged();
+  WriteCrtc(crtc_register::kCursorStart, start);
+  WriteCrtc(crtc_register::kCursorEnd, end);
 }
 
 void Machine::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
   SetBiosWord(kCursorPositions + (page & 7) * 2, Word(row, column));
   const uint16_t location =
       static_cast<uint16_t>(BiosWord(kPageStart) / 2 + row * BiosWord(kColumns) + column);
-  if (page == BiosByte(kActivePage) && location != crtc_.cursor_location) {
-    renderer_.CatchUp(now_);
-    renderer_.CursorMoved(crtc_.cursor_location, location);
-    crtc_.cursor_location = location;
+  if (page == BiosByte(kActivePage)) {
+    WriteCrtc(crtc_register::kCursorLocationHigh, High(location));
+    WriteCrtc(crtc_register::kCursorLocationLow, Low(location));
   }
 }
 
@@ -119,83 +126,87 @@ void Machine::SelectPage(uint8_t page) {
   page &= 7;
   SetBiosByte(kActivePage, page);
   SetBiosWord(kPageStart, static_cast<uint16_t>(page * BiosWord(kPageSize)));
-  renderer_.CatchUp(now_);
-  crtc_.start_address = static_cast<uint16_t>(BiosWord(kPageStart) / 2);
-  renderer_.LayoutChanged();
+  const uint16_t start_address = static_cast<uint16_t>(BiosWord(kPageStart) / 2);
+  WriteCrtc(crtc_register::kStartAddressHigh, High(start_address));
+  WriteCrtc(crtc_register::kStartAddressLow, Low(start_address));
   const uint16_t position = BiosWord(kCursorPositions + page * 2);
   SetCursorPosition(page, High(position), Low(position));
 }
 
-void Machine::VideoService(Registers& r) {
+bool Machine::VideoService(Registers& r) {
   switch (High(r.ax)) {
     case 0x00:
       SetMode(Low(r.ax));
-      break;
+      return true;
     case 0x01:
       SetCursorShape(r.cx);
-      break;
+      return true;
     case 0x02:
       SetCursorPosition(High(r.bx), High(r.dx), Low(r.dx));
-      break;
+      return true;
     case 0x03:
       r.dx = BiosWord(kCursorPositions + (High(r.bx) & 7) * 2);
       r.cx = BiosWord(kCursorShape);
-      break;
+      return true;
     case 0x05:
       SelectPage(Low(r.ax));
-      break;
+      return true;
     case 0x08: {
       const uint8_t page = High(r.bx) & 7;
       const uint16_t position = BiosWord(kCursorPositions + page * 2);
-      const uint32_t text = BiosByte(kVideoMode) == 7 ? 0xB0000 : kTextMemoryAddress;
+      const uint32_t text = BiosByte(kVideoMode) == 7 ? 0xB0000 : Vga::kTextMemoryAddress;
       const uint32_t cell = text + page * BiosWord(kPageSize) +
                             (High(position) * BiosWord(kColumns) + Low(position)) * 2;
-      r.ax = Word(memory_[cell + 1], memory_[cell]);
-      break;
+      r.ax = Word(ReadMemory(cell + 1), ReadMemory(cell));
+      return true;
     }
     case 0x0F:
       r.ax = Word(static_cast<uint8_t>(BiosWord(kColumns)), BiosByte(kVideoMode));
       r.bx = Word(BiosByte(kActivePage), Low(r.bx));
-      break;
-    case 0x11:
-      if (Low(r.ax) == 0x30) {
-        static constexpr uint16_t kFontOffsets[8] = {0,
-                                                     0,
-                                                     kFont8x14Offset,
-                                                     kFont8x8Offset,
-                                                     kFont8x8Offset + 0x400,
-                                                     kFont8x14Offset,
-                                                     kFont8x16Offset,
-                                                     kFont8x16Offset};
-        const uint8_t font = High(r.bx) & 7;
-        if (font <= 1) {
-          // Fonts 0 and 1 are whatever the vectors 1Fh and 43h point to.
-          const uint32_t vector = font == 0 ? 0x1F * 4 : 0x43 * 4;
-          r.bp = static_cast<uint16_t>(memory_[vector] | (memory_[vector + 1] << 8));
-          r.es = static_cast<uint16_t>(memory_[vector + 2] | (memory_[vector + 3] << 8));
-        } else {
-          r.es = kRomSegment;
-          r.bp = kFontOffsets[font];
-        }
-        r.cx = BiosByte(kCharacterHeight);
-        r.dx = Word(High(r.dx), BiosByte(kRowsMinusOne));
+      return true;
+    case 0x11: {
+      if (Low(r.ax) != 0x30) return false;
+      static constexpr uint16_t kFontOffsets[8] = {0,
+                                                   0,
+                                                   kFont8x14Offset,
+                                                   kFont8x8Offset,
+                                                   kFont8x8Offset + 0x400,
+                                                   kFont8x14Offset,
+                                                   kFont8x16Offset,
+                                                   kFont8x16Offset};
+      const uint8_t font = High(r.bx) & 7;
+      if (font <= 1) {
+        // Fonts 0 and 1 are whatever the vectors 1Fh and 43h point to.
+        const uint32_t vector = font == 0 ? 0x1F * 4 : 0x43 * 4;
+        r.bp = static_cast<uint16_t>(memory_[vector] | (memory_[vector + 1] << 8));
+        r.es = static_cast<uint16_t>(memory_[vector + 2] | (memory_[vector + 3] << 8));
+      } else {
+        r.es = kRomSegment;
+        r.bp = kFontOffsets[font];
       }
-      break;
+      r.cx = BiosByte(kCharacterHeight);
+      r.dx = Word(High(r.dx), BiosByte(kRowsMinusOne));
+      return true;
+    }
     case 0x12:
-      if (Low(r.bx) == 0x10 && options_.adapter.ega_information_service) {
+      if (Low(r.bx) != 0x10) return false;
+      // An adapter older than the EGA leaves the registers as they were.
+      if (options_.adapter.ega_information_service) {
         const bool monochrome_display = BiosByte(kVideoMode) == 7;
         r.bx = Word(monochrome_display ? 1 : 0, 0x03);  // 256 KiB of display memory
         r.cx = Word(0, options_.adapter.switch_settings);
       }
-      break;
+      return true;
     case 0x1A:
-      if (Low(r.ax) == 0x00 && options_.adapter.display_combination_service) {
+      if (Low(r.ax) != 0x00) return false;
+      // An adapter older than the VGA leaves the registers as they were.
+      if (options_.adapter.display_combination_service) {
         r.ax = Word(High(r.ax), 0x1A);
         r.bx = Word(0x00, options_.adapter.display_code);
       }
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
 }
 

@@ -1,12 +1,30 @@
 // The CRTC registers the text display depends on: where the displayed page starts and the
-// hardware cursor's shape and place.
+// hardware cursor's shape and place. The VGA holds them; the renderer reads them.
 #pragma once
 
 #include <cstdint>
 
 namespace platform::emulated {
 
+// The CRTC is reached through an index port and a data port. The BIOS names the pair it
+// uses in its data area (3D4h in colour modes, 3B4h in the monochrome mode); the model
+// answers at both.
+constexpr uint16_t kCrtcIndexPort = 0x3D4;
+constexpr uint16_t kCrtcDataPort = 0x3D5;
+constexpr uint16_t kMonochromeCrtcIndexPort = 0x3B4;
+constexpr uint16_t kMonochromeCrtcDataPort = 0x3B5;
+
+namespace crtc_register {
+constexpr uint8_t kCursorStart = 0x0A;
+constexpr uint8_t kCursorEnd = 0x0B;
+constexpr uint8_t kStartAddressHigh = 0x0C;
+constexpr uint8_t kStartAddressLow = 0x0D;
+constexpr uint8_t kCursorLocationHigh = 0x0E;
+constexpr uint8_t kCursorLocationLow = 0x0F;
+}  // namespace crtc_register
+
 struct Crtc {
+  uint8_t index = 0;            // the register the data port reaches
   uint16_t start_address = 0;   // in character cells
   uint8_t cursor_start = 0x0D;  // first scan line of the cursor in its cell; bit 5 hides it
   uint8_t cursor_end = 0x0E;

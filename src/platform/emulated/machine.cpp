@@ -1,10 +1,10 @@
 #include "platform/emulated/machine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "platform/bios_data_area.h"
-#include "platform/vga_ports.h"
 
 namespace platform::emulated {
 
@@ -32,10 +32,10 @@ Machine::Machine(MachineOptions options) : options_(options) {
 
   // As DOS leaves the screen after boot: a prompt with the cursor after it.
   constexpr char kPrompt[] = "C:\\>";
-  const uint32_t text = options_.adapter.start_mode == 7 ? 0xB0000 : kTextMemoryAddress;
+  const uint32_t text = options_.adapter.start_mode == 7 ? 0xB0000 : Vga::kTextMemoryAddress;
   for (uint32_t at = 0; kPrompt[at] != '\0'; ++at) {
-    memory_[text + at * 2] = static_cast<uint8_t>(kPrompt[at]);
-    memory_[text + at * 2 + 1] = 0x07;
+    WriteMemory(text + at * 2, static_cast<uint8_t>(kPrompt[at]));
+    WriteMemory(text + at * 2 + 1, 0x07);
   }
   SetCursorPosition(0, 0, sizeof kPrompt - 1);
 }
@@ -76,80 +76,62 @@ void Machine::ScheduleCtrlBreak(DotClock at) {
   UpdateNextEvent();
 }
 
-uint8_t Machine::InputStatus() const {
-  uint8_t status = InVisiblePart(now_) ? 0 : kStatusDisplayDisabled;
-  if (InVerticalRetrace(now_) && !options_.retrace_stuck) status |= kStatusVerticalRetrace;
-  return status;
+void Machine::NotModelled(uint64_t& count, const std::string& what) {
+  if (options_.strict) throw UnmodelledAccess("the model PC does not know " + what);
+  ++count;
 }
+
+namespace {
+
+std::string PortName(uint16_t port, bool write) {
+  char name[32];
+  std::snprintf(name, sizeof name, "port %03Xh (%s)", port, write ? "write" : "read");
+  return name;
+}
+
+}  // namespace
 
 uint8_t Machine::ReadPort(uint16_t port) {
   uint8_t value = 0xFF;
-  switch (port) {
-    case kInputStatusPort:
-      value = InputStatus();
-      break;
-    case kDacDataPort:
-      value = dac_.ReadData();
-      break;
-    case kDacWriteIndexPort:
-      value = dac_.write_index;
-      break;
-    default:
-      break;
-  }
-  if (port_observer_) port_observer_({now_, port, false, value});
+  const bool modelled = vga_.ReadPort(port, now_, value);
+  if (port_observer_) port_observer_({now_, port, false, value, modelled});
+  if (!modelled) NotModelled(unmodelled_.ports, PortName(port, false));
   Advance(kPortAccessDots);
   return value;
 }
 
 void Machine::WritePort(uint16_t port, uint8_t value) {
-  if (port_observer_) port_observer_({now_, port, true, value});
-  switch (port) {
-    case kDacReadIndexPort:
-      dac_.SetReadIndex(value);
-      break;
-    case kDacWriteIndexPort:
-      dac_.SetWriteIndex(value);
-      break;
-    case kDacDataPort:
-      if (dac_.WriteCompletesEntry()) {
-        renderer_.CatchUp(now_);
-        dac_.WriteData(value);
-        renderer_.PaletteChanged();
-      } else {
-        dac_.WriteData(value);
-      }
-      break;
-    default:
-      break;
-  }
+  const bool modelled = vga_.WritePort(port, value, now_);
+  if (port_observer_) port_observer_({now_, port, true, value, modelled});
+  if (!modelled) NotModelled(unmodelled_.ports, PortName(port, true));
   Advance(kPortAccessDots);
 }
 
 void Machine::WriteMemory(uint32_t address, uint8_t value) {
   address &= kAddressMask;
-  if (address >= kTextMemoryAddress && address < kTextMemoryAddress + kTextMemoryBytes &&
-      memory_[address] != value) {
-    renderer_.CatchUp(now_);
+  if (InTextMemory(address)) {
+    vga_.WriteText(address - Vga::kTextMemoryAddress, value, now_);
+  } else {
     memory_[address] = value;
-    renderer_.TextChanged(address - kTextMemoryAddress);
-    return;
   }
-  memory_[address] = value;
 }
 
 void Machine::CallInterrupt(uint8_t number, Registers& registers) {
   if (interrupt_observer_) interrupt_observer_(number, registers);
-  switch (number) {
-    case 0x10:
-      VideoService(registers);
-      break;
-    case 0x16:
-      KeyboardService(registers);
-      break;
-    default:
-      break;
+  const uint16_t ax = registers.ax;
+  bool modelled = false;
+  if (number == 0x10) modelled = VideoService(registers);
+  if (number == 0x16) modelled = KeyboardService(registers);
+  if (modelled) return;
+  if (unmodelled_call_observer_) unmodelled_call_observer_({now_, number, ax});
+  char what[48];
+  const bool bios_service = number == 0x10 || number == 0x16;
+  if (bios_service) {
+    std::snprintf(what, sizeof what, "INT %02Xh function AX=%04Xh", number, ax);
+  } else {
+    std::snprintf(what, sizeof what, "INT %02Xh", number);
   }
+  NotModelled(bios_service ? unmodelled_.bios_functions : unmodelled_.interrupts, what);
 }
 
 void Machine::SetInterruptFlag(bool enabled) {
@@ -201,7 +183,7 @@ void Machine::AdvanceThroughEvents(DotClock target) {
     }
     now_ = next;
     if (now_ >= next_frame_complete_) {
-      renderer_.CatchUp(now_);
+      vga_.FinishFrame(now_);
       next_frame_complete_ += kDotsPerFrame;
     }
     if (interrupts_enabled_) DeliverInterrupts();
@@ -214,18 +196,9 @@ void Machine::AdvanceThroughEvents(DotClock target) {
   UpdateNextEvent();
 }
 
-void Machine::RenderStill(Frame& still) {
-  renderer_.CatchUp(now_);
-  renderer_.RenderStill(still);
-}
-
-namespace {}  // namespace
-
 namespace internal {
 Machine* current_machine = nullptr;
 }  // namespace internal
-
-namespace {}  // namespace
 
 MachineScope::MachineScope(Machine& machine) : previous_(internal::current_machine) {
   internal::current_machine = &machine;

@@ -1,6 +1,6 @@
-// The model PC: a clock, the VGA (DAC, input status, text memory, cursor), the BIOS (data
-// area, video and keyboard services, timer tick) and the keyboard, modelled as far as the
-// intro relies on them and no further. The platform functions of machine.h (the
+// The model PC: the bus and the clock, with the VGA (vga.h), the timer, the keyboard and
+// the BIOS (data area, video and keyboard services, timer tick) on them, modelled as far as
+// the intro relies on them and no further. The platform functions of machine.h (the
 // interface) reach the machine installed with MachineScope.
 #pragma once
 
@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/emulated/clock.h"
-#include "platform/emulated/crtc.h"
-#include "platform/emulated/dac.h"
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/vga.h"
 #include "platform/machine.h"
 
 namespace platform::emulated {
@@ -33,6 +33,10 @@ struct MachineOptions {
   AdapterModel adapter;
   // A display whose status register never reports a vertical retrace.
   bool retrace_stuck = false;
+  // A strict machine throws UnmodelledAccess at the first port, interrupt or BIOS function
+  // it does not know, so a test fails there; the players run leniently, and such accesses
+  // are only counted and traced.
+  bool strict = true;
 };
 
 struct PortAccess {
@@ -40,6 +44,29 @@ struct PortAccess {
   uint16_t port = 0;
   bool write = false;
   uint8_t value = 0;
+  // False for a port no chip of the model has: a read returns FFh and a write is lost.
+  bool modelled = true;
+};
+
+// A software interrupt the model does not serve, or a function of INT 10h or INT 16h its
+// BIOS does not know; the call returns with the registers unchanged.
+struct UnmodelledCall {
+  DotClock time = 0;
+  uint8_t number = 0;
+  uint16_t ax = 0;
+};
+
+// How many accesses of each kind the model did not know.
+struct UnmodelledCounts {
+  uint64_t ports = 0;
+  uint64_t interrupts = 0;
+  uint64_t bios_functions = 0;
+  bool operator==(const UnmodelledCounts&) const = default;
+};
+
+// Thrown by a strict machine at an access it does not know.
+struct UnmodelledAccess : std::logic_error {
+  using std::logic_error::logic_error;
 };
 
 // Thrown by EndProgram: unwinds the program back to RunProgram with its exit code.
@@ -65,17 +92,21 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Hooks for players, recorders and tests.
-  void SetFrameSink(Renderer::FrameSink sink) { renderer_.SetFrameSink(std::move(sink)); }
+  void SetFrameSink(Renderer::FrameSink sink) { vga_.SetFrameSink(std::move(sink)); }
   // See Renderer::SetPixelsWanted.
-  void SetPixelsWanted(bool wanted) { renderer_.SetPixelsWanted(wanted); }
+  void SetPixelsWanted(bool wanted) { vga_.SetPixelsWanted(wanted); }
   // Called once per millisecond of virtual time: where a player meets the wall clock and
   // takes its input.
   void SetSyncHandler(std::function<void(DotClock)> handler) { sync_handler_ = std::move(handler); }
   void SetPortObserver(std::function<void(const PortAccess&)> observer) {
     port_observer_ = std::move(observer);
   }
+  // Called at every interrupt call, before the model serves it.
   void SetInterruptObserver(std::function<void(uint8_t, const Registers&)> observer) {
     interrupt_observer_ = std::move(observer);
+  }
+  void SetUnmodelledCallObserver(std::function<void(const UnmodelledCall&)> observer) {
+    unmodelled_call_observer_ = std::move(observer);
   }
 
   // Keyboard input: scan codes as the keyboard sends them. They reach the BIOS when
@@ -90,7 +121,11 @@ class Machine {
   // The machine interface, as the platform functions call it.
   uint8_t ReadPort(uint16_t port);
   void WritePort(uint16_t port, uint8_t value);
-  uint8_t ReadMemory(uint32_t address) const { return memory_[address & kAddressMask]; }
+  uint8_t ReadMemory(uint32_t address) const {
+    address &= kAddressMask;
+    if (InTextMemory(address)) return vga_.ReadText(address - Vga::kTextMemoryAddress);
+    return memory_[address];
+  }
   void WriteMemory(uint32_t address, uint8_t value);
   void CallInterrupt(uint8_t number, Registers& registers);
   void SetInterruptFlag(bool enabled);
@@ -104,21 +139,24 @@ class Machine {
   // State, for players and tests.
   DotClock Now() const { return now_; }
   bool InterruptsEnabled() const { return interrupts_enabled_; }
-  const Dac& GetDac() const { return dac_; }
-  Dac& GetDac() { return dac_; }
-  const Crtc& GetCrtc() const { return crtc_; }
-  const uint8_t* TextMemory() const { return &memory_[kTextMemoryAddress]; }
+  const Dac& GetDac() const { return vga_.GetDac(); }
+  const Crtc& GetCrtc() const { return vga_.GetCrtc(); }
+  const uint8_t* TextMemory() const { return vga_.TextMemory(); }
   uint8_t BiosByte(uint16_t offset) const { return memory_[0x400 + offset]; }
   uint16_t BiosWord(uint16_t offset) const {
     return static_cast<uint16_t>(BiosByte(offset) | (BiosByte(offset + 1) << 8));
   }
   void SetBiosByte(uint16_t offset, uint8_t value) { memory_[0x400 + offset] = value; }
   int KeysWaiting() const;
-  void RenderStill(Frame& still);
+  void RenderStill(Frame& still) { vga_.RenderStill(still, now_); }
+  const UnmodelledCounts& Unmodelled() const { return unmodelled_; }
 
  private:
   static constexpr uint32_t kAddressMask = 0xFFFFF;
-  static constexpr uint32_t kTextMemoryAddress = 0xB8000;
+
+  static constexpr bool InTextMemory(uint32_t address) {
+    return address - Vga::kTextMemoryAddress < kTextMemoryBytes;
+  }
 
   enum class InputKind { kScanCode, kCtrlBreak };
   struct Input {
@@ -141,14 +179,19 @@ class Machine {
   void UpdateNextEvent();
   void DeliverInterrupts();
   static DotClock TickTime(uint64_t tick);
-  uint8_t InputStatus() const;
+  // Counts an access the model does not know; a strict machine throws instead.
+  void NotModelled(uint64_t& count, const std::string& what);
   void SetBiosWord(uint16_t offset, uint16_t value) {
     SetBiosByte(offset, static_cast<uint8_t>(value));
     SetBiosByte(offset + 1, static_cast<uint8_t>(value >> 8));
   }
 
-  // BIOS video services (bios_video.cpp).
-  void VideoService(Registers& registers);
+  // BIOS video services (bios_video.cpp). The BIOS reaches the VGA through its ports and
+  // text memory as a real one does, in no virtual time, and unseen by the port observer.
+  // Each service returns false for a function the model's BIOS does not know.
+  bool VideoService(Registers& registers);
+  void VgaOut(uint16_t port, uint8_t value) { vga_.WritePort(port, value, now_); }
+  void WriteCrtc(uint8_t index, uint8_t value);
   void SetMode(uint8_t mode);
   void SetCursorShape(uint16_t shape);
   void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column);
@@ -158,7 +201,7 @@ class Machine {
   void KeyboardInterrupt(uint8_t scan);
   void CtrlBreakInterrupt();
   bool StoreKey(uint16_t key);
-  void KeyboardService(Registers& registers);
+  bool KeyboardService(Registers& registers);
 
   MachineOptions options_;
   // The megabyte of the address space, zero pages from the system until touched: most of
@@ -168,9 +211,7 @@ class Machine {
   };
   std::unique_ptr<uint8_t[], FreeMemory> memory_{
       static_cast<uint8_t*>(std::calloc(kAddressMask + 1, 1))};
-  Dac dac_;
-  Crtc crtc_;
-  Renderer renderer_{&memory_[kTextMemoryAddress], dac_, crtc_};
+  Vga vga_{options_.retrace_stuck};
   DotClock now_ = 0;
   DotClock next_frame_complete_ = FrameCompleteTime(0);
   DotClock next_sync_ = 0;
@@ -184,6 +225,8 @@ class Machine {
   std::function<void(DotClock)> sync_handler_;
   std::function<void(const PortAccess&)> port_observer_;
   std::function<void(uint8_t, const Registers&)> interrupt_observer_;
+  std::function<void(const UnmodelledCall&)> unmodelled_call_observer_;
+  UnmodelledCounts unmodelled_;
 };
 
 // Installs a machine for the platform functions while it lives.

@@ -12,10 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
 #include "player/errors.h"
-#include "player/port_trace.h"
+#include "player/intro_machine.h"
 #include "player/record/gif_recorder.h"
 #include "player/record/png_folder.h"
 #include "player/record/video_recorder.h"
@@ -97,31 +96,29 @@ class InterruptionGuard {
 };
 
 int RecordInto(Recorder& recorder, const Options& options) {
-  std::optional<PortTrace> trace;
-  if (!options.trace_path.empty()) trace.emplace(options.trace_path);
+  IntroMachine intro(options);
   Progress progress(options.record_path);
   const InterruptionGuard interruption;
 
-  Machine machine;
+  Machine& machine = intro.GetMachine();
   machine.ScheduleKeyPress(DotsFromSeconds(options.key_at_seconds), scan_code::kSpace);
   if (options.break_at_seconds) {
     machine.ScheduleCtrlBreak(DotsFromSeconds(*options.break_at_seconds));
   }
-  if (trace) machine.SetPortObserver([&trace](const PortAccess& access) { trace->Add(access); });
   machine.SetFrameSink([&](const Frame& frame) {
     interruption.Check();
     recorder.Write(frame);
     progress.Update(frame);
   });
 
-  const int exit_code = RunProgram(machine, &intro::IntroSequence);
+  const int exit_code = intro.Run();
 
   // The screen as the program left it, as the last frame.
   Frame still;
   machine.RenderStill(still);
   recorder.Write(still);
   recorder.Finish();
-  if (trace) trace->Finish();
+  intro.FinishTrace();
   return exit_code;
 }
 

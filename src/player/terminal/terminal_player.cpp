@@ -1,32 +1,25 @@
 #include "player/terminal/terminal_player.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
 #include "player/errors.h"
-#include "player/port_trace.h"
+#include "player/intro_machine.h"
 #include "player/terminal/frame_blend.h"
 #include "player/terminal/terminal.h"
 #include "player/terminal/terminal_screen.h"
 #include "player/terminal/terminal_signals.h"
+#include "player/wall_clock.h"
 
 namespace player {
 
 namespace {
 
 using namespace platform::emulated;
-using WallClock = std::chrono::steady_clock;
-using Dots = std::chrono::duration<int64_t, std::ratio<1, kDotClockHz>>;
 
-// Further behind the wall clock than this (the process was stopped, the terminal stalled),
-// the model picks up from now instead of racing to catch up.
-constexpr auto kLagLimit = std::chrono::milliseconds(100);
 constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 
 bool Fits(TerminalSize size) {
@@ -53,8 +46,11 @@ int CursorRow(const Frame& frame) {
 // its keys and signals between two steps of the machine.
 class TerminalRun {
  public:
-  TerminalRun(Terminal& terminal, Machine& machine)
-      : terminal_(terminal), machine_(machine), screen_(ColourModeOfTerminal()) {
+  TerminalRun(Terminal& terminal, IntroMachine& intro)
+      : terminal_(terminal),
+        intro_(intro),
+        machine_(intro.GetMachine()),
+        screen_(ColourModeOfTerminal()) {
     terminal_.BeginPlay();
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
     // The terminal shows cells and line colours, never the picture.
@@ -78,9 +74,8 @@ class TerminalRun {
   // cursor under its own.
   int Play() {
     input_seen_ = terminal_.PendingInput();
-    start_ =
-        WallClock::now() - std::chrono::duration_cast<WallClock::duration>(Dots(machine_.Now()));
-    const int exit_code = RunProgram(machine_, &intro::IntroSequence);
+    pacer_ = WallClockPacer(machine_.Now());
+    const int exit_code = intro_.Run();
     std::string farewell(kClearScreen);
     if (fits_) {
       Frame still;
@@ -102,12 +97,9 @@ class TerminalRun {
     frame_ended_ = false;
     for (;;) {
       TakeSignalsAndKeys();
-      const WallClock::time_point due =
-          start_ + std::chrono::duration_cast<WallClock::duration>(Dots(now));
-      const WallClock::time_point wall = WallClock::now();
-      if (wall - due > kLagLimit) start_ += wall - due;
-      if (due <= wall) return;
-      terminal_.Sleep(due - wall, input_seen_ == 0);
+      const WallClock::duration lead = pacer_.Lead(now);
+      if (lead <= WallClock::duration::zero()) return;
+      terminal_.Sleep(lead, input_seen_ == 0);
     }
   }
 
@@ -147,6 +139,7 @@ class TerminalRun {
   }
 
   Terminal& terminal_;
+  IntroMachine& intro_;
   Machine& machine_;
   FrameBlender blender_;
   TerminalScreen screen_;
@@ -154,7 +147,8 @@ class TerminalRun {
   bool fits_ = true;
   bool frame_ended_ = false;
   int input_seen_ = 0;
-  WallClock::time_point start_;
+  // Started afresh when the play begins.
+  WallClockPacer pacer_{0};
   std::string bytes_;
 };
 
@@ -174,19 +168,17 @@ int PlayInTerminal(const Options& options) {
       throw PlayerError("the terminal is " + SizeText(size.columns, size.rows) +
                         ", the intro needs at least " + SizeText(kTextColumns, kTextRows));
     }
-    std::optional<PortTrace> trace;
-    if (!options.trace_path.empty()) trace.emplace(options.trace_path);
-    Machine machine;
-    if (trace) machine.SetPortObserver([&trace](const PortAccess& access) { trace->Add(access); });
+    IntroMachine intro(options);
     try {
-      TerminalRun run(terminal, machine);
+      TerminalRun run(terminal, intro);
       exit_code = run.Play();
     } catch (const EndRequested& request) {
       end_signal = request.signal;
     }
-    if (trace && end_signal == 0) trace->Finish();
+    if (end_signal == 0) intro.FinishTrace();
   }
-  // Everything put back and the trace's partial file gone: now end as the signal would.
+  // With everything put back and the trace's partial file gone, the player now ends as the
+  // signal would have ended it.
   if (end_signal != 0) DieOfSignal(end_signal);
   return exit_code;
 }

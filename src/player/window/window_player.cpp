@@ -2,13 +2,12 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <optional>
 #include <thread>
 
-#include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
-#include "player/port_trace.h"
+#include "player/intro_machine.h"
+#include "player/wall_clock.h"
 #include "player/window/refresh_pacing.h"
 #include "player/window/window_display.h"
 #include "player/window/window_keymap.h"
@@ -18,16 +17,11 @@ namespace player {
 namespace {
 
 using namespace platform::emulated;
-using WallClock = std::chrono::steady_clock;
-using Dots = std::chrono::duration<int64_t, std::ratio<1, kDotClockHz>>;
 
 // Unwinds the intro out of RunProgram when the window is closed.
 struct WindowClosed {};
 
 constexpr uint8_t kExtendedPrefix = 0xE0;
-// Further behind the wall clock than this (the process was stopped, the window dragged),
-// the model picks up from now instead of racing to catch up.
-constexpr auto kLagLimit = std::chrono::milliseconds(100);
 
 // Runs the machine against the wall clock, shows its frames and feeds it the keyboard.
 // Between two frames the model runs ahead of the wall clock, by a frame at most; at the end
@@ -41,25 +35,19 @@ class RealTimeRun {
     machine_.SetFrameSink([this](const Frame& frame) {
       if (presenting_ && display_.Show(frame)) picture_waiting_ = true;
       // Whether the next frame is presented is known now, and only then is its picture drawn.
-      presenting_ = pacing_.Take(Due(frame.completed_at + kDotsPerFrame));
+      presenting_ = pacing_.Take(pacer_.Due(frame.completed_at + kDotsPerFrame));
       machine_.SetPixelsWanted(presenting_);
       frame_ended_ = true;
     });
   }
 
  private:
-  WallClock::time_point Due(DotClock at) const {
-    return start_ + std::chrono::duration_cast<WallClock::duration>(Dots(at));
-  }
-
   void Sync(DotClock now) {
     if (!frame_ended_) return;
-    const WallClock::time_point wall = WallClock::now();
-    const WallClock::time_point due = Due(now);
-    if (wall - due > kLagLimit) start_ += wall - due;
-    // Behind: the picture waits until the model is back in step.
-    if (due <= wall) return;
-    std::this_thread::sleep_until(due);
+    // When the model is behind, the picture waits until it is back in step.
+    const WallClock::duration lead = pacer_.Lead(now);
+    if (lead <= WallClock::duration::zero()) return;
+    std::this_thread::sleep_for(lead);
     frame_ended_ = false;
     HandleEvents();
     if (picture_waiting_) {
@@ -117,7 +105,7 @@ class RealTimeRun {
   Machine& machine_;
   WindowDisplay& display_;
   RefreshPacing pacing_;
-  WallClock::time_point start_ = WallClock::now();
+  WallClockPacer pacer_{machine_.Now()};
   bool presenting_ = true;
   bool frame_ended_ = false;
   bool picture_waiting_ = false;
@@ -127,15 +115,11 @@ class RealTimeRun {
 
 int PlayInSdlWindow(const Options& options) {
   WindowDisplay display(options.scale, options.fullscreen);
-  std::optional<PortTrace> trace;
-  if (!options.trace_path.empty()) trace.emplace(options.trace_path);
-
-  Machine machine;
-  if (trace) machine.SetPortObserver([&trace](const PortAccess& access) { trace->Add(access); });
-  RealTimeRun run(machine, display);
+  IntroMachine intro(options);
+  RealTimeRun run(intro.GetMachine(), display);
   try {
-    const int exit_code = RunProgram(machine, &intro::IntroSequence);
-    if (trace) trace->Finish();
+    const int exit_code = intro.Run();
+    intro.FinishTrace();
     return exit_code;
   } catch (const WindowClosed&) {
     return kExitWindowClosed;

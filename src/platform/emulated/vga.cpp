@@ -1,0 +1,148 @@
+#include "platform/emulated/vga.h"
+
+#include "platform/machine.h"
+#include "platform/vga_ports.h"
+
+namespace platform::emulated {
+
+uint8_t Vga::InputStatus(DotClock now) const {
+  uint8_t status = InVisiblePart(now) ? 0 : kStatusDisplayDisabled;
+  if (InVerticalRetrace(now) && !retrace_stuck_) status |= kStatusVerticalRetrace;
+  return status;
+}
+
+bool Vga::ReadPort(uint16_t port, DotClock now, uint8_t& value) {
+  switch (port) {
+    case kInputStatusPort:
+      value = InputStatus(now);
+      return true;
+    case kDacDataPort:
+      value = dac_.ReadData();
+      return true;
+    case kDacWriteIndexPort:
+      value = dac_.write_index;
+      return true;
+    case kCrtcIndexPort:
+    case kMonochromeCrtcIndexPort:
+      value = crtc_.index;
+      return true;
+    case kCrtcDataPort:
+    case kMonochromeCrtcDataPort:
+      return ReadCrtcRegister(value);
+    default:
+      return false;
+  }
+}
+
+bool Vga::WritePort(uint16_t port, uint8_t value, DotClock now) {
+  switch (port) {
+    case kDacReadIndexPort:
+      dac_.SetReadIndex(value);
+      return true;
+    case kDacWriteIndexPort:
+      dac_.SetWriteIndex(value);
+      return true;
+    case kDacDataPort:
+      if (dac_.WriteCompletesEntry()) {
+        CatchUp(now);
+        dac_.WriteData(value);
+        renderer_.PaletteChanged();
+      } else {
+        dac_.WriteData(value);
+      }
+      return true;
+    case kCrtcIndexPort:
+    case kMonochromeCrtcIndexPort:
+      crtc_.index = value;
+      return true;
+    case kCrtcDataPort:
+    case kMonochromeCrtcDataPort:
+      return WriteCrtcRegister(value, now);
+    default:
+      return false;
+  }
+}
+
+void Vga::WriteText(uint32_t offset, uint8_t value, DotClock now) {
+  if (text_[offset] == value) return;
+  CatchUp(now);
+  text_[offset] = value;
+  renderer_.TextChanged(offset);
+}
+
+bool Vga::ReadCrtcRegister(uint8_t& value) const {
+  using namespace crtc_register;
+  switch (crtc_.index) {
+    case kCursorStart:
+      value = crtc_.cursor_start;
+      return true;
+    case kCursorEnd:
+      value = crtc_.cursor_end;
+      return true;
+    case kStartAddressHigh:
+      value = High(crtc_.start_address);
+      return true;
+    case kStartAddressLow:
+      value = Low(crtc_.start_address);
+      return true;
+    case kCursorLocationHigh:
+      value = High(crtc_.cursor_location);
+      return true;
+    case kCursorLocationLow:
+      value = Low(crtc_.cursor_location);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Vga::WriteCrtcRegister(uint8_t value, DotClock now) {
+  using namespace crtc_register;
+  switch (crtc_.index) {
+    case kCursorStart:
+    case kCursorEnd: {
+      uint8_t& line = crtc_.index == kCursorStart ? crtc_.cursor_start : crtc_.cursor_end;
+      if (line != value) {
+        CatchUp(now);
+        line = value;
+        renderer_.LayoutChanged();
+      }
+      return true;
+    }
+    case kStartAddressHigh:
+      SetStartAddress(Word(value, Low(crtc_.start_address)), now);
+      return true;
+    case kStartAddressLow:
+      SetStartAddress(Word(High(crtc_.start_address), value), now);
+      return true;
+    case kCursorLocationHigh:
+      SetCursorLocation(Word(value, Low(crtc_.cursor_location)), now);
+      return true;
+    case kCursorLocationLow:
+      SetCursorLocation(Word(High(crtc_.cursor_location), value), now);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Vga::SetStartAddress(uint16_t address, DotClock now) {
+  if (address == crtc_.start_address) return;
+  CatchUp(now);
+  crtc_.start_address = address;
+  renderer_.LayoutChanged();
+}
+
+void Vga::SetCursorLocation(uint16_t location, DotClock now) {
+  if (location == crtc_.cursor_location) return;
+  CatchUp(now);
+  renderer_.CursorMoved(crtc_.cursor_location, location);
+  crtc_.cursor_location = location;
+}
+
+void Vga::RenderStill(Frame& still, DotClock now) {
+  CatchUp(now);
+  renderer_.RenderStill(still);
+}
+
+}  // namespace platform::emulated

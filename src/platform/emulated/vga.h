@@ -1,0 +1,69 @@
+// The model VGA: the DAC, the CRTC registers of the text display, the 32 KiB of text memory
+// at B800h, input status 1, and the renderer that draws them. Every access reaches the VGA
+// through the port and memory entry points below, the BIOS's as much as the program's.
+// Before an access changes anything the picture shows, the VGA lets the renderer draw every
+// dot the beam has passed with the state as it was; that catching up happens in one place,
+// CatchUp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/emulated/clock.h"
+#include "platform/emulated/crtc.h"
+#include "platform/emulated/dac.h"
+#include "platform/emulated/frame.h"
+#include "platform/emulated/renderer.h"
+
+namespace platform::emulated {
+
+class Vga {
+ public:
+  // Where text memory lies in the PC's address space.
+  static constexpr uint32_t kTextMemoryAddress = 0xB8000;
+
+  // With `retrace_stuck`, the status register never reports a vertical retrace, as on some
+  // broken displays.
+  explicit Vga(bool retrace_stuck) : retrace_stuck_(retrace_stuck) {}
+  Vga(const Vga&) = delete;
+  Vga& operator=(const Vga&) = delete;
+
+  // A port access at virtual time `now`. Each returns false, and changes nothing, for a
+  // port (or CRTC register) the model VGA does not have.
+  bool ReadPort(uint16_t port, DotClock now, uint8_t& value);
+  bool WritePort(uint16_t port, uint8_t value, DotClock now);
+  // Text memory, `offset` bytes from its start (below kTextMemoryBytes).
+  uint8_t ReadText(uint32_t offset) const { return text_[offset]; }
+  void WriteText(uint32_t offset, uint8_t value, DotClock now);
+
+  // The clock calls this when the beam has finished the visible part of a frame: the
+  // renderer completes the frame and hands it to the frame sink.
+  void FinishFrame(DotClock now) { CatchUp(now); }
+  void SetFrameSink(Renderer::FrameSink sink) { renderer_.SetFrameSink(std::move(sink)); }
+  // See Renderer::SetPixelsWanted.
+  void SetPixelsWanted(bool wanted) { renderer_.SetPixelsWanted(wanted); }
+  // The screen as it stands at `now`, drawn whole.
+  void RenderStill(Frame& still, DotClock now);
+
+  // State, for tests.
+  const Dac& GetDac() const { return dac_; }
+  const Crtc& GetCrtc() const { return crtc_; }
+  const uint8_t* TextMemory() const { return text_.data(); }
+
+ private:
+  // Draws what the beam has passed up to `now`, with the state as it was.
+  void CatchUp(DotClock now) { renderer_.CatchUp(now); }
+  uint8_t InputStatus(DotClock now) const;
+  bool ReadCrtcRegister(uint8_t& value) const;
+  bool WriteCrtcRegister(uint8_t value, DotClock now);
+  void SetStartAddress(uint16_t address, DotClock now);
+  void SetCursorLocation(uint16_t location, DotClock now);
+
+  bool retrace_stuck_;
+  Dac dac_;
+  Crtc crtc_;
+  std::array<uint8_t, kTextMemoryBytes> text_{};
+  Renderer renderer_{text_.data(), dac_, crtc_};
+};
+
+}  // namespace platform::emulated

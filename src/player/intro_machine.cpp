@@ -1,0 +1,34 @@
+#include "player/intro_machine.h"
+
+#include "intro/intro_sequence.h"
+
+namespace player {
+
+namespace {
+
+using namespace platform::emulated;
+
+MachineOptions Lenient() {
+  MachineOptions options;
+  options.strict = false;
+  return options;
+}
+
+}  // namespace
+
+IntroMachine::IntroMachine(const Options& options) : machine_(Lenient()) {
+  if (options.trace_path.empty()) return;
+  trace_.emplace(options.trace_path);
+  machine_.SetPortObserver([this](const PortAccess& access) { trace_->Add(access); });
+  machine_.SetUnmodelledCallObserver([this](const UnmodelledCall& call) { trace_->Add(call); });
+}
+
+int IntroMachine::Run() {
+  return RunProgram(machine_, &intro::IntroSequence);
+}
+
+void IntroMachine::FinishTrace() {
+  if (trace_) trace_->Finish();
+}
+
+}  // namespace player

@@ -1,0 +1,31 @@
+// The model PC a player runs the intro on, built the same way for the window, the terminal
+// and the recorders. It runs leniently: a port, interrupt or BIOS function the model does not
+// know is counted, and traced, instead of ending the show. With --trace, every port access
+// goes to the trace file, which the player puts in place when its own output is complete.
+#pragma once
+
+#include <optional>
+
+#include "platform/emulated/machine.h"
+#include "player/options.h"
+#include "player/port_trace.h"
+
+namespace player {
+
+class IntroMachine {
+ public:
+  // Throws UsageError when the trace file cannot be made.
+  explicit IntroMachine(const Options& options);
+
+  platform::emulated::Machine& GetMachine() { return machine_; }
+  // Runs the intro to its end; returns its exit code.
+  int Run();
+  // Puts the trace in place, if there is one; throws PlayerError if it cannot be written.
+  void FinishTrace();
+
+ private:
+  std::optional<PortTrace> trace_;
+  platform::emulated::Machine machine_;
+};
+
+}  // namespace player

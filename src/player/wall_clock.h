@@ -1,0 +1,32 @@
+// Virtual time run against the wall clock, as the real-time players run it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/emulated/clock.h"
+
+namespace player {
+
+using WallClock = std::chrono::steady_clock;
+// Dots of the VGA's pixel clock as a duration of the standard library.
+using Dots = std::chrono::duration<int64_t, std::ratio<1, platform::emulated::kDotClockHz>>;
+
+class WallClockPacer {
+ public:
+  // From now on, virtual time `now` is the present.
+  explicit WallClockPacer(platform::emulated::DotClock now);
+
+  // The moment of the wall clock at which virtual time `at` is due.
+  WallClock::time_point Due(platform::emulated::DotClock at) const;
+  // How far virtual time `now` is ahead of the wall clock: the time to wait when positive,
+  // none when the model is behind. When the model is more than a tenth of a second behind
+  // (the process was stopped, the window dragged, the terminal stalled), it picks up from
+  // the present instead of racing to catch up.
+  WallClock::duration Lead(platform::emulated::DotClock now);
+
+ private:
+  WallClock::time_point start_;
+};
+
+}  // namespace player
