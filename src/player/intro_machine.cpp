@@ -4,19 +4,9 @@
 
 namespace player {
 
-namespace {
-
 using namespace platform::emulated;
 
-MachineOptions Lenient() {
-  MachineOptions options;
-  options.strict = false;
-  return options;
-}
-
-}  // namespace
-
-IntroMachine::IntroMachine(const Options& options) : machine_(Lenient()) {
+IntroMachine::IntroMachine(const Options& options) : machine_(LenientOptions()) {
   if (options.trace_path.empty()) return;
   trace_.emplace(options.trace_path);
   machine_.SetPortObserver([this](const PortAccess& access) { trace_->Add(access); });

@@ -54,7 +54,8 @@ class PageRun {
 
   uint8_t* Picture() { return reinterpret_cast<uint8_t*>(picture_.data()); }
 
-  Machine machine;
+  // Lenient, as the players' machines are: what the model does not know is only counted.
+  Machine machine{LenientOptions()};
 
  private:
   void Show(const Frame& frame) {

@@ -39,6 +39,13 @@ struct MachineOptions {
   bool strict = true;
 };
 
+// The options of the players' machines, which run leniently.
+inline MachineOptions LenientOptions() {
+  MachineOptions options;
+  options.strict = false;
+  return options;
+}
+
 struct PortAccess {
   DotClock time = 0;
   uint16_t port = 0;
