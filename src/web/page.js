@@ -120,6 +120,7 @@ function keyEvent(event, down) {
 }
 
 async function play() {
+  if (running) return;
   ending.hidden = true;
   running = true;
   const args = testing ? [0, numberParam('key-at', 4), numberParam('break-at', -1)] : [1, -1, -1];
@@ -152,8 +153,14 @@ function toggleFullScreen() {
 addEventListener('keydown', (event) => keyEvent(event, true));
 addEventListener('keyup', (event) => keyEvent(event, false));
 canvas.addEventListener('dblclick', toggleFullScreen);
-document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
-document.getElementById('play-again').addEventListener('click', play);
+// A button keeps no focus, so that Space and Enter go to the PC, not to the button again.
+for (const [id, action] of [['full-screen', toggleFullScreen], ['play-again', play]]) {
+  const button = document.getElementById(id);
+  button.addEventListener('click', () => {
+    button.blur();
+    action();
+  });
+}
 
 createFlumox({ pictureReady, waitUntil }).then((module) => {
   flumox = module;
