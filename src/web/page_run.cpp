@@ -6,11 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
+#include "player/wall_clock.h"
 
 namespace {
 
@@ -26,16 +29,15 @@ EM_ASYNC_JS(void, WaitUntil, (double due_ms), { await Module.waitUntil(due_ms); 
 constexpr uint8_t kExtendedPrefix = 0xE0;
 // A key code from the page with this bit set is a grey key, sent after the 0E0h prefix.
 constexpr int kGreyKey = 0x100;
-// Further behind the browser's clock than this (the tab was hidden, the machine busy), the
-// model picks up from now instead of racing to catch up.
-constexpr double kLagLimitMs = 100;
 
 // One run of the intro. Between two frames the model runs ahead of the browser's clock, by a
-// frame at most; at the end of each it waits until the beam would have drawn it. Flat out,
-// it only lets the browser draw and take input between frames.
+// frame at most; at the end of each it waits until the beam would have drawn it, paced as
+// the native players are (the standard library's steady clock is performance.now() here).
+// Flat out, it only lets the browser draw and take input between frames.
 class PageRun {
  public:
-  explicit PageRun(bool paced) : paced_(paced) {
+  explicit PageRun(bool paced) {
+    if (paced) pacer_.emplace(machine.Now());
     machine.SetFrameSink([this](const Frame& frame) {
       Show(frame);
       frame_ended_ = true;
@@ -81,16 +83,14 @@ class PageRun {
     if (!frame_ended_) return;
     frame_ended_ = false;
     double due = 0;
-    if (paced_) {
-      const double wall = emscripten_get_now();
-      due = start_ms_ + SecondsFromDots(now) * 1000;
-      if (wall - due > kLagLimitMs) start_ms_ += wall - due;
+    if (pacer_) {
+      const std::chrono::duration<double, std::milli> lead = pacer_->Lead(now);
+      due = emscripten_get_now() + lead.count();
     }
     WaitUntil(due);
   }
 
-  bool paced_;
-  double start_ms_ = emscripten_get_now();
+  std::optional<player::WallClockPacer> pacer_;
   bool frame_ended_ = false;
   uint64_t pictures_shown_ = 0;
   std::vector<uint32_t> picture_ =
