@@ -40,8 +40,8 @@ void ScrollerTick() {
     SetTextColour(kMiddleColour);
     WriteText(SliceText(text, static_cast<int16_t>(ScrollPos + kEdgeWidth), kMiddleWidth));
     SetTextColour(kEdgeColour);
-    WriteText(SliceText(text, static_cast<int16_t>(ScrollPos + kEdgeWidth + kMiddleWidth),
-                        kEdgeWidth));
+    WriteText(
+        SliceText(text, static_cast<int16_t>(ScrollPos + kEdgeWidth + kMiddleWidth), kEdgeWidth));
     if (++ScrollPos > text.length + kBlankSteps) ScrollPos = 1;
   }
   ++FrameTick;

@@ -1,12 +1,14 @@
 #include "player/intro_machine.h"
 
 #include "intro/intro_sequence.h"
+#include "player/loader/intro_blocks_in_place.h"
 
 namespace player {
 
 using namespace platform::emulated;
 
-IntroMachine::IntroMachine(const Options& options) : machine_(LenientOptions()) {
+IntroMachine::IntroMachine(const Options& options)
+    : intro_blocks_(options.loader.intro_blocks), machine_(LenientOptions()) {
   if (options.trace_path.empty()) return;
   trace_.emplace(options.trace_path);
   machine_.SetPortObserver([this](const PortAccess& access) { trace_->Add(access); });
@@ -14,6 +16,7 @@ IntroMachine::IntroMachine(const Options& options) : machine_(LenientOptions()) 
 }
 
 int IntroMachine::Run() {
+  const loader::IntroBlocksInPlace blocks(intro_blocks_);
   return RunProgram(machine_, &intro::IntroSequence);
 }
 

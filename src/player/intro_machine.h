@@ -4,7 +4,9 @@
 // goes to the trace file, which the player puts in place when its own output is complete.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/emulated/machine.h"
 #include "player/options.h"
@@ -18,12 +20,14 @@ class IntroMachine {
   explicit IntroMachine(const Options& options);
 
   platform::emulated::Machine& GetMachine() { return machine_; }
-  // Runs the intro to its end; returns its exit code.
+  // Runs the intro to its end, with the blocks of art and words the options ask for;
+  // returns its exit code.
   int Run();
   // Puts the trace in place, if there is one; throws PlayerError if it cannot be written.
   void FinishTrace();
 
  private:
+  const std::vector<uint8_t>& intro_blocks_;
   std::optional<PortTrace> trace_;
   platform::emulated::Machine machine_;
 };

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "player/errors.h"
+#include "player/loader/own_loader.h"
 #include "player/options.h"
 #include "player/record/record.h"
 #include "player/terminal/terminal_player.h"
@@ -11,9 +12,10 @@
 int main(int argc, char** argv) {
   using namespace player;
   int exit_code = 0;
-  const std::optional<Options> options = ParseOptions(argc, argv, exit_code);
+  std::optional<Options> options = ParseOptions(argc, argv, exit_code);
   if (!options) return exit_code;
   try {
+    if (const std::optional<int> made = loader::PrepareOwnLoader(options->loader)) return *made;
     switch (options->output) {
       case Output::kRecord:
         return Record(*options);

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "player/loader/loader_options.h"
+
 namespace player {
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
@@ -38,6 +40,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
       ->type_name("N")
       ->check(CLI::Range(1, 8));
   app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen");
+  auto* make_com = loader::AddLoaderOptions(app, options.loader);
+  make_com->excludes(window_flag)->excludes(terminal_flag)->excludes(record);
   window_flag->excludes(terminal_flag);
   record->excludes(window_flag)->excludes(terminal_flag);
   key_at->needs(record);

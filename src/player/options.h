@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "player/loader/loader_options.h"
+
 namespace player {
 
 enum class Output { kAutomatic, kWindow, kTerminal, kRecord };
@@ -16,6 +18,7 @@ struct Options {
   std::string trace_path;
   int scale = 2;
   bool fullscreen = false;
+  loader::LoaderOptions loader;
 };
 
 // Exit codes of the player's own errors; the intro's are 0 and 255.

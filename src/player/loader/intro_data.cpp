@@ -33,7 +33,8 @@ std::array<std::string, assets::kCreditLineCount> ReadCredits(const std::string&
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (number > assets::kCreditLineCount) {
       if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines at the end
-      throw UsageError(path + ":" + std::to_string(number) + ": the credits are four lines at most");
+      throw UsageError(path + ":" + std::to_string(number) +
+                       ": the credits are four lines at most");
     }
     const std::string where = path + ":" + std::to_string(number);
     std::string encoded = EncodeCodePage437(line, where);
@@ -63,6 +64,26 @@ std::vector<uint8_t> EncodeBlocks(const IntroData& data) {
     bytes.insert(bytes.end(), data.credits[line].begin(), data.credits[line].end());
   }
   return bytes;
+}
+
+IntroData DecodeBlocks(const uint8_t* blocks) {
+  IntroData data;
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    data.logo[cell] = {blocks[assets::kLogoHeaderSize + cell * 2],
+                       blocks[assets::kLogoHeaderSize + cell * 2 + 1]};
+  }
+  const uint8_t* text = blocks + assets::kLogoBlockSize;
+  const size_t padding = assets::kMessageRunIn + assets::kMessageRunOut;
+  if (text[0] >= padding) {
+    const uint8_t* first = text + 1 + assets::kMessageRunIn;
+    data.message.assign(first, first + (text[0] - padding));
+  }
+  const uint8_t* line = text + 1 + text[0];
+  for (std::string& credit : data.credits) {
+    credit.assign(line + 2, line + 2 + line[1]);
+    line += 2 + line[1];
+  }
+  return data;
 }
 
 std::optional<size_t> BlocksEndingAt(std::span<const uint8_t> bytes, size_t start) {

@@ -21,7 +21,7 @@ constexpr std::array<uint8_t, assets::kCreditLineCount> kCreditRows = {1, 2, 4, 
 
 struct IntroData {
   Screen logo;
-  std::string message;                                     // code page 437
+  std::string message;                                        // code page 437
   std::array<std::string, assets::kCreditLineCount> credits;  // code page 437
 };
 
@@ -32,6 +32,8 @@ std::string MessageFromText(const std::string& utf8);
 std::array<std::string, assets::kCreditLineCount> ReadCredits(const std::string& path);
 
 std::vector<uint8_t> EncodeBlocks(const IntroData& data);
+// The data of blocks that EncodeBlocks wrote (or the build, which uses it).
+IntroData DecodeBlocks(const uint8_t* blocks);
 // The length of the blocks that start at `start`, if they are blocks of the intro's that
 // end exactly at the end of `bytes`.
 std::optional<size_t> BlocksEndingAt(std::span<const uint8_t> bytes, size_t start);

@@ -22,7 +22,8 @@ std::string Text(std::span<const uint8_t> record, size_t offset, size_t width) {
 
 uint32_t Little(std::span<const uint8_t> record, size_t offset, size_t width) {
   uint32_t value = 0;
-  for (size_t byte = 0; byte < width; ++byte) value |= uint32_t{record[offset + byte]} << (8 * byte);
+  for (size_t byte = 0; byte < width; ++byte)
+    value |= uint32_t{record[offset + byte]} << (8 * byte);
   return value;
 }
 

@@ -14,9 +14,9 @@ constexpr size_t kSauceRecordSize = 128;
 constexpr uint8_t kEndOfFile = 0x1A;
 
 struct Sauce {
-  std::string title;   // up to 35 characters, code page 437
-  std::string author;  // up to 20
-  std::string group;   // up to 20
+  std::string title;              // up to 35 characters, code page 437
+  std::string author;             // up to 20
+  std::string group;              // up to 20
   std::string date = "19960203";  // CCYYMMDD
   uint32_t file_size = 0;
   uint8_t data_type = 1;  // character

@@ -1,0 +1,30 @@
+// A DOS program of one's own: FLUMOX.COM as built, with other blocks and its SAUCE record
+// made anew. The blocks are the last thing of the program image, so a new program is the
+// image up to them, the new blocks, an end-of-file byte and the record.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "player/loader/intro_data.h"
+#include "player/loader/sauce.h"
+
+namespace player::loader {
+
+struct DosProgram {
+  std::span<const uint8_t> image;   // up to the blocks
+  std::span<const uint8_t> blocks;  // the program's own
+  Sauce sauce;
+};
+
+// The parts of a program file as the build makes it; throws PlayerError naming `path` when
+// the file is not one.
+DosProgram SplitDosProgram(std::span<const uint8_t> file, const std::string& path);
+
+// The new program file. Throws UsageError when the blocks do not fit their room.
+std::vector<uint8_t> RemadeDosProgram(const DosProgram& program, std::span<const uint8_t> blocks,
+                                      Sauce sauce);
+
+}  // namespace player::loader

@@ -1,0 +1,33 @@
+#include "player/loader/loader_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace player::loader {
+
+CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options) {
+  app.add_option("--art", options.art_path,
+                 "Another screen of art instead of the logo: BIN (.bin), XBin (.xb), ANSI (.ans, "
+                 ".asc) or the project's art source (.txt), 80x25, with or without SAUCE")
+      ->type_name("FILE");
+  app.add_option("--message", options.message, "The scroller's message instead of the default")
+      ->type_name("TEXT");
+  app.add_option("--credits", options.credits_path,
+                 "The credits instead of the default: up to four lines of text")
+      ->type_name("FILE");
+  auto* make_com = app.add_option("--make-com", options.make_com_path,
+                                  "Write a DOS program of the intro with that art and those words "
+                                  "instead of playing")
+                       ->type_name("OUT.COM");
+  for (auto [name, field, width] : {std::tuple{"--title", &options.title, 35},
+                                    {"--author", &options.author, 20},
+                                    {"--group", &options.group, 20}}) {
+    app.add_option(name, *field,
+                   "With --make-com: the program's SAUCE " + std::string(name + 2) + " (up to " +
+                       std::to_string(width) + " characters; default: the art's, else the intro's)")
+        ->type_name("TEXT")
+        ->needs(make_com);
+  }
+  return make_com;
+}
+
+}  // namespace player::loader

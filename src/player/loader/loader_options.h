@@ -1,0 +1,34 @@
+// The options that give the intro another screen of art and other words, or make a DOS
+// program of them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace player::loader {
+
+struct LoaderOptions {
+  std::string art_path;
+  std::optional<std::string> message;
+  std::string credits_path;
+  std::string make_com_path;
+  std::optional<std::string> title;
+  std::optional<std::string> author;
+  std::optional<std::string> group;
+
+  // The blocks the intro is to run with, made from the options above before it starts;
+  // empty for the program's own.
+  std::vector<uint8_t> intro_blocks;
+};
+
+// Adds the options to the command line; returns --make-com, which excludes playing.
+CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options);
+
+}  // namespace player::loader

@@ -1,0 +1,116 @@
+#include "player/loader/own_loader.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "player/errors.h"
+#include "player/loader/art_file.h"
+#include "player/loader/cp437_text.h"
+#include "player/loader/dos_program.h"
+#include "player/loader/intro_data.h"
+#include "player/loader/read_file.h"
+#include "player/output_file.h"
+
+namespace player::loader {
+
+namespace {
+
+// A COM file is one segment of 64 KiB at most.
+constexpr size_t kLargestProgram = 1 << 16;
+
+// FLUMOX.COM beside the program in the build tree, or where the install puts it.
+std::filesystem::path BuiltProgram() {
+  std::error_code failure;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
+  if (failure) throw PlayerError("cannot find the program's own folder: " + failure.message());
+  const std::filesystem::path folder = program.parent_path();
+  for (const std::filesystem::path& candidate :
+       {folder / "FLUMOX.COM", folder / ".." / "share" / "flumox96" / "FLUMOX.COM"}) {
+    if (std::filesystem::is_regular_file(candidate)) return candidate;
+  }
+  throw PlayerError("cannot find FLUMOX.COM beside " + program.string() +
+                    " or in ../share/flumox96/");
+}
+
+// A text field of the SAUCE record: the option's, else the art's record's, else the intro's.
+std::string SauceField(const std::optional<std::string>& option, const char* name, size_t width,
+                       const std::string* from_art, const std::string& intro) {
+  if (option) {
+    const std::string text = EncodeCodePage437(*option, name);
+    if (text.size() > width) {
+      throw UsageError(std::string(name) + ": " + std::to_string(text.size()) +
+                       " characters, at most " + std::to_string(width) + " fit");
+    }
+    return text;
+  }
+  if (from_art != nullptr && !from_art->empty()) return *from_art;
+  return intro;
+}
+
+bool IsDate(const std::string& text) {
+  if (text.size() != 8) return false;
+  for (const char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
+  const bool make_com = !options.make_com_path.empty();
+  if (!make_com && options.art_path.empty() && !options.message && options.credits_path.empty()) {
+    return std::nullopt;
+  }
+  // What is not given stays the intro's: the built program's blocks for a DOS program, the
+  // player's own for playing, which are the same.
+  std::vector<uint8_t> program_file;
+  std::optional<DosProgram> program;
+  std::filesystem::path program_path;
+  if (make_com) {
+    program_path = BuiltProgram();
+    program_file = ReadFileBytes(program_path.string(), kLargestProgram);
+    program = SplitDosProgram(program_file, program_path.string());
+  }
+  IntroData data = DecodeBlocks(program ? program->blocks.data() : assets::DefaultIntroBlocks);
+
+  std::optional<Sauce> art_sauce;
+  std::vector<std::string> warnings;
+  if (!options.art_path.empty()) {
+    Art art = ReadArtFile(options.art_path);
+    data.logo = art.screen;
+    art_sauce = std::move(art.sauce);
+    warnings = std::move(art.warnings);
+  }
+  if (options.message) data.message = MessageFromText(*options.message);
+  if (!options.credits_path.empty()) data.credits = ReadCredits(options.credits_path);
+  std::vector<uint8_t> blocks = EncodeBlocks(data);
+
+  if (!make_com) {
+    for (const std::string& warning : warnings)
+      std::fprintf(stderr, "flumox96: %s\n", warning.c_str());
+    options.intro_blocks = std::move(blocks);
+    return std::nullopt;
+  }
+  Sauce sauce = program->sauce;
+  sauce.title = SauceField(options.title, "--title", 35, art_sauce ? &art_sauce->title : nullptr,
+                           program->sauce.title);
+  sauce.author = SauceField(options.author, "--author", 20,
+                            art_sauce ? &art_sauce->author : nullptr, program->sauce.author);
+  sauce.group = SauceField(options.group, "--group", 20, art_sauce ? &art_sauce->group : nullptr,
+                           program->sauce.group);
+  if (art_sauce && IsDate(art_sauce->date)) sauce.date = art_sauce->date;
+  const std::vector<uint8_t> file = RemadeDosProgram(*program, blocks, sauce);
+  for (const std::string& warning : warnings)
+    std::fprintf(stderr, "flumox96: %s\n", warning.c_str());
+
+  OutputFile output(options.make_com_path);
+  if (std::fwrite(file.data(), 1, file.size(), output.Stream()) != file.size()) {
+    throw PlayerError("cannot write " + options.make_com_path);
+  }
+  output.Commit();
+  return 0;
+}
+
+}  // namespace player::loader

@@ -1,0 +1,24 @@
+#include "player/loader/read_file.h"
+
+#include <fstream>
+
+#include "player/errors.h"
+
+namespace player::loader {
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t largest) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw UsageError("cannot read " + path);
+  std::vector<uint8_t> bytes;
+  char buffer[65536];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+    bytes.insert(bytes.end(), buffer, buffer + file.gcount());
+    if (bytes.size() > largest) {
+      throw UsageError(path + ": too large (more than " + std::to_string(largest) + " bytes)");
+    }
+  }
+  if (file.bad()) throw UsageError("cannot read " + path);
+  return bytes;
+}
+
+}  // namespace player::loader

@@ -1,0 +1,13 @@
+// A whole input file as bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace player::loader {
+
+// Throws UsageError when the file cannot be read or is larger than `largest` bytes.
+std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t largest);
+
+}  // namespace player::loader
