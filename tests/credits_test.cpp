@@ -9,6 +9,8 @@
 #include "intro_blocks_view.h"
 #include "intro_run.h"
 #include "platform/bios_data_area.h"
+#include "player/loader/intro_blocks_in_place.h"
+#include "player/loader/intro_data.h"
 
 namespace {
 
@@ -37,29 +39,35 @@ std::vector<std::string> ExpectedRows(int step) {
   return rows;
 }
 
-TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
-  IntroRun run;
+struct Change {
+  DotClock time;
+  std::vector<std::string> rows;
+};
+
+// Rows 1 to 6 whenever they change after the mode set for the credits, from a run with a
+// key waiting from the start. The mode set and the clearing come in the same instant as
+// step 1, so changes[n] is step n.
+std::vector<Change> CreditSteps(IntroRun& run) {
   run.machine.ScheduleKeyPress(0, scan_code::kSpace);
   bool text_mode_set = false;
   run.machine.SetInterruptObserver([&](uint8_t number, const platform::Registers& registers) {
     if (number == 0x10 && registers.ax == 0x0003) text_mode_set = true;
   });
-  struct Change {
-    DotClock time;
-    std::vector<std::string> rows;
-  };
-  std::vector<Change> changes;
+  std::vector<Change> changes{Change{}};
   run.machine.SetSyncHandler([&](DotClock now) {
     if (!text_mode_set) return;
     std::vector<std::string> rows;
     for (int row = 1; row <= 6; ++row) rows.push_back(Row(run.machine, row));
-    if (changes.empty() || changes.back().rows != rows) changes.push_back({now, rows});
+    if (changes.size() == 1 || changes.back().rows != rows) changes.push_back({now, rows});
   });
-  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.Run(), 0);
+  return changes;
+}
 
-  // Steps 1 to 46 (step 47 shows what 46 showed); the mode set and the clearing come in
-  // the same instant as step 1. changes[n] is step n.
-  changes.insert(changes.begin(), Change{});
+TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
+  IntroRun run;
+  std::vector<Change> changes = CreditSteps(run);
+  // Steps 1 to 46; step 47 shows what 46 showed.
   ASSERT_EQ(changes.size(), 47u);
   for (int step : {1, 2, 3, 5, 46})
     EXPECT_EQ(changes[step].rows, ExpectedRows(step)) << "step " << step;
@@ -82,6 +90,29 @@ TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
   EXPECT_EQ(run.machine.BiosWord(platform::bios_data::kCursorPositions), platform::Word(5, 0));
   EXPECT_TRUE(run.machine.GetCrtc().CursorEnabled());
   EXPECT_EQ(run.machine.BiosWord(platform::bios_data::kCursorShape), 0x0607);
+}
+
+TEST(Credits, OtherLinesRollInForTheLongestLinesLength) {
+  player::loader::IntroData data = player::loader::DecodeBlocks(assets::DefaultIntroBlocks);
+  data.credits = {"Short", "", "The longest of these lines", "Mid-length line"};
+  const std::vector<uint8_t> blocks = player::loader::EncodeBlocks(data);
+  const player::loader::IntroBlocksInPlace in_place(blocks);
+  IntroRun run;
+  const std::vector<Change> changes = CreditSteps(run);
+  // 26 steps, the last two alike; each line shows its own last n + 1 characters, whole
+  // from its own next-to-last step on.
+  ASSERT_EQ(changes.size(), 26u);
+  for (const int step : {1, 4, 14, 25}) {
+    std::vector<std::string> rows(6, std::string(80, ' '));
+    for (size_t line = 0; line < 4; ++line) {
+      const std::string& text = data.credits[line];
+      const std::string shown =
+          static_cast<size_t>(step) + 1 >= text.size() ? text : text.substr(text.size() - step - 1);
+      rows[player::loader::kCreditRows[line] - 1].replace(0, shown.size(), shown);
+    }
+    EXPECT_EQ(changes[step].rows, rows) << "step " << step;
+  }
+  EXPECT_NEAR(SecondsFromDots(run.machine.Now() - changes[25].time), 0.060 + 1.0, 0.003);
 }
 
 TEST(Credits, CreditLinesAreFortySevenCharactersWithAReservedAddress) {

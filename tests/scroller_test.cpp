@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "intro_blocks_view.h"
 #include "platform/console.h"
 #include "platform/emulated/machine.h"
+#include "player/loader/intro_blocks_in_place.h"
+#include "player/loader/intro_data.h"
 
 namespace {
 
@@ -115,6 +118,37 @@ TEST_F(ScrollerTest, DrawsInEveryThirdTickAndWrapsAfter259) {
   EXPECT_EQ(intro::ScrollPos, 259);
   for (int tick = 0; tick < 3; ++tick) Tick();
   EXPECT_EQ(intro::ScrollPos, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Blocks with another message and otherwise the intro's own.
+std::vector<uint8_t> BlocksWithMessage(const std::string& message) {
+  player::loader::IntroData data = player::loader::DecodeBlocks(assets::DefaultIntroBlocks);
+  data.message = message;
+  return player::loader::EncodeBlocks(data);
+}
+
+TEST_F(ScrollerTest, AnotherMessageRunsOverItsOwnLengthAndWrapsAsTheDefaultDoes) {
+  const std::vector<uint8_t> blocks = BlocksWithMessage("Our own words");
+  const player::loader::IntroBlocksInPlace in_place(blocks);
+  // 65 blank columns, the 13 characters, 9 blank: 87; then the 72 blank steps.
+  const std::string frame_left(7, '#'), frame_right(7, '#');
+  DrawAt(1);
+  EXPECT_EQ(Window(), frame_left + std::string(65, ' ') + "O" + frame_right);
+  SetUp();
+  DrawAt(66);
+  EXPECT_EQ(Window(), frame_left + "Our own words" + std::string(9, ' ') + std::string(44, '#') +
+                          frame_right);
+  SetUp();
+  DrawAt(88);
+  EXPECT_EQ(Window(), std::string(80, '#')) << "past the text, nothing is written";
+  DrawAt(159);
+  EXPECT_EQ(intro::ScrollPos, 1);
+  DrawAt(158);
+  EXPECT_EQ(intro::ScrollPos, 159);
 }
 
 }  // namespace

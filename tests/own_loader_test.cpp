@@ -1,0 +1,197 @@
+// flumox96 with art and words of one's own, from the outside: recordings that show them,
+// DOS programs made with them, and bad input refused with nothing written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "intro/intro_sequence.h"
+#include "picture.h"
+#include "platform/emulated/machine.h"
+#include "player/loader/dos_program.h"
+#include "player/loader/intro_blocks_in_place.h"
+#include "player/loader/intro_data.h"
+
+namespace {
+
+using namespace player::loader;
+using testing_support::Finished;
+using testing_support::TemporaryFolder;
+
+Finished RunPlayer(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{FLUMOX96_PATH};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return testing_support::RunToEnd(command);
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Art whose cells all differ from the logo's: a checker of shades and letters in colours on
+// black and on backgrounds, the frame of row 20 left for the scroller.
+IntroData OwnData() {
+  IntroData data = DecodeBlocks(assets::DefaultIntroBlocks);
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    const int row = cell / kColumns, column = cell % kColumns;
+    const bool shade = (row + column) % 2 == 0;
+    data.logo[cell] = {static_cast<uint8_t>(shade ? 0xB1 : 'a' + (cell % 26)),
+                       static_cast<uint8_t>(row < 10 ? (row % 7 + 1) << 4 | 0x0F : 1 + cell % 15)};
+  }
+  data.message = "Our own loader, our own words";
+  data.credits = {"Art by someone else", "", "Words by us", "Greetings to all"};
+  return data;
+}
+
+std::vector<uint8_t> BinFile(const Screen& screen) {
+  std::vector<uint8_t> bytes;
+  for (const Cell& cell : screen) bytes.insert(bytes.end(), {cell.character, cell.attribute});
+  return bytes;
+}
+
+void WriteCredits(const std::string& path, const IntroData& data) {
+  std::ofstream file(path);
+  for (const std::string& line : data.credits) file << line << "\n";
+}
+
+std::string FrameFile(const std::string& folder, int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%05d.png", index);
+  return folder + name;
+}
+
+// Columns `first` to `first + count - 1` (from 0) of a row (from 0) of a frame's text.
+std::string TextOf(const platform::emulated::Frame& frame, int row, int first, size_t count) {
+  std::string text;
+  for (size_t column = first; column < first + count; ++column) {
+    text += static_cast<char>(frame.cells[(row * kColumns + column) * 2]);
+  }
+  return text;
+}
+
+class OwnLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes(art_, BinFile(data_.logo));
+    WriteCredits(credits_, data_);
+  }
+  TemporaryFolder folder_;
+  const IntroData data_ = OwnData();
+  const std::string art_ = folder_ / "art.bin";
+  const std::string credits_ = folder_ / "credits.txt";
+};
+
+// The recording is the model PC's run with the blocks in place, frame for frame, and the
+// model's text memory holds the art, the message and the credits.
+TEST_F(OwnLoaderTest, RecordedFramesShowTheArtTheMessageAndTheCredits) {
+  const std::string frames = folder_ / "frames/";
+  const Finished result = RunPlayer({"--art", art_, "--message", data_.message, "--credits",
+                                     credits_, "--record", frames, "--key-at", "8"});
+  ASSERT_EQ(result.exit_code, 0) << result.error;
+
+  const std::vector<uint8_t> blocks = EncodeBlocks(data_);
+  const IntroBlocksInPlace in_place(blocks);
+  platform::emulated::Machine machine;
+  machine.ScheduleKeyPress(platform::emulated::DotsFromSeconds(8),
+                           platform::emulated::scan_code::kSpace);
+  std::vector<platform::emulated::Frame> kept;
+  int index = 0;
+  bool message_whole = false;
+  machine.SetFrameSink([&](const platform::emulated::Frame& frame) {
+    // A frame of the main display before the scroller reaches the message, and those where
+    // the message stands at column 8.
+    const bool whole = TextOf(frame, 19, 7, data_.message.size()) == data_.message;
+    if (index == 80 || (whole && !message_whole)) kept.push_back(frame);
+    message_whole |= whole;
+    if (index == 80 || whole) {
+      EXPECT_EQ(testing_support::ReadPng(FrameFile(frames, index)).pixels, frame.pixels)
+          << "frame " << index;
+    }
+    ++index;
+  });
+  ASSERT_EQ(platform::emulated::RunProgram(machine, &intro::IntroSequence), 0);
+  EXPECT_TRUE(message_whole) << "the message never stood whole in the window";
+  ASSERT_FALSE(kept.empty());
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    if (cell / kColumns == 19) continue;  // the scroller's row
+    ASSERT_EQ(kept[0].cells[cell * 2], data_.logo[cell].character) << cell;
+    ASSERT_EQ(kept[0].cells[cell * 2 + 1], data_.logo[cell].attribute) << cell;
+  }
+  platform::emulated::Frame still;
+  machine.RenderStill(still);
+  EXPECT_EQ(testing_support::ReadPng(FrameFile(frames, index)).pixels, still.pixels);
+  for (size_t line = 0; line < data_.credits.size(); ++line) {
+    EXPECT_EQ(TextOf(still, kCreditRows[line] - 1, 0, data_.credits[line].size()),
+              data_.credits[line]);
+  }
+}
+
+TEST_F(OwnLoaderTest, MakeComWritesTheBuiltProgramWithTheNewBlocksAndRecord) {
+  // With nothing of one's own, the program as built, byte for byte.
+  const std::string same = folder_ / "SAME.COM";
+  ASSERT_EQ(RunPlayer({"--make-com", same}).exit_code, 0);
+  const std::vector<uint8_t> built = ReadBytes(FLUMOX_COM_PATH);
+  EXPECT_EQ(ReadBytes(same), built);
+
+  const std::string own = folder_ / "OWN.COM";
+  const Finished result =
+      RunPlayer({"--make-com", own, "--art", art_, "--message", data_.message, "--credits",
+                 credits_, "--title", "Our own loader", "--group", "Us"});
+  ASSERT_EQ(result.exit_code, 0) << result.error;
+  const std::vector<uint8_t> file = ReadBytes(own);
+  const DosProgram original = SplitDosProgram(built, FLUMOX_COM_PATH);
+  const DosProgram program = SplitDosProgram(file, own);
+  EXPECT_TRUE(std::equal(program.image.begin(), program.image.end(), original.image.begin(),
+                         original.image.end()))
+      << "the code and data before the blocks are the built program's";
+  EXPECT_EQ(std::vector<uint8_t>(program.blocks.begin(), program.blocks.end()),
+            EncodeBlocks(data_));
+  EXPECT_EQ(program.sauce.title, "Our own loader");
+  EXPECT_EQ(program.sauce.author, original.sauce.author);
+  EXPECT_EQ(program.sauce.group, "Us");
+  EXPECT_EQ(program.sauce.file_size, file.size() - 129);
+  EXPECT_EQ(file[file.size() - 129], 0x1A);
+}
+
+TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNothing) {
+  WriteBytes(folder_ / "short.bin", std::vector<uint8_t>(1000, 0x20));
+  std::ofstream(folder_ / "bad.ans") << "\x1B[6n";
+  std::ofstream(folder_ / "five.txt") << "1\n2\n3\n4\n5\n";
+  const std::string out = folder_ / "OUT.COM";
+  const std::string frames = folder_ / "frames/";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string says;
+  } cases[] = {
+      {{"--make-com", out, "--art", folder_ / "short.bin"}, folder_ / "short.bin: 1000 bytes"},
+      {{"--record", frames, "--art", folder_ / "bad.ans"}, folder_ / "bad.ans: offset 0"},
+      {{"--make-com", out, "--art", folder_ / "missing.xb"},
+       "cannot read " + folder_ / "missing.xb"},
+      {{"--record", frames, "--credits", folder_ / "five.txt"}, folder_ / "five.txt:5"},
+      {{"--make-com", out, "--message", std::string(182, 'x')}, "--message: 182 characters"},
+      {{"--make-com", out, "--message", "5 €"}, "--message, character 3"},
+      {{"--make-com", out, "--title", std::string(36, 't')}, "--title: 36 characters"},
+      {{"--make-com", out, "--record", frames}, "excludes"},
+  };
+  for (const auto& c : cases) {
+    const Finished result = RunPlayer(c.arguments);
+    EXPECT_EQ(result.exit_code, 2) << c.says;
+    EXPECT_EQ(std::count(result.error.begin(), result.error.end(), '\n'), 1) << result.error;
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
+  }
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"art.bin", "bad.ans", "credits.txt",
+                                                       "five.txt", "short.bin"}));
+}
+
+}  // namespace
