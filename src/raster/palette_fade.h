@@ -8,6 +8,8 @@ namespace raster {
 
 constexpr int kPaletteBytes = 256 * 3;
 
+// Holds the palette as the intro captured it at start, red, green and blue of each entry;
+// SetPaletteLevel shows it scaled.
 extern uint8_t SavedPalette[kPaletteBytes];
 
 void CapturePalette(uint8_t (&buffer)[kPaletteBytes]);

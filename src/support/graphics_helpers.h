@@ -1,5 +1,7 @@
-// The graphics helpers unit: the wait for the display's vertical retrace, with its tables
-// for a 320x200 one-byte-per-pixel screen and the BIOS mode and font information.
+// Waits on the display's status register, which the raster output uses to keep in step
+// with the beam. The start-up also fills in what a program drawing on a 320x200 screen of
+// one byte a pixel would need (its address, the offset of each row, a ROM font and the
+// video mode): the intro draws no graphics, so only the tests read those variables.
 #pragma once
 
 #include <stdint.h>
@@ -12,11 +14,17 @@ struct FarAddress {
   uint16_t segment = 0;
 };
 
+// Holds the address of the 320x200 graphics memory, A000:0000.
 extern FarAddress FrameBuffer;
+// Holds the address of the ROM font LoadRomFont asked the BIOS for last.
 extern FarAddress RomFont;
+// Holds the video mode the start-up found, in the form ReadVideoMode returns.
 extern uint16_t SavedVideoMode;
+// Holds the font number LoadRomFont asked the BIOS for last (3 for the 8x8 font).
 extern uint8_t RomFontSelector;
+// Holds the segment of FrameBuffer.
 extern uint16_t FrameSegment;
+// Holds the byte offset of each of the 200 rows of the graphics screen: 320 times the row.
 extern uint16_t RowOffset[200];
 
 void GraphicsHelpersInit();

@@ -1,5 +1,6 @@
-// Cosine and sine over 256 angle steps, as scaled integers and as reals, for callers of the
-// unit; computed once at start-up.
+// Cosine and sine over 256 angle steps, as scaled integers and as reals, computed once at
+// start-up with the six-byte real. The intro computes its bars' wave on its own and reads
+// none of these tables: they are the start-up's work, which only the tests read.
 #pragma once
 
 #include <stdint.h>
@@ -10,12 +11,16 @@ namespace support {
 
 constexpr uint16_t TrigScale = 128;
 
-// -TrigScale * cos and sin of b * pi / 128: one whole turn over 256 entries.
+// Entry b holds -TrigScale times the cosine of b * pi / 128, rounded: one whole turn over the
+// 256 entries.
 extern int16_t IntCosTable[256];
+// Entry b holds -TrigScale times the sine of b * pi / 128, rounded.
 extern int16_t IntSinTable[256];
-// cos and sin of b / RealAngleDivisor(): one turn over 255 entries.
+// Entry b holds the cosine of b / RealAngleDivisor(): one turn over 255 entries.
 extern SixByteReal RealCosTable[256];
+// Entry b holds the sine of b / RealAngleDivisor().
 extern SixByteReal RealSinTable[256];
+// Two work areas of 202 bytes that the start-up clears and nothing else uses.
 extern uint8_t TrigArrayA[202];
 extern uint8_t TrigArrayB[202];
 
