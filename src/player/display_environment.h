@@ -6,10 +6,10 @@
 
 namespace player {
 
-// True when the variable is set and not empty.
+// Returns true when the variable is set and not empty.
 bool VariableSet(const char* variable);
 bool DisplayNamed();
-// "DISPLAY=:0 WAYLAND_DISPLAY=wayland-0", for messages.
+// Returns the displays named, as "DISPLAY=:0 WAYLAND_DISPLAY=wayland-0", for messages.
 std::string DisplaysNamed();
 
 }  // namespace player

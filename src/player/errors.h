@@ -5,12 +5,12 @@
 
 namespace player {
 
-// Bad input on the command line (exit code 2).
+// Thrown for bad input on the command line (exit code 2).
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Anything else that stops the player (exit code 1).
+// Thrown for anything else that stops the player (exit code 1).
 struct PlayerError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

@@ -1,5 +1,5 @@
-// A file that appears whole or not at all: written under a temporary name beside its
-// destination and renamed into place when complete.
+// A file that appears whole or not at all: it is written under a temporary name beside its
+// destination and renamed into place when it is complete.
 #pragma once
 
 #include <cstdio>

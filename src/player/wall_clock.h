@@ -1,4 +1,4 @@
-// Virtual time run against the wall clock, as the real-time players run it.
+// Runs virtual time against the wall clock, for the real-time players.
 #pragma once
 
 #include <chrono>
@@ -17,10 +17,10 @@ class WallClockPacer {
   // From now on, virtual time `now` is the present.
   explicit WallClockPacer(platform::emulated::DotClock now);
 
-  // The moment of the wall clock at which virtual time `at` is due.
+  // Returns the moment of the wall clock at which virtual time `at` is due.
   WallClock::time_point Due(platform::emulated::DotClock at) const;
-  // How far virtual time `now` is ahead of the wall clock: the time to wait when positive,
-  // none when the model is behind. When the model is more than a tenth of a second behind
+  // Returns how far virtual time `now` is ahead of the wall clock: the time to wait when
+  // positive, none when the model is behind. When the model is more than a tenth of a second behind
   // (the process was stopped, the window dragged, the terminal stalled), it picks up from
   // the present instead of racing to catch up.
   WallClock::duration Lead(platform::emulated::DotClock now);

@@ -32,7 +32,8 @@ constexpr GifColorType Colour(uint32_t pixel) {
           static_cast<GifByteType>(pixel)};
 }
 
-// Over 256 colours (the bars' shades with the text's): a median cut of them.
+// Reduces a frame of more than 256 colours (the bars' shades with the text's) to 256 by a
+// median cut.
 IndexedImage Quantise(const std::vector<uint32_t>& pixels) {
   std::vector<GifByteType> red(pixels.size()), green(pixels.size()), blue(pixels.size());
   for (size_t at = 0; at < pixels.size(); ++at) {
@@ -51,7 +52,7 @@ IndexedImage Quantise(const std::vector<uint32_t>& pixels) {
   return image;
 }
 
-// The frame's own colours when it has at most 256.
+// Returns the frame's own colours when it has at most 256.
 IndexedImage Index(const std::vector<uint32_t>& pixels) {
   IndexedImage image{std::vector<GifByteType>(pixels.size()), {}};
   std::unordered_map<uint32_t, GifByteType> indices;
@@ -80,7 +81,7 @@ GifRecorder::GifRecorder(const std::string& path) : path_(path), file_(path) {
   gif_ = EGifOpen(this, &GifRecorder::WriteToFile, &error);
   if (gif_ == nullptr) throw PlayerError("cannot write " + path_ + ": " + GifErrorString(error));
   EGifSetGifVersion(gif_, true);
-  // Played over and over, as an animated picture is looked at.
+  // The GIF plays over and over, as animated pictures are looked at.
   static const GifByteType kApplication[] = "NETSCAPE2.0";
   static const GifByteType kLoopForever[] = {1, 0, 0};
   if (EGifPutScreenDesc(gif_, Frame::kWidth, Frame::kHeight, 8, 0, nullptr) != GIF_OK ||
@@ -108,8 +109,8 @@ void GifRecorder::Write(const Frame& frame) {
   const uint64_t start = Centiseconds(frames_++);
   if (!pending_.empty()) {
     Image& last = pending_.back();
-    // Too soon for an image of its own: it takes the place of the one before. A frame
-    // like the one before only lengthens it.
+    // A frame that comes too soon for an image of its own takes the place of the one
+    // before. A frame like the one before only lengthens it.
     if (start - last.start < kShortestDelay) {
       last.pixels = frame.pixels;
       return;

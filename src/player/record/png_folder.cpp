@@ -25,7 +25,7 @@ constexpr size_t kReasonSize = 256;
 
 void Warned(png_structp, png_const_charp) {}
 
-// Straight from the frame's rows: a 0x00RRGGBB word lies in memory as blue, green, red and
+// Writes straight from the frame's rows: a 0x00RRGGBB word lies in memory as blue, green, red and
 // a filler byte, which libpng takes as it is. Fills `reason` when it fails.
 bool WriteRows(std::FILE* stream, const Frame& frame, char* reason) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, reason, Failed, Warned);
@@ -43,7 +43,8 @@ bool WriteRows(std::FILE* stream, const Frame& frame, char* reason) {
   png_set_IHDR(png, info, Frame::kWidth, Frame::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-  // Quick to write, as there are thousands: no filters, light compression.
+  // There are thousands of files, so they are written quickly: no filters and light
+  // compression.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 3);
   png_write_info(png, info);

@@ -30,7 +30,7 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The extension of the file name, in lower case, without the dot.
+// Returns the extension of the file name, in lower case, without the dot.
 std::string Extension(const std::string& path) {
   const size_t dot = path.find_last_of("./");
   if (dot == std::string::npos || path[dot] != '.') return "";
@@ -40,7 +40,7 @@ std::string Extension(const std::string& path) {
   return extension;
 }
 
-// How far the recording has got, in virtual time, on a terminal's last line.
+// Shows how far the recording has got, in virtual time, on the terminal's last line.
 class Progress {
  public:
   explicit Progress(const std::string& path) : path_(path), shown_(isatty(STDERR_FILENO)) {}
@@ -113,7 +113,7 @@ int RecordInto(Recorder& recorder, const Options& options) {
 
   const int exit_code = intro.Run();
 
-  // The screen as the program left it, as the last frame.
+  // The last frame is the screen as the program left it.
   Frame still;
   machine.RenderStill(still);
   recorder.Write(still);
@@ -122,7 +122,7 @@ int RecordInto(Recorder& recorder, const Options& options) {
   return exit_code;
 }
 
-// The recorder the path asks for: a folder, or a file whose extension names its format.
+// Makes the recorder the path asks for: a folder, or a file whose extension names its format.
 std::unique_ptr<Recorder> RecorderFor(const std::string& path) {
   if (path.ends_with('/') || IsFolder(path)) return std::make_unique<PngFolder>(path);
   const std::string extension = Extension(path);

@@ -1,4 +1,5 @@
-// Recording: the intro run flat out in virtual time, its frames written as they complete.
+// Records the intro: it runs flat out in virtual time, and its frames are written as they
+// complete.
 #pragma once
 
 #include "player/options.h"

@@ -19,7 +19,7 @@ namespace {
 
 using namespace platform::emulated;
 
-// The dot clock over the dots of a frame: 70.086 Hz, exactly.
+// The frame rate is the dot clock over the dots of a frame: 70.086 Hz, exactly.
 const std::string kFrameRate = std::to_string(kDotClockHz) + "/" + std::to_string(kDotsPerFrame);
 
 std::vector<std::string> EncoderArguments(VideoFormat format) {
@@ -117,7 +117,8 @@ VideoRecorder::VideoRecorder(const std::string& path, VideoFormat format)
 
 VideoRecorder::~VideoRecorder() {
   if (ffmpeg_ > 0) {
-    // Stopped before the end: ffmpeg goes, and the unfinished file with it.
+    // When the recording stops before the end, ffmpeg is ended and the unfinished file goes
+    // with it.
     kill(ffmpeg_, SIGTERM);
     WaitForFfmpeg();
   }

@@ -18,7 +18,7 @@ namespace player {
 
 enum class VideoFormat { kMp4, kWebm, kMatroska };
 
-// The format a file name's extension (lower case, without the dot) asks for.
+// Returns the format a file name's extension (lower case, without the dot) asks for.
 std::optional<VideoFormat> VideoFormatFor(std::string_view extension);
 
 class VideoRecorder : public Recorder {

@@ -1,7 +1,7 @@
-// Display frames coalesced in pairs. In its main display the intro's frame loop takes two
-// display frames, drawing the bars in one and none in the other; a screen at 70 Hz shows
-// that as bars at half strength, which is what a terminal shows in turn, at 35 Hz and with
-// half the bytes.
+// Blends display frames in pairs. In its main display the intro's frame loop takes two
+// display frames, drawing the bars in one and none in the other. A screen at 70 Hz shows
+// that as bars at half strength, and the terminal shows the same, at 35 Hz and with half
+// the bytes.
 #pragma once
 
 #include "platform/emulated/frame.h"
@@ -10,9 +10,9 @@ namespace player {
 
 class FrameBlender {
  public:
-  // Every second frame, the blend of it and the frame before: the cells of the later and
-  // each colour of each scan line the mean of the two. Null in between. The pixels are left
-  // out: the terminal needs none.
+  // Returns, at every second frame, the blend of it and the frame before: the cells are the
+  // later frame's, and each colour of each scan line is the mean of the two. In between it
+  // returns null. The blend has no pixels, because the terminal needs none.
   const platform::emulated::Frame* Add(const platform::emulated::Frame& frame);
 
  private:

@@ -45,8 +45,8 @@ TerminalSize Terminal::Size() const {
 }
 
 void Terminal::BeginPlay() {
-  // Still playing after an outside stop: the settings saved at the start stay the ones to
-  // come back to.
+  // When play is continued after an outside stop, the settings saved at the start stay the
+  // ones to come back to.
   if (!playing_ && tcgetattr(descriptor_, &saved_) != 0) {
     throw PlayerError("cannot read the terminal's settings: " + Reason());
   }
@@ -103,7 +103,7 @@ void Terminal::EndPlay(std::string_view farewell) {
       break;
     }
   }
-  // TCSANOW: TCSAFLUSH would throw away the key that ended the show.
+  // TCSANOW, because TCSAFLUSH would throw away the key that ended the show.
   tcsetattr(descriptor_, TCSANOW, &saved_);
 }
 

@@ -37,7 +37,8 @@ ColourMode ColourModeOfTerminal() {
                                                               : ColourMode::kPalette256;
 }
 
-// The row of the display the cursor is on, from 0; the nearest row when it is off the page.
+// Returns the row of the display the cursor is on, from 0, or the nearest row when the
+// cursor is off the page.
 int CursorRow(const Frame& frame) {
   return std::clamp(frame.cursor_cell / kTextColumns, 0, kTextRows - 1);
 }
@@ -61,7 +62,8 @@ class TerminalRun {
     });
   }
 
-  // Any way out but the end of Play: the cursor under the picture for what comes next.
+  // On any way out but the end of Play, the cursor goes under the picture for whatever comes
+  // next.
   ~TerminalRun() {
     machine_.SetSyncHandler({});
     machine_.SetFrameSink({});
@@ -111,13 +113,14 @@ class TerminalRun {
       StopAsSuspended();
     }
     if (signals_.TakeContinued()) {
-      // The shell may have had the terminal meanwhile: modes, picture and keys afresh.
+      // The shell may have had the terminal meanwhile, so the modes, the picture and the
+      // count of typed keys are all taken afresh.
       terminal_.BeginPlay();
       CheckSize();
       input_seen_ = terminal_.PendingInput();
     }
     if (signals_.TakeResize()) CheckSize();
-    // A key is looked at, never read: it stays for the shell after the show.
+    // A key is looked at but never read, so that it stays for the shell after the show.
     const int pending = terminal_.PendingInput();
     if (pending > input_seen_) machine_.PressKey(scan_code::kSpace);
     input_seen_ = pending;

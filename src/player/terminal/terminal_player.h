@@ -1,4 +1,4 @@
-// Real-time play in the terminal the player was started from.
+// Plays the intro in real time in the terminal the player was started from.
 #pragma once
 
 #include "player/options.h"

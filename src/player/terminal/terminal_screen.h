@@ -1,5 +1,6 @@
-// The model PC's display as a terminal shows it: one terminal cell per text cell at the
-// top left, colours as SGR escapes, and after the first frame only the cells that changed.
+// Shows the model PC's display in a terminal: one terminal cell for each text cell, from the
+// top left, with colours as SGR escapes. After the first frame it writes only the cells
+// that changed.
 #pragma once
 
 #include <array>
@@ -16,10 +17,10 @@ enum class ColourMode { kTrueColour, kPalette256 };
 // A colour as the terminal is told it: 0xRRGGBB in true colour, an xterm palette index
 // in 256 colours.
 using TerminalColour = uint32_t;
-// The foreground of a cell that shows none.
+// The foreground of a cell that shows no foreground.
 constexpr TerminalColour kNoColour = 0xFFFFFFFF;
 
-// What one terminal cell shows.
+// What one terminal cell shows: a glyph in two colours.
 struct CellLook {
   char32_t glyph = U' ';
   TerminalColour foreground = kNoColour;
@@ -31,22 +32,25 @@ struct CellLook {
 // an RGB colour. The first 16 entries are left out: every terminal has its own.
 uint8_t Xterm256Colour(uint32_t rgb);
 
-// How the text cell at column, row (from 0) of a frame shows in the terminal.
+// Returns how the text cell at `column`, `row` (from 0) of a frame shows in the terminal.
 CellLook LookOfCell(const platform::emulated::Frame& frame, int column, int row, ColourMode mode);
 
-// What the terminal shows of the display, and the bytes that bring it up to date.
+// Keeps what the terminal shows of the display, and makes the bytes that bring it up to
+// date.
 class TerminalScreen {
  public:
   explicit TerminalScreen(ColourMode mode) : mode_(mode) {}
 
-  // Appends what turns the terminal's picture into the frame's, as one synchronized update;
-  // nothing when nothing changed. The first update clears the terminal.
+  // Appends the bytes that turn the terminal's picture into the frame's, as one
+  // synchronized update, or nothing when nothing changed. The first update clears the
+  // terminal.
   void Update(const platform::emulated::Frame& frame, std::string& out);
-  // The terminal lost the picture (resized, overwritten): the next update clears it and
-  // draws every cell.
+  // Tells the screen that the terminal lost the picture (it was resized or written over):
+  // the next update clears it and draws every cell.
   void Invalidate();
-  // Colours back to the terminal's own and the cursor to the start of the line under the
-  // display's `row` (from 0), where a shell's prompt reads naturally.
+  // Returns the bytes that give the terminal its own colours back and put the cursor at the
+  // start of the line under the display's `row` (from 0), where a shell's prompt reads
+  // naturally.
   std::string Leave(int row);
 
  private:
@@ -58,7 +62,7 @@ class TerminalScreen {
   std::array<std::optional<CellLook>,
              platform::emulated::kTextColumns * platform::emulated::kTextRows>
       shown_{};
-  // The terminal's current SGR colours and cursor; empty or -1 where unknown.
+  // The terminal's current SGR colours and cursor place, empty or -1 where they are unknown.
   std::optional<TerminalColour> foreground_;
   std::optional<TerminalColour> background_;
   int cursor_column_ = -1;
@@ -66,7 +70,8 @@ class TerminalScreen {
   bool clear_ = true;
 };
 
-// A notice for a terminal too small for the display: cleared, the words centred.
+// Returns a notice for a terminal too small for the display: the screen cleared and the
+// words centred.
 std::string SizeNotice(int columns, int rows);
 
 }  // namespace player

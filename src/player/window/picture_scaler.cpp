@@ -11,19 +11,19 @@ namespace {
 
 constexpr size_t kLineBytes = Frame::kWidth * sizeof(uint32_t);
 
-// The source pixel under the middle of target pixel `at` of `size`.
+// Returns the source pixel under the middle of target pixel `at` of `size`.
 int Nearest(int at, int size, int source_size) {
   return static_cast<int>((2 * static_cast<int64_t>(at) + 1) * source_size / (2 * size));
 }
 
-// How many of `size` target pixels lie over each of `source_size` source pixels.
+// Returns how many of `size` target pixels lie over each of `source_size` source pixels.
 template <typename Run, typename Count>
 void CountRuns(int size, int source_size, std::vector<Run>& runs, Count count) {
   runs.assign(source_size, Run{});
   for (int at = 0; at < size; ++at) count(runs[Nearest(at, size, source_size)], at);
 }
 
-// Every dot `kRepeat` times side by side: a loop of fixed shape the compiler turns into
+// Repeats every dot `kRepeat` times side by side, in a loop of fixed shape the compiler turns into
 // vector shuffles and stores.
 template <int kRepeat>
 void RepeatDots(const uint32_t* __restrict source, uint32_t* __restrict row) {

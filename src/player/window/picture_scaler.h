@@ -1,6 +1,6 @@
-// The 720x400 picture scaled by the processor, for windows without a graphics processor to
-// do it: nearest neighbour, so each scan line stays a solid band, and only the rows of scan
-// lines that changed since the last frame written.
+// Scales the 720x400 picture on the processor, for windows without a graphics processor to
+// do it. It scales to the nearest neighbour, so that each scan line stays a solid band, and
+// writes only the rows of the scan lines that changed since the last frame written.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +23,7 @@ struct Placement {
 
 Placement PlacePicture(int window_width, int window_height);
 
-// Rows first to end (excluded) of a target.
+// A span of a target's rows, from `first` up to but not including `end`.
 struct RowSpan {
   int first = 0;
   int end = 0;

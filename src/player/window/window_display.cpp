@@ -115,7 +115,8 @@ WindowDisplay::WindowDisplay(int scale, bool fullscreen) {
       --scale;
     }
   }
-  // Hidden until the renderer is chosen: trying OpenGL makes SDL replace the window.
+  // The window stays hidden until the renderer is chosen, because trying OpenGL makes SDL
+  // replace the window.
   const Uint32 window_flags =
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_.reset(SDL_CreateWindow("flumox96", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -132,9 +133,9 @@ WindowDisplay::WindowDisplay(int scale, bool fullscreen) {
     if (renderer_ && !driver_chosen && OpenGlInSoftware(renderer_.get())) renderer_.reset();
   }
   if (!renderer_) {
-    // Or SDL would draw the window's surface through a renderer of its own.
+    // Without this hint, SDL would draw the window's surface through a renderer of its own.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Where windows have no surface of their own to draw in, any renderer SDL has.
+    // Where windows have no surface of their own to draw in, any renderer SDL has will do.
     if (SDL_GetWindowSurface(window_.get()) == nullptr) {
       renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
       if (!renderer_) Fail("cannot draw in the window");

@@ -18,7 +18,7 @@ struct SDL_Rect;
 
 namespace player {
 
-// No display is named, or SDL cannot reach the one named.
+// Thrown when no display is named, or SDL cannot reach the one named.
 struct NoDisplay : PlayerError {
   using PlayerError::PlayerError;
 };
@@ -31,14 +31,16 @@ class WindowDisplay {
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-  // Takes the picture that the next Present shows; false when it is the one shown already.
+  // Takes the picture that the next Present shows; returns false when it is the one
+  // shown already.
   bool Show(const platform::emulated::Frame& frame);
   // Draws the picture; with vertical sync, waits for the display's next retrace.
   void Present();
-  // The window lost its contents or changed its size: the next picture is drawn whole.
+  // Tells the display that the window lost its contents or changed its size, so that the
+  // next picture is drawn whole.
   void Invalidate() { whole_ = true; }
   void ToggleFullscreen();
-  // The time between two refreshes of the display the window opened on: of its mode, or of
+  // Returns the time between two refreshes of the display the window opened on: of its mode, or of
   // 60 Hz when the display does not say.
   std::chrono::steady_clock::duration Refresh() const { return refresh_; }
 
@@ -61,12 +63,14 @@ class WindowDisplay {
 
   SdlVideo video_;
   std::unique_ptr<SDL_Window, Destroy> window_;
-  // With a graphics processor: it scales the picture from a texture of the frame's size.
+  // With a graphics processor, the renderer scales the picture from a texture of the
+  // frame's size.
   std::unique_ptr<SDL_Renderer, Destroy> renderer_;
   std::unique_ptr<SDL_Texture, Destroy> texture_;
   // Without one, the picture is scaled straight into the window's own surface.
   PictureScaler scaler_;
-  // Where the last picture went; on another surface, or placed otherwise, it is drawn whole.
+  // Where the last picture went. A picture for another surface, or placed otherwise, is
+  // drawn whole.
   SDL_Surface* drawn_on_ = nullptr;
   Placement drawn_at_;
   bool whole_ = true;

@@ -11,7 +11,7 @@ inline constexpr char kWindowEntryName[] = "flumox96_play_in_window";
 
 enum class WindowStatus : int {
   kPlayed,     // exit_code is the intro's, or kExitWindowClosed
-  kNoDisplay,  // automatic output only: no window can be opened, the terminal is to play
+  kNoDisplay,  // for automatic output: no window can be opened, so the terminal plays
   kFailed,     // error holds the reason, one line
 };
 

@@ -14,8 +14,8 @@ namespace player {
 // loaded or no window can be opened.
 int PlayInWindow(const Options& options);
 
-// As PlayInWindow where a display is there and the window player loads; nothing, with
-// nothing said, where not: the terminal is to play instead.
+// Plays as PlayInWindow does where a display is there and the window player loads. Where
+// not, it says nothing and returns nothing, and the terminal is to play instead.
 std::optional<int> PlayInWindowIfAvailable(const Options& options);
 
 }  // namespace player

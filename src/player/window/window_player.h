@@ -1,4 +1,4 @@
-// Real-time play in an SDL window: the heart of the window module.
+// Plays the intro in real time in an SDL window: the heart of the window module.
 #pragma once
 
 #include "player/options.h"
