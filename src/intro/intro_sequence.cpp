@@ -57,7 +57,7 @@ void IntroSequence() {
   raster::BuildWaveTable();
   raster::CapturePalette(raster::SavedPalette);
   raster::SetPaletteLevel(0);
-  // The fixed 4000 bytes, whatever the image's header says.
+  // The logo is copied as the fixed 4000 bytes, whatever the image's header says.
   platform::CopyToMemory(platform::kTextSegment, 0, assets::LogoCells(), assets::kLogoCellBytes);
 
   for (StepCounter = 1; StepCounter <= kWarmUpFrames; ++StepCounter) Frame();

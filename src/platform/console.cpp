@@ -130,7 +130,7 @@ void PutCharacters(const ShortString& text) {
   MoveCursor(column, row);
 }
 
-// After every text write: a Ctrl-Break since the last one ends the program here. Writes
+// Runs after every text write: a Ctrl-Break since the last one ends the program here. Writes
 // into text memory cannot fail, so there is no other error to report.
 void CheckOutput() {
   if (BreakPending == 0) return;

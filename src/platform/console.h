@@ -8,13 +8,14 @@
 
 namespace platform {
 
-// Bits 0-3 foreground, 4-6 background, 7 blink; taken from the screen at start-up.
+// The attribute text is written in: bits 0-3 are the foreground, 4-6 the background and 7
+// the blink. The start-up takes it from the screen.
 extern uint8_t TextAttribute;
 
 // Clears every variable of the system and saves the vectors the start-ups replace.
 void RuntimeStartup();
-// Text mode check, the window, the attribute under the cursor, the wait calibration and
-// the Ctrl-Break handler.
+// Checks the text mode and sets up the window, the attribute under the cursor, the wait
+// calibration and the Ctrl-Break handler.
 void ConsoleStartup();
 
 // Positions are 1-based, column first; a place outside the window changes nothing.
@@ -24,9 +25,9 @@ void WriteText(const ShortString& text);
 void WriteTextLine(const ShortString& text);
 void ClearWindow();
 void WaitMilliseconds(uint16_t milliseconds);
-// True when a keystroke waits in the BIOS buffer; the keystroke stays there.
+// Returns true when a keystroke waits in the BIOS buffer; the keystroke stays there.
 bool KeyWaiting();
-// Characters index to index + count - 1 of text, cut at its end.
+// Returns characters `index` to `index + count - 1` of `text`, cut at its end.
 ShortString SliceText(const ShortString& text, int16_t index, int16_t count);
 [[noreturn]] void ExitProgram(uint8_t exit_code);
 

@@ -65,7 +65,7 @@ void RestoreVectors();
 // The handler runs in interrupt context when Ctrl-Break is pressed (INT 1Bh).
 void InstallBreakHandler(void (*handler)());
 
-// A busy loop of `iterations` steps of fixed length; the console runtime calibrates
+// Runs a busy loop of `iterations` steps of fixed length; the console runtime calibrates
 // it against the BIOS tick count.
 void SpinDelay(uint32_t iterations);
 

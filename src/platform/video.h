@@ -5,9 +5,11 @@
 
 namespace platform {
 
-// INT 10h 01h: 2000h hides the cursor, 0607h is the usual underline.
+// Sets the cursor shape through INT 10h 01h: 2000h hides the cursor, and 0607h is the usual
+// underline.
 void SetCursorShape(uint16_t shape);
-// INT 10h 00h with mode 3: 80x25 colour text, screen cleared, standard colours loaded.
+// Sets mode 3 through INT 10h 00h: 80x25 colour text, with the screen cleared and the
+// standard colours loaded.
 void SetTextMode();
 
 }  // namespace platform

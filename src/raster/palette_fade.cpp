@@ -25,8 +25,8 @@ void SetPaletteLevel(uint8_t level) {
   platform::WritePort(platform::kDacWriteIndexPort, 0);
   for (int at = 0; at < 3; ++at)
     platform::WritePort(platform::kDacDataPort, scale(SavedPalette[at]));
-  // 64 products for the other 765 components: a component is 0..63, so one table per level
-  // serves them all.
+  // The table holds 64 products for the other 765 components: a component is 0..63, so one table
+  // per level serves them all.
   uint8_t scaled[64];
   for (uint8_t component = 0; component < 64; ++component) scaled[component] = scale(component);
   platform::WritePortTranslated(platform::kDacDataPort, scaled, &SavedPalette[3],

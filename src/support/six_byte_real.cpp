@@ -88,7 +88,8 @@ Unpacked Add(Unpacked left, Unpacked right) {
     right = left;
     left = swapped;
   }
-  // 22 guard bits below the 40 kept ones, one spare bit above them for the carry.
+  // There are 22 guard bits below the 40 kept ones, and one spare bit above them for the
+  // carry.
   constexpr int32_t kGuardBits = 22;
   const uint64_t larger = left.mantissa << kGuardBits;
   uint64_t smaller = right.mantissa << kGuardBits;
@@ -109,7 +110,8 @@ Unpacked Add(Unpacked left, Unpacked right) {
 
 Unpacked Multiply(Unpacked a, Unpacked b) {
   if (a.mantissa == 0 || b.mantissa == 0) return {};
-  // 40 x 40 bits in 32-bit limbs, each partial product one 32 x 32 multiply.
+  // The 40 x 40-bit product is made of 32-bit limbs, each partial product one 32 x 32
+  // multiply.
   const auto a_low = static_cast<uint32_t>(a.mantissa);
   const auto a_high = static_cast<uint32_t>(a.mantissa >> 32);
   const auto b_low = static_cast<uint32_t>(b.mantissa);
@@ -117,7 +119,7 @@ Unpacked Multiply(Unpacked a, Unpacked b) {
   const uint64_t low = uint64_t{a_low} * b_low;
   const uint64_t middle = uint64_t{a_low} * b_high + uint64_t{a_high} * b_low + (low >> 32);
   const uint64_t high = uint64_t{a_high} * b_high + (middle >> 32);
-  // The 80-bit product is high:middle:low in 16 + 32 + 32 bits; keep its top 64.
+  // The 80-bit product is high:middle:low in 16 + 32 + 32 bits; its top 64 bits are kept.
   const uint64_t top = (high << 48) | ((middle & 0xFFFFFFFF) << 16) | ((low & 0xFFFFFFFF) >> 16);
   return Rounded(a.negative != b.negative, a.exponent + b.exponent + 16, top);
 }
@@ -143,7 +145,7 @@ Unpacked Divide(Unpacked dividend, Unpacked divisor) {
     }
     return Rounded(negative, dividend.exponent - divisor.exponent - 24 - 32, quotient);
   }
-  // Long division, one quotient bit per step: the remainder stays below twice the divisor.
+  // This is long division, one quotient bit per step: the remainder stays below twice the divisor.
   // Both mantissas have 40 bits, so 42 steps give at least the 41 bits that rounding needs.
   uint64_t remainder = dividend.mantissa;
   uint64_t quotient = 0;
@@ -193,7 +195,7 @@ constexpr SixByteReal kTwoOverPi = {{0x80, 0x4E, 0x6E, 0x83, 0xF9, 0x22}};
 constexpr SixByteReal kHalfPiHigh = {{0x81, 0x00, 0xA2, 0xDA, 0x0F, 0x49}};
 constexpr SixByteReal kHalfPiLow = {{0x5F, 0x13, 0xD3, 0x08, 0xA3, 0x05}};
 
-// sin(angle + offset quarter turns).
+// Returns sin(angle + offset quarter turns).
 SixByteReal SinQuarters(SixByteReal stored_angle, int32_t offset) {
   const Unpacked angle = Load(stored_angle);
   const int32_t quarters = Nearest(Multiply(angle, Load(kTwoOverPi)));

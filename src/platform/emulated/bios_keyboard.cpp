@@ -102,8 +102,8 @@ void Machine::KeyboardInterrupt(uint8_t scan) {
 }
 
 void Machine::CtrlBreakInterrupt() {
-  // As the BIOS does it: empty the buffer, note the break, call INT 1Bh, then leave a
-  // zero word in the buffer.
+  // As the BIOS does, this empties the buffer, notes the break, calls INT 1Bh and then
+  // leaves a zero word in the buffer.
   SetBiosWord(kKeyboardTail, BiosWord(kKeyboardHead));
   SetBiosByte(kBreakFlag, 0x80);
   if (break_handler_) break_handler_();

@@ -30,7 +30,7 @@ Machine::Machine(MachineOptions options) : options_(options) {
   LoadRomFonts();
   SetMode(options_.adapter.start_mode);
 
-  // As DOS leaves the screen after boot: a prompt with the cursor after it.
+  // The screen is as DOS leaves it after boot: a prompt with the cursor after it.
   constexpr char kPrompt[] = "C:\\>";
   const uint32_t text = options_.adapter.start_mode == 7 ? 0xB0000 : Vga::kTextMemoryAddress;
   for (uint32_t at = 0; kPrompt[at] != '\0'; ++at) {

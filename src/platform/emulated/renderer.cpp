@@ -22,8 +22,8 @@ constexpr uint16_t NineDotRow(uint8_t character, uint8_t glyph_row) {
   return static_cast<uint16_t>((glyph_row << 1) | ninth);
 }
 
-// For each 9-dot pattern, all ones on the dots drawn in the foreground: a cell is then
-// nine branch-free selects the compiler can vectorise.
+// For each 9-dot pattern, a mask of all ones on the dots drawn in the foreground, so that a
+// cell is nine branch-free selects the compiler can vectorise.
 constexpr auto kDotMasks = [] {
   std::array<std::array<uint32_t, kCellWidth>, 512> masks{};
   for (uint32_t pattern = 0; pattern < masks.size(); ++pattern) {
@@ -129,7 +129,7 @@ void Renderer::CatchUp(DotClock now) {
         if (sink_) sink_(frame_);
       }
     } else {
-      // Blanking: nothing to draw until the next visible part of a line.
+      // In the blanking there is nothing to draw until the next visible part of a line.
       const DotClock line_start = rendered_until_ - beam.dot;
       const DotClock next_visible = beam.scan_line + 1 < kVisibleLines
                                         ? line_start + kDotsPerLine

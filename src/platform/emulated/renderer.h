@@ -1,5 +1,5 @@
 // Draws the text display as the beam does, scan line by scan line. Before anything visible
-// changes, the machine calls CatchUp: every dot the beam has passed since the last call is
+// changes, the VGA calls CatchUp: every dot the beam has passed since the last call is
 // drawn with the state as it was, so a palette write in the blanking after line n is first
 // seen on line n + 1, and a write in the middle of a line splits it at that dot.
 #pragma once
