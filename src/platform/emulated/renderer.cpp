@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/emulated/colour_lookup.h"
 #include "platform/emulated/font.h"
 
 namespace platform::emulated {
@@ -111,7 +112,7 @@ void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint
   const uint8_t* colours = colour_lines_[line].data();
   uint32_t* out = frame.pixels.data() + line * Frame::kWidth;
   frame.line_versions[line] = ++line_drawings_;
-  for (uint32_t dot = first_dot; dot < end_dot; ++dot) out[dot] = text_rgb_[colours[dot]];
+  LookUpColours(colours + first_dot, text_rgb_, out + first_dot, end_dot - first_dot);
 }
 
 void Renderer::CatchUp(DotClock now) {

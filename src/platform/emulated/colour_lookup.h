@@ -1,0 +1,14 @@
+// The last step of drawing a scan line: each dot's text colour (0-15) becomes its RGB.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::emulated {
+
+// out[i] = rgb[colours[i]] for `count` dots; every colour must be below 16.
+void LookUpColours(const uint8_t* colours, const std::array<uint32_t, 16>& rgb, uint32_t* out,
+                   size_t count);
+
+}  // namespace platform::emulated
