@@ -1,5 +1,6 @@
 """The page's figures, printed as bench/run prints its rows: what it weighs, how soon its first
-frame shows, and what its browser processes spend over 10 s of the main display.
+frame shows, and what its browser processes spend over 10 s of the main display and while
+hidden.
 
 Usage: web_page.py PAGE_FOLDER [WINDOW_CPU]  (the native window's CPU, % of one core, to show
 beside the page's)"""
@@ -64,6 +65,16 @@ def main():
                 "as low as a browser allows")
             if window_cpu is not None:
                 row("  the native window's, default size, %", window_cpu, "")
+
+            # Another tab in front hides the page.
+            browser.call("Target.createTarget", {"url": "about:blank"})
+            browser.wait_for("document.visibilityState === 'hidden'")
+            start_cpu, _ = cpu_seconds(browser)
+            start = time.monotonic()
+            time.sleep(5)
+            end_cpu, _ = cpu_seconds(browser)
+            cpu = (end_cpu - start_cpu) / (time.monotonic() - start) * 100
+            row("  while hidden behind another tab, %", "%.1f" % cpu, "")
             if browser.errors:
                 sys.exit("web_page: the page reported errors: %s" % browser.errors)
     finally:

@@ -5,13 +5,11 @@ Usage: page_test.py PAGE_FOLDER FLUMOX96 [unittest arguments]"""
 
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
-import zlib
 
 from devtools import Browser, PageServer
 
@@ -27,46 +25,9 @@ MAIN_DISPLAY_PICTURE = 100
 
 
 def read_png(path):
-    """The RGB bytes of an 8-bit RGB or RGBA PNG without interlacing, as the recorder writes."""
-    with open(path, "rb") as file:
-        data = file.read()
-    at, idat, header = 8, b"", None
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    width, height, depth, colour, _, _, interlace = header
-    assert depth == 8 and colour in (2, 6) and interlace == 0, header
-    channels = 3 if colour == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = row[x - channels] if x >= channels else 0
-            up = previous[x]
-            corner = previous[x - channels] if x >= channels else 0
-            if kind == 1:
-                row[x] = (row[x] + left) & 0xFF
-            elif kind == 2:
-                row[x] = (row[x] + up) & 0xFF
-            elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                estimate = left + up - corner
-                best = min((abs(estimate - left), 0, left), (abs(estimate - up), 1, up),
-                           (abs(estimate - corner), 2, corner))[2]
-                row[x] = (row[x] + best) & 0xFF
-        rows.append(bytes(row))
-        previous = row
-    pixels = bytearray(b"".join(rows))
-    return width, height, rgb_of_rgba(pixels) if channels == 4 else bytes(pixels)
+    """The RGB bytes of a PNG file, as ffmpeg decodes it."""
+    return subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt",
+                           "rgb24", "-"], check=True, capture_output=True).stdout
 
 
 def rgb_of_rgba(rgba):
@@ -112,8 +73,8 @@ class PageTest(unittest.TestCase):
 
         expected = {}
         for index in pictures.values():
-            width, height, expected[index] = read_png(os.path.join(frames, "frame-%05d.png" % index))
-            self.assertEqual((width, height), (WIDTH, HEIGHT))
+            expected[index] = read_png(os.path.join(frames, "frame-%05d.png" % index))
+            self.assertEqual(len(expected[index]), WIDTH * HEIGHT * 3)
 
         for play in ("first play", "play again"):
             self.assertEqual(self.wait_for_end(), "0")
