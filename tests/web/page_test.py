@@ -87,6 +87,24 @@ class PageTest(unittest.TestCase):
                                   " document.getElementById('play-again').click()")
         self.assertEqual(self.browser.errors, [])
 
+    def test_picture_fills_the_window_in_the_monitors_shape(self):
+        self.open_page("?test&key-at=1")
+        # Window size, then where the picture must be: left, top, width, height.
+        cases = [((1000, 600), (100, 0, 800, 600)), ((600, 1000), (0, 275, 600, 450)),
+                 ((1440, 1080), (0, 0, 1440, 1080))]
+        for (width, height), expected in cases:
+            with self.subTest(window=(width, height)):
+                self.browser.call("Emulation.setDeviceMetricsOverride",
+                                  {"width": width, "height": height, "deviceScaleFactor": 1,
+                                   "mobile": False}, session=True)
+                box = self.browser.evaluate(
+                    "(() => { const box = document.getElementById('screen')"
+                    ".getBoundingClientRect(); return [box.left, box.top, box.width,"
+                    " box.height].map(Math.round); })()")
+                self.assertEqual(tuple(box), expected)
+        self.assertEqual(self.browser.evaluate(
+            "getComputedStyle(document.getElementById('screen')).imageRendering"), "pixelated")
+
     def test_keys_end_the_show(self):
         # Key: KeyboardEvent code and key, Windows key code, modifiers; then the exit code
         # and what the screen must show.
