@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -115,14 +117,26 @@ TEST(Credits, OtherLinesRollInForTheLongestLinesLength) {
   EXPECT_NEAR(SecondsFromDots(run.machine.Now() - changes[25].time), 0.060 + 1.0, 0.003);
 }
 
-TEST(Credits, CreditLinesAreFortySevenCharactersWithAReservedAddress) {
-  for (int line = 0; line < 4; ++line) EXPECT_EQ(Line(line).size(), 47u) << line;
-  EXPECT_EQ(Line(1).substr(0, 10), "InTeRnEt: ");
-  const std::string address = Line(1).substr(10, 22);
-  EXPECT_EQ(Line(1).substr(32), " or #QuibNarf  ");
-  EXPECT_NE(address.find('@'), std::string::npos);
-  EXPECT_TRUE(address.ends_with(".example") || address.ends_with(".invalid") ||
-              address.ends_with(".test"));
+// The credits are the lines of their source file as written, trailing blanks and all, so
+// that the four lines slide in together; an address in them reaches nobody.
+TEST(Credits, LinesAreTheCreditsSourceOfEqualLengthWithOnlyReservedAddresses) {
+  std::ifstream source(CREDITS_SOURCE_PATH);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(source, line);) lines.push_back(line);
+  const std::vector<testing_support::CreditLine> credits = testing_support::CreditLines();
+  ASSERT_EQ(credits.size(), lines.size()) << CREDITS_SOURCE_PATH;
+  int addresses = 0;
+  const std::regex address("[^ ]+@([^ ]+)");
+  for (size_t at = 0; at < lines.size(); ++at) {
+    EXPECT_EQ(credits[at].text, lines[at]) << at;
+    EXPECT_EQ(lines[at].size(), 47u) << "line " << at + 1 << " of " << CREDITS_SOURCE_PATH;
+    for (auto match = std::sregex_iterator(lines[at].begin(), lines[at].end(), address);
+         match != std::sregex_iterator(); ++match, ++addresses) {
+      EXPECT_TRUE(std::regex_search((*match)[1].str(), std::regex("\\.(example|invalid|test)$")))
+          << match->str();
+    }
+  }
+  EXPECT_GT(addresses, 0);
 }
 
 // The palette level that explains every text colour entry of the DAC, or -1.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,12 +60,14 @@ std::string Message(int from, int count) {
   return from > static_cast<int>(text.size()) ? "" : text.substr(from - 1, count);
 }
 
-TEST_F(ScrollerTest, TextIsTheMessageBetweenItsSpaces) {
-  const std::string text = testing_support::ScrollText();
-  ASSERT_EQ(text.size(), 187u);
-  EXPECT_EQ(text.substr(0, 65), std::string(65, ' '));
-  EXPECT_EQ(text.substr(65, 14), "Flumox 96... A");
-  EXPECT_EQ(text.substr(172), "six..." + std::string(9, ' '));
+// The words of the message source, run in from the right edge of the 66-column window by 65
+// blanks and out past its left edge by 9 more.
+TEST_F(ScrollerTest, TextIsTheMessageSourceBetweenBlanks) {
+  std::ifstream source(MESSAGE_SOURCE_PATH);
+  std::string message;
+  std::getline(source, message);
+  ASSERT_FALSE(message.empty()) << MESSAGE_SOURCE_PATH;
+  EXPECT_EQ(testing_support::ScrollText(), std::string(65, ' ') + message + std::string(9, ' '));
 }
 
 TEST_F(ScrollerTest, WindowThroughAPass) {
