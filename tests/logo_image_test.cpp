@@ -1,12 +1,13 @@
-// The embedded logo screen: its header words, the counts of its seven attributes, and the
-// layout the intro relies on (the frame around the scroller's row, black backgrounds for
-// the bars to show through everywhere outside the artwork).
+// The embedded logo screen: its header words, and the screen the intro shows with it (the
+// scroller's row inside its frame, black backgrounds for the bars to show through everywhere
+// outside the artwork).
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string_view>
+#include <string>
 
+#include "intro/intro_sequence.h"
 #include "intro_blocks_view.h"
+#include "platform/emulated/machine.h"
 
 namespace {
 
@@ -35,76 +36,46 @@ TEST(LogoImage, HeaderWordsDescribeTheCells) {
   EXPECT_EQ(HeaderWord(2), 4000);
 }
 
-TEST(LogoImage, SevenAttributesWithTheirCellCounts) {
-  std::map<int, int> counts;
-  for (int row = 1; row <= kHeight; ++row) {
-    for (int column = 1; column <= kWidth; ++column) ++counts[At(row, column).attribute];
-  }
-  const std::map<int, int> expected = {{0x04, 356}, {0x07, 95},  {0x08, 301}, {0x0C, 447},
-                                       {0x0F, 615}, {0x4C, 176}, {0x7C, 10}};
-  EXPECT_EQ(counts, expected);
-}
+// The rules of the logo's source are the build's to enforce (logo_tool, tested on a broken
+// copy for each); what counts here is the screen they make.
+TEST(LogoImage, MainDisplayShowsItWithTheBarsBehindAllButTheArtworksColouredCells) {
+  platform::emulated::Machine machine;
+  machine.ScheduleKeyPress(platform::emulated::DotsFromSeconds(3.0),
+                           platform::emulated::scan_code::kSpace);
+  platform::emulated::Frame main_display;
+  machine.SetFrameSink([&main_display](const platform::emulated::Frame& frame) {
+    if (main_display.number == 0 && frame.completed_at > platform::emulated::DotsFromSeconds(2.0))
+      main_display = frame;
+  });
+  ASSERT_EQ(platform::emulated::RunProgram(machine, &intro::IntroSequence), 0);
+  ASSERT_NE(main_display.number, 0u);
 
-TEST(LogoImage, WhiteOnlyOnSpacesAndBackgroundsOnlyInsideTheArtwork) {
+  int coloured = 0;
+  std::string scroller_row;
   for (int row = 1; row <= kHeight; ++row) {
     for (int column = 1; column <= kWidth; ++column) {
-      const Cell cell = At(row, column);
+      const Cell logo = At(row, column);
+      const platform::emulated::ShownCell shown = main_display.Shown(column - 1, row - 1);
+      const bool scroller_window = row == 20 && column >= 8 && column <= 73;
       SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
-      EXPECT_EQ(cell.attribute & 0x80, 0) << "blink";
-      if (cell.attribute == 0x0F) {
-        EXPECT_EQ(cell.character, kSpace);
+      if (scroller_window) {
+        scroller_row += static_cast<char>(shown.character);
+      } else {
+        EXPECT_EQ(shown.character, logo.character);
+        EXPECT_EQ(shown.foreground, logo.attribute & 0x0F);
       }
-      if ((cell.attribute & 0x70) != 0) {
-        EXPECT_TRUE(row >= 2 && row <= 9 && column >= 4 && column <= 75);
-      }
-    }
-  }
-}
-
-TEST(LogoImage, EachBandOfRowsHoldsOnlyItsCharacters) {
-  constexpr std::string_view kLogo = "\xDB\xDC\xDD\xDE\xDF\xB0\xB1\xB2\xFE\x20";
-  constexpr std::string_view kFrame = "\xB9\xBB\xBC\xC4\xC8\xC9\xCD\xCE\x2D\xF9\xFA\x20";
-  constexpr std::string_view kBlank = "\x20";
-  struct Band {
-    int first_row;
-    int last_row;
-    std::string_view characters;
-  };
-  for (const Band& band :
-       {Band{1, 13, kLogo}, Band{14, 18, kBlank}, Band{19, 21, kFrame}, Band{22, 25, kBlank}}) {
-    for (int row = band.first_row; row <= band.last_row; ++row) {
-      for (int column = 1; column <= kWidth; ++column) {
-        const Cell cell = At(row, column);
-        EXPECT_NE(band.characters.find(static_cast<char>(cell.character)), std::string_view::npos)
-            << "row " << row << ", column " << column << ": " << int{cell.character};
-        if (band.first_row == 19) {
-          EXPECT_TRUE(cell.attribute == 0x04 || cell.attribute == 0x0C)
-              << "row " << row << ", column " << column << ": " << int{cell.attribute};
-        }
+      // The bars show through background 0 only.
+      if (shown.background != 0) {
+        ++coloured;
+        EXPECT_TRUE(row >= 2 && row <= 9 && column >= 4 && column <= 75) << "outside the artwork";
       }
     }
   }
-}
-
-TEST(LogoImage, FrameRowsAboveAndBelowSpanColumnsFourToSeventySeven) {
-  for (const int row : {19, 21}) {
-    for (int column = 1; column <= kWidth; ++column) {
-      if (column < 4 || column > 77) {
-        EXPECT_EQ(At(row, column).character, kSpace) << "row " << row << ", column " << column;
-      }
-    }
-    EXPECT_NE(At(row, 4).character, kSpace) << "row " << row;
-    EXPECT_NE(At(row, 77).character, kSpace) << "row " << row;
-  }
-}
-
-// The scroller writes columns 8 to 73 of row 20: the frame must leave them, and the blank
-// column on either side, free.
-TEST(LogoImage, ScrollerRowHasTheFrameAtItsEndsAndBlanksBetween) {
-  for (int column = 1; column <= kWidth; ++column) {
-    const bool frame = column <= 6 || column >= 75;
-    EXPECT_EQ(At(20, column).character != kSpace, frame) << "column " << column;
-  }
+  EXPECT_EQ(coloured, 186);
+  // The scroller's words run between the frame's ends on row 20.
+  EXPECT_NE(scroller_row.find_first_not_of(' '), std::string::npos) << scroller_row;
+  EXPECT_NE(main_display.Shown(5, 19).character, kSpace);
+  EXPECT_NE(main_display.Shown(74, 19).character, kSpace);
 }
 
 }  // namespace
