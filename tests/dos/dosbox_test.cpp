@@ -19,6 +19,8 @@
 
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
+#include "player/loader/dos_program.h"
+#include "player/loader/intro_blocks_in_place.h"
 #include "text_screen.h"
 #include "video_reader.h"
 
@@ -46,18 +48,35 @@ std::string ReadText(const std::string& path) {
   return text;
 }
 
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 struct Session {
   std::string folder;
   std::optional<Font> font;
   std::string error;
+  // The blocks of art and words of the program DOSBox ran, which the model runs with too;
+  // empty for the built program's own.
+  std::vector<uint8_t> blocks;
 
-  explicit Session(const std::string& path) : folder(path) {
+  explicit Session(const std::string& path, const std::string& program = "") : folder(path) {
     const std::optional<Image> charset = ReadPng(folder + "/charset.png");
     if (!charset) {
       error = "no charset screenshot in " + folder;
       return;
     }
     font = Font::FromCharsetScreen(*charset, error);
+    if (!program.empty()) {
+      const std::vector<uint8_t> file = ReadBytes(program);
+      try {
+        const player::loader::DosProgram parts = player::loader::SplitDosProgram(file, program);
+        blocks.assign(parts.blocks.begin(), parts.blocks.end());
+      } catch (const std::exception& failure) {
+        error = failure.what();
+      }
+    }
   }
   std::optional<Image> Screenshot(const std::string& name) const {
     return ReadPng(folder + "/" + name + ".png");
@@ -106,6 +125,11 @@ const Session& NormalSession() {
   return session;
 }
 
+const Session& OwnSession() {
+  static const Session session(FLUMOX_DOSBOX_OWN_RUN, FLUMOX_DOSBOX_OWN_PROGRAM);
+  return session;
+}
+
 const Session& BreakSession() {
   static const Session session(FLUMOX_DOSBOX_BREAK_RUN);
   return session;
@@ -114,6 +138,7 @@ const Session& BreakSession() {
 // The first run: the model without a key, frame by frame against the video until they
 // differ, which is where the key reached DOSBox.
 void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRun& run) {
+  const player::loader::IntroBlocksInPlace blocks(session.blocks);
   Machine machine;
   VideoReader video(session.folder + "/run.avi");
   Image picture;
@@ -267,6 +292,7 @@ void CompareCredits(const Session& session, const std::vector<ModelFrame>& credi
 
 // The second run: the model with its key in the same pass of the main display as DOSBox's.
 void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& run) {
+  const player::loader::IntroBlocksInPlace blocks(session.blocks);
   Machine machine;
   VideoReader video(session.folder + "/run.avi");
   std::map<std::string, Image> screenshots;
@@ -332,42 +358,62 @@ void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& 
   CompareCredits(session, credits, video, run);
 }
 
-const NormalRun& Normal() {
-  static const NormalRun run = [] {
-    NormalRun result;
-    const Session& session = NormalSession();
-    if (!session.font) {
-      result.error = session.error;
+NormalRun AnalyseNormalRun(const Session& session) {
+  NormalRun result;
+  if (!session.font || !session.error.empty()) {
+    result.error = session.error;
+    return result;
+  }
+  const Font model_font = Font::Model();
+  try {
+    FindMainDisplayEnd(session, model_font, result);
+    if (result.main_display_end < kWarmUpAndFadeInFrames) {
+      result.error =
+          "the video differs from the model " + std::to_string(result.main_display_end) +
+          " frames after the first with bars, before the main display: " + result.first_difference;
       return result;
     }
-    const Font model_font = Font::Model();
-    try {
-      FindMainDisplayEnd(session, model_font, result);
-      if (result.main_display_end < kWarmUpAndFadeInFrames) {
-        result.error = "the video differs from the model " +
-                       std::to_string(result.main_display_end) +
-                       " frames after the first with bars, before the main display: " +
-                       result.first_difference;
-        return result;
-      }
-      result.first_difference.clear();
-      CompareWholeRun(session, model_font, result);
-    } catch (const AnalysisError& failure) {
-      result.error = failure.what;
+    result.first_difference.clear();
+    CompareWholeRun(session, model_font, result);
+  } catch (const AnalysisError& failure) {
+    result.error = failure.what;
+  }
+  result.final_screen = session.Screenshot("final");
+  return result;
+}
+
+// The program as built, and one made by flumox96 --make-com with art and words of its own.
+enum class Program { kBuilt, kOwn };
+
+void PrintTo(Program program, std::ostream* stream) {
+  *stream << (program == Program::kBuilt ? "FLUMOX.COM" : "own program");
+}
+
+class DosboxRun : public testing::TestWithParam<Program> {
+ protected:
+  static const Session& RunSession() {
+    return GetParam() == Program::kBuilt ? NormalSession() : OwnSession();
+  }
+  static const NormalRun& Run() {
+    if (GetParam() == Program::kBuilt) {
+      static const NormalRun built = AnalyseNormalRun(NormalSession());
+      return built;
     }
-    result.final_screen = session.Screenshot("final");
-    return result;
-  }();
-  return run;
+    static const NormalRun own = AnalyseNormalRun(OwnSession());
+    return own;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Built, DosboxRun, testing::Values(Program::kBuilt));
+INSTANTIATE_TEST_SUITE_P(Own, DosboxRun, testing::Values(Program::kOwn));
+
+TEST_P(DosboxRun, EndsWithExitCode0AndLeavesTheKeyWaiting) {
+  EXPECT_EQ(ReadText(RunSession().folder + "/exit-code"), "0");
+  EXPECT_EQ(ReadText(RunSession().folder + "/key-left"), "yes");
 }
 
-TEST(DosboxRun, EndsWithExitCode0AndLeavesTheKeyWaiting) {
-  EXPECT_EQ(ReadText(NormalSession().folder + "/exit-code"), "0");
-  EXPECT_EQ(ReadText(NormalSession().folder + "/key-left"), "yes");
-}
-
-TEST(DosboxRun, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
-  const NormalRun& run = Normal();
+TEST_P(DosboxRun, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
+  const NormalRun& run = Run();
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(run.model_exit_code, 0);
   EXPECT_EQ(run.first_difference, "");
@@ -380,8 +426,8 @@ TEST(DosboxRun, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
             << run.palette_shift << " scan lines apart\n";
 }
 
-TEST(DosboxRun, ScreenshotsOfTheMainDisplayAreFramesOfTheRun) {
-  const NormalRun& run = Normal();
+TEST_P(DosboxRun, ScreenshotsOfTheMainDisplayAreFramesOfTheRun) {
+  const NormalRun& run = Run();
   ASSERT_EQ(run.error, "");
   for (const char* name : {"main-1", "main-2"}) {
     ASSERT_TRUE(run.screenshot_frames.count(name)) << name << " is no frame of the video";
@@ -391,8 +437,8 @@ TEST(DosboxRun, ScreenshotsOfTheMainDisplayAreFramesOfTheRun) {
   }
 }
 
-TEST(DosboxRun, CreditsShowTheModelsStepsAtItsPace) {
-  const NormalRun& run = Normal();
+TEST_P(DosboxRun, CreditsShowTheModelsStepsAtItsPace) {
+  const NormalRun& run = Run();
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(run.credits_difference, "");
   EXPECT_EQ(run.video_watched_steps, run.watched_steps);
@@ -403,8 +449,8 @@ TEST(DosboxRun, CreditsShowTheModelsStepsAtItsPace) {
             << " on the model\n";
 }
 
-TEST(DosboxRun, FinalScreenIsTheModelsLastCreditStep) {
-  const NormalRun& run = Normal();
+TEST_P(DosboxRun, FinalScreenIsTheModelsLastCreditStep) {
+  const NormalRun& run = Run();
   ASSERT_EQ(run.error, "");
   ASSERT_TRUE(run.final_screen);
   ASSERT_FALSE(run.credit_steps.empty());
@@ -415,8 +461,8 @@ TEST(DosboxRun, FinalScreenIsTheModelsLastCreditStep) {
                           line % kCellHeight >= run.cursor_first_line &&
                           line % kCellHeight <= run.cursor_last_line;
       const size_t cell = (static_cast<size_t>(line / kCellHeight) * kColumns + column) * 2;
-      ASSERT_TRUE(CellLineMatches(*run.final_screen, *NormalSession().font, line, column,
-                                  cells[cell], cells[cell + 1], run.credit_colours, cursor))
+      ASSERT_TRUE(CellLineMatches(*run.final_screen, *RunSession().font, line, column, cells[cell],
+                                  cells[cell + 1], run.credit_colours, cursor))
           << "scan line " << line << ", column " << column;
     }
   }

@@ -1,0 +1,78 @@
+// Test fixture: makes a DOS program of one's own as a user would, then runs it in DOSBox.
+// The art is an ANSI file written here with the escapes art uses and a SAUCE record; the
+// credits a file of four lines of their own lengths; the message given on the command line.
+//
+//   own_program FOLDER FLUMOX96 DOSBOX-SESSION DOSBOX-SCRIPT CHARSET.COM BREAKKEY.COM
+//
+// FOLDER gets OWN.COM and, from dosbox_session, the DOSBox run (FOLDER/run).
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "player/loader/sauce.h"
+
+namespace {
+
+// Rows of block letters and shades in colours on black, where the bars show through, and a
+// band on a blue background; the scroller's row left blank.
+std::string AnsiArt() {
+  const std::string esc = "\x1B[";
+  std::string art = esc + "2J" + esc + "1;33m";
+  for (int row = 1; row <= 6; ++row) {
+    art += esc + std::to_string(row + 1) + ";" + std::to_string(row * 3) + "H";
+    art += esc + (row % 2 ? "1;3" : "0;3") + std::to_string(row) + "m";
+    art += std::string(20, static_cast<char>(0xDB)) + "\xB0\xB1\xB2" + " OUR OWN LOADER ";
+  }
+  art += esc + "s" + esc + "10;1H" + esc + "0;37;44m" + esc + "K" + esc + "10;30HNEW ART" + esc +
+         "u" + esc + "2B" + esc + "5D" + esc + "0;1;35m*" + esc + "m\r\n";
+  art += esc + "15;1H" + std::string(79, static_cast<char>(0xC4)) + "\r\n";
+  return art;
+}
+
+bool Write(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 7) {
+    std::fprintf(stderr,
+                 "usage: own_program FOLDER FLUMOX96 DOSBOX-SESSION DOSBOX-SCRIPT "
+                 "CHARSET.COM BREAKKEY.COM\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  player::loader::Sauce sauce;
+  sauce.title = "Our own screen";
+  sauce.author = "The tests";
+  sauce.group = "flumox96";
+  const std::vector<uint8_t> record = player::loader::SauceRecord(sauce);
+  const std::string art = folder + "/own.ans";
+  const std::string credits = folder + "/credits.txt";
+  if (!Write(art, AnsiArt() + "\x1A" + std::string(record.begin(), record.end())) ||
+      !Write(credits, "A loader of our own\nMade with flumox96 --make-com\n\nGreetings\n")) {
+    std::fprintf(stderr, "own_program: cannot write the fixtures in %s\n", folder.c_str());
+    return 1;
+  }
+  const testing_support::Finished made = testing_support::RunToEnd(
+      {argv[2], "--make-com", folder + "/OWN.COM", "--art", art, "--message",
+       "Words of our own, scrolling under art of our own...", "--credits", credits});
+  if (made.exit_code != 0) {
+    std::fprintf(stderr, "own_program: flumox96 --make-com failed: %s", made.error.c_str());
+    return 1;
+  }
+  execl(argv[3], argv[3], "normal", (folder + "/run").c_str(), argv[4],
+        (folder + "/OWN.COM").c_str(), argv[5], argv[6], static_cast<char*>(nullptr));
+  std::perror("own_program: cannot run the DOSBox session");
+  return 1;
+}
