@@ -357,4 +357,25 @@ TEST(TerminalPlay, WithoutATerminalOneLineAndExitCode1) {
   EXPECT_EQ(std::count(finished.error.begin(), finished.error.end(), '\n'), 1) << finished.error;
 }
 
+TEST(TerminalPlay, PlaysArtAndWordsOfOnesOwn) {
+  Pane pane(80, 25, "truecolor");
+  const std::string art = pane.File("own.ans");
+  const std::string credits = pane.File("credits.txt");
+  std::ofstream(art, std::ios::binary) << "\x1B[2J\x1B[3;20H\x1B[1;37mOUR OWN ART\x1B[0m";
+  std::ofstream(credits) << "Our credits\nin two lines\n";
+  pane.Run(PlayCommand() + " --art " + Quoted(art) + " --credits " + Quoted(credits) +
+           " --message 'Our words'; echo EXIT=$?");
+  ASSERT_TRUE(pane.WaitFor([&] {
+    const std::string screen = pane.Screen();
+    return LineOf(screen, 2).find("OUR OWN ART") == 19 &&
+           LineOf(screen, kScrollerRow).find("Our words") != std::string::npos;
+  })) << pane.Screen();
+  pane.Type("x");
+  ASSERT_TRUE(pane.WaitForExit()) << pane.Screen();
+  const std::string screen = pane.Screen();
+  EXPECT_EQ(LineOf(screen, 0), "Our credits") << screen;
+  EXPECT_EQ(LineOf(screen, 1), "in two lines") << screen;
+  EXPECT_EQ(LineOf(screen, 6), "EXIT=0") << screen;
+}
+
 }  // namespace
