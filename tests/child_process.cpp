@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,11 +78,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
 
+  const pid_t test = getpid();
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("cannot fork");
   if (pid_ == 0) {
     // A session of its own: no controlling terminal, and a group to end as one.
     setsid();
+    // A test killed at its timeout runs no destructors: its programs are then asked to end
+    // as well, so that none stays behind (an X server removes its socket on SIGTERM).
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != test) _exit(126);
     const int nothing = open("/dev/null", O_RDONLY);
     dup2(nothing, STDIN_FILENO);
     dup2(output_, STDOUT_FILENO);
