@@ -5,8 +5,8 @@
 #include <emscripten.h>
 
 #include <array>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,9 +20,9 @@ namespace {
 using namespace platform::emulated;
 
 // The page's side. A frame's picture is ready in the buffer flumox_picture points at, changed
-// or not since the last; the
-// wait hands the browser back its thread until performance.now() reaches the moment given
-// (a moment already past resumes at once), and longer while the page is hidden.
+// or not since the last one; the wait hands the browser back its thread until
+// performance.now() reaches the moment given (a moment already past resumes at once), and
+// longer while the page is hidden.
 EM_JS(void, PictureReady, (double index, bool changed), { Module.pictureReady(index, changed); });
 EM_ASYNC_JS(void, WaitUntil, (double due_ms), { await Module.waitUntil(due_ms); });
 
