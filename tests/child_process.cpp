@@ -64,7 +64,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
   output_ = AnonymousFile();
   int terminal_child = -1;
   if (options.error_to_terminal) {
-    if (openpty(&terminal_, &terminal_child, nullptr, nullptr, nullptr) != 0) {
+    // The width of the classic terminal.
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    if (openpty(&terminal_, &terminal_child, nullptr, nullptr, &size) != 0) {
       throw std::runtime_error("cannot open a pseudo-terminal");
     }
     fcntl(terminal_, F_SETFL, O_NONBLOCK);

@@ -1,14 +1,20 @@
-// The flumox96 program from the outside: its command line, recordings and trace.
+// The flumox96 program from the outside: its command line, recordings, trace and outputs.
 #include <gtest/gtest.h>
-#include <png.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -21,11 +27,18 @@ namespace fs = std::filesystem;
 using testing_support::Finished;
 using testing_support::TemporaryFolder;
 
-// Runs flumox96 with the arguments, with no terminal and nothing on standard input.
-Finished RunPlayer(const std::vector<std::string>& arguments) {
+// Runs flumox96 with the arguments as they are, never through a shell, in `folder`, with
+// no terminal and nothing on standard input.
+Finished RunPlayer(const std::vector<std::string>& arguments, const std::string& folder = "") {
   std::vector<std::string> command{FLUMOX96_PATH};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return testing_support::RunToEnd(command);
+  testing_support::ChildOptions options;
+  options.working_folder = folder;
+  return testing_support::RunToEnd(command, options);
+}
+
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 class PlayerTest : public ::testing::Test {
@@ -33,30 +46,42 @@ class PlayerTest : public ::testing::Test {
   TemporaryFolder folder_;
 };
 
-TEST_F(PlayerTest, BadInputGivesOneLineAndExitCode2AndWritesNothing) {
-  std::ofstream(folder_ / "a-file") << "x";
-  const std::string out = folder_ / "out/";
-  const std::vector<std::string> cases[] = {
-      {"--bogus"},
-      {"--key-at", "3"},  // needs --record
-      {"--record", out, "--key-at", "abc"},
-      {"--record", out, "--key-at", "-1"},
-      {"--record", out, "--break-at", "x2"},
-      {"--record", folder_ / "a-file"},
-      {"--record", folder_ / "missing/deeper/"},
-      {"--record", "/proc/flumox96-cannot-be-here/"},
-      {"--window", "--terminal"},
-      {"--scale", "0"},
+TEST_F(PlayerTest, BadInputGivesOneShortLineNamingTheOptionAndExitCode2AndWritesNothing) {
+  TemporaryFolder& folder = folder_;
+  std::ofstream(folder / "a-file") << "x";
+  const std::string out = folder / "out/";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
   };
-  for (const std::vector<std::string>& arguments : cases) {
-    const Finished result = RunPlayer(arguments);
-    const std::string label = arguments.front() + " " + arguments.back();
-    EXPECT_EQ(result.exit_code, 2) << label;
-    EXPECT_EQ(std::count(result.error.begin(), result.error.end(), '\n'), 1)
-        << label << ": " << result.error;
-    EXPECT_TRUE(result.error.starts_with("flumox96: ")) << result.error;
+  const Case cases[] = {
+      {{"--bogus"}, "flumox96: The following argument"},
+      {{"--key-at", "3"}, "flumox96: --key-at requires --record"},
+      {{"--record", out, "--key-at", "abc"}, "flumox96: --key-at: \"abc\" is not a time"},
+      {{"--record", out, "--key-at", "-1"}, "flumox96: --key-at: \"-1\" is not a time"},
+      {{"--record", out, "--key-at", "nan"}, "flumox96: --key-at: \"nan\" is not a time"},
+      {{"--record", out, "--key-at", "inf"}, "flumox96: --key-at: \"inf\" is not a time"},
+      {{"--record", out, "--key-at", "1e12"}, "flumox96: --key-at: \"1e12\" is not a time"},
+      {{"--record", out, "--break-at", "1e400"}, "flumox96: --break-at: \"1e400\" is not a time"},
+      {{"--record", out, "--break-at", "x2"}, "flumox96: --break-at: \"x2\" is not a time"},
+      {{"--record", ""}, "flumox96: --record: the path is empty"},
+      {{"--record", out, "--trace", ""}, "flumox96: --trace: the path is empty"},
+      {{"--record", folder / "a-file"}, "flumox96: cannot record to"},
+      {{"--record", folder / "missing/deeper/"}, "flumox96: cannot record to"},
+      {{"--record", "/proc/flumox96-cannot-be-here/"}, "flumox96: cannot record to"},
+      {{"--terminal", "--trace", folder / "missing/trace.csv"}, "flumox96: cannot write"},
+      {{"--window", "--terminal"}, "flumox96: --window excludes --terminal"},
+      {{"--scale", "0"}, "flumox96: --scale"},
+  };
+  for (const Case& test : cases) {
+    const Finished result = RunPlayer(test.arguments);
+    const std::string& error = result.error;
+    EXPECT_EQ(result.exit_code, 2) << test.message;
+    EXPECT_TRUE(error.starts_with(test.message)) << error;
+    EXPECT_EQ(Lines(error), 1) << error;
+    EXPECT_LT(error.size(), 120u) << error;
   }
-  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"a-file"});
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"a-file"});
 }
 
 // The options a user reads of in the README, each as `--name`.
@@ -207,6 +232,216 @@ TEST_F(PlayerTest, BreakAtEndsTheRecordingWithExitCode255AndCaretCOnTheScreen) {
     }
   }
   EXPECT_GE(caret_column, 0) << "no ^C on row 20 of " << names.back();
+}
+
+// A break before the runtime has set up its handler, in the first tenth of a second, meets
+// only the BIOS, which leaves a zero key: the main display ends at once and the intro with
+// 0, as on DOS. Later breaks end it with ^C and 255.
+TEST(Player, ABreakBeforeTheRuntimeIsReadyIsOnlyAKey) {
+  TemporaryFolder folder;
+  for (const auto& [at, exit_code] : {std::pair("0.05", 0), std::pair("1.2", 255)}) {
+    const Finished result =
+        RunPlayer({"--record", folder / "intro.gif", "--key-at", "30", "--break-at", at});
+    EXPECT_EQ(result.exit_code, exit_code) << at << ": " << result.error;
+  }
+}
+
+// What a folder holds: each name with the start of its contents, or "->" and its target
+// for a link, "fifo", "socket" or "folder".
+std::map<std::string, std::string> Contents(const TemporaryFolder& folder) {
+  std::map<std::string, std::string> contents;
+  for (const std::string& name : folder.Names()) {
+    const fs::path path = folder / name;
+    const fs::file_status status = fs::symlink_status(path);
+    std::string& what = contents[name];
+    if (fs::is_symlink(status)) {
+      what = "-> " + fs::read_symlink(path).string();
+    } else if (fs::is_fifo(status)) {
+      what = "fifo";
+    } else if (fs::is_socket(status)) {
+      what = "socket";
+    } else if (fs::is_directory(status)) {
+      what = "folder of " + std::to_string(std::distance(fs::directory_iterator(path), {}));
+    } else {
+      std::ifstream file(path);
+      what.resize(6);
+      file.read(what.data(), 6);
+      what.resize(static_cast<size_t>(file.gcount()));
+    }
+  }
+  return contents;
+}
+
+void MakeSocket(const std::string& path) {
+  const int socket_descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(bind(socket_descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(socket_descriptor);
+}
+
+mode_t Permissions(const std::string& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status.st_mode & 07777;
+}
+
+// Each path an output may be given, in a folder of its own: what the player makes of it,
+// and what the folder holds after. A short run: a key at once, a break in the main display.
+TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
+  const std::string long_name = std::string(251, 'n') + ".gif";
+  const std::map<std::string, std::string> gif = {{"intro.gif", "GIF89a"}};
+  struct Case {
+    const char* what;
+    std::function<void(const TemporaryFolder&)> prepare;
+    std::vector<std::string> outputs;
+    int exit_code;
+    std::string message;  // the start of the one line on standard error
+    std::map<std::string, std::string> after;
+  };
+  const auto write = [](const char* name, const char* text) {
+    return [=](const TemporaryFolder& folder) { std::ofstream(folder / name) << text; };
+  };
+  const auto link = [](const char* name, const char* target) {
+    return [=](const TemporaryFolder& folder) { fs::create_symlink(target, folder / name); };
+  };
+  const auto nothing = [](const TemporaryFolder&) {};
+  const Case cases[] = {
+      {"a new file", nothing, {"--record", "intro.gif"}, 255, "", gif},
+      {"a file replaced", write("intro.gif", "older"), {"--record", "intro.gif"}, 255, "", gif},
+      {"a link followed, the file it names replaced",
+       [&](const TemporaryFolder& folder) {
+         write("intro.gif", "older")(folder);
+         link("link.gif", "intro.gif")(folder);
+       },
+       {"--record", "link.gif"},
+       255,
+       "",
+       {{"intro.gif", "GIF89a"}, {"link.gif", "-> intro.gif"}}},
+      {"a link to nothing", link("intro.gif", "nothing"), {"--record", "intro.gif"}, 2,
+       "cannot write intro.gif: it is a symbolic link to nothing",
+       {{"intro.gif", "-> nothing"}}},
+      {"a link to a full device", link("intro.gif", "/dev/full"), {"--record", "intro.gif"}, 1,
+       "cannot write intro.gif: No space left on device", {{"intro.gif", "-> /dev/full"}}},
+      {"a character device as a stream", nothing,
+       {"--record", "intro.gif", "--trace", "/dev/null"}, 255, "", gif},
+      {"a socket", [](const TemporaryFolder& folder) { MakeSocket(folder / "intro.gif"); },
+       {"--record", "intro.gif"}, 2, "cannot write intro.gif: it is a socket",
+       {{"intro.gif", "socket"}}},
+      {"a folder as the trace", [](const TemporaryFolder& folder) { fs::create_directory(folder / "sub"); },
+       {"--record", "intro.gif", "--trace", "sub"}, 2, "cannot write sub: it is a folder",
+       {{"sub", "folder of 0"}}},
+      {"one new file twice", nothing, {"--record", "intro.gif", "--trace", "./intro.gif"}, 2,
+       "the recording intro.gif and the trace ./intro.gif are one file", {}},
+      {"one file under two names",
+       [](const TemporaryFolder& folder) {
+         std::ofstream(folder / "intro.gif") << "older";
+         fs::create_hard_link(folder / "intro.gif", folder / "hard.gif");
+       },
+       {"--record", "intro.gif", "--trace", "hard.gif"}, 2,
+       "the recording intro.gif and the trace hard.gif are one file",
+       {{"hard.gif", "older"}, {"intro.gif", "older"}}},
+      {"a new folder and a trace of its name", nothing,
+       {"--record", "frames/", "--trace", "frames"}, 2,
+       "the recording frames/ and the trace frames are one file", {}},
+      {"a trace among the frames",
+       [](const TemporaryFolder& folder) {
+         fs::create_directory(folder / "frames");
+         std::ofstream(folder / "frames/frame-00003.png") << "older";
+       },
+       {"--record", "frames/", "--trace", "frames/frame-00003.png"}, 2,
+       "the trace frames/frame-00003.png is in frames/", {{"frames", "folder of 1"}}},
+      {"a folder holding other files",
+       [](const TemporaryFolder& folder) {
+         fs::create_directory(folder / "frames");
+         std::ofstream(folder / "frames/frame-00003.png") << "older";
+         std::ofstream(folder / "frames/notes.txt") << "mine";
+       },
+       {"--record", "frames/"}, 2, "cannot record to frames/: the folder holds notes.txt",
+       {{"frames", "folder of 2"}}},
+      {"an earlier recording's frames replaced whole",
+       [](const TemporaryFolder& folder) {
+         fs::create_directory(folder / "frames");
+         for (const char* name : {"frame-00003.png", "frame-99999.png", "frame-123456.png"})
+           std::ofstream(folder / ("frames/" + std::string(name))) << "older";
+       },
+       {"--record", "frames"}, 255, "", {{"frames", "folder of 85"}}},
+      {"a name with a space, a line end and a byte that is no character", nothing,
+       {"--record", "a b\n\xff.gif"}, 255, "", {{"a b\n\xff.gif", "GIF89a"}}},
+      {"a name that looks like an option", nothing, {"--record=-intro.gif"}, 255, "",
+       {{"-intro.gif", "GIF89a"}}},
+      {"a name that looks like an ffmpeg protocol", nothing, {"--record", "rtmp:intro.mkv"}, 255,
+       "", {{"rtmp:intro.mkv", "\x1a\x45\xdf\xa3"}}},
+      {"a name as long as a file system allows", nothing, {"--record", long_name}, 255, "",
+       {{long_name, "GIF89a"}}},
+  };
+  for (const Case& test : cases) {
+    TemporaryFolder folder;
+    test.prepare(folder);
+    std::vector<std::string> arguments = test.outputs;
+    for (const char* argument : {"--key-at", "0", "--break-at", "1.2"}) {
+      arguments.push_back(argument);
+    }
+    const Finished result = RunPlayer(arguments, folder.Path());
+    EXPECT_EQ(result.exit_code, test.exit_code) << test.what << ": " << result.error;
+    if (test.message.empty()) {
+      EXPECT_EQ(result.error, "") << test.what;
+    } else {
+      EXPECT_TRUE(result.error.starts_with("flumox96: " + test.message))
+          << test.what << ": " << result.error;
+      EXPECT_EQ(Lines(result.error), 1) << test.what << ": " << result.error;
+    }
+    auto after = Contents(folder);
+    // A Matroska file is known by its first four bytes.
+    if (after.contains("rtmp:intro.mkv")) after["rtmp:intro.mkv"].resize(4);
+    EXPECT_EQ(after, test.after) << test.what;
+  }
+}
+
+TEST(Player, OutputsTakeThePermissionsOfANewFile) {
+  TemporaryFolder folder;
+  std::ofstream(folder / "intro.gif") << "older";
+  fs::permissions(folder / "intro.gif", fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::others_read);
+  const mode_t saved = umask(027);
+  const Finished result =
+      RunPlayer({"--record", "intro.gif", "--trace", "trace.csv", "--key-at", "0", "--break-at",
+                 "1.2"},
+                folder.Path());
+  const Finished frames =
+      RunPlayer({"--record", "frames/", "--key-at", "0", "--break-at", "1.2"}, folder.Path());
+  umask(saved);
+  EXPECT_EQ(result.exit_code, 255) << result.error;
+  EXPECT_EQ(frames.exit_code, 255) << frames.error;
+  EXPECT_EQ(Permissions(folder / "intro.gif"), 0640u);
+  EXPECT_EQ(Permissions(folder / "trace.csv"), 0640u);
+  EXPECT_EQ(Permissions(folder / "frames"), 0750u);
+  EXPECT_EQ(Permissions(folder / "frames/frame-00000.png"), 0640u);
+}
+
+// A FIFO is written to as it is, whatever reads it, and stays a FIFO.
+TEST(Player, AFifoTakesTheRecordingAsAStream) {
+  TemporaryFolder folder;
+  for (const char* name : {"intro.gif", "intro.mp4"}) {
+    const std::string fifo = folder / name;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+      std::ifstream stream(fifo, std::ios::binary);
+      received.assign(std::istreambuf_iterator<char>(stream), {});
+    });
+    const Finished result = RunPlayer({"--record", fifo, "--key-at", "0", "--break-at", "1.2"});
+    reader.join();
+    EXPECT_EQ(result.exit_code, 255) << name << ": " << result.error;
+    EXPECT_TRUE(fs::is_fifo(fifo)) << name;
+    // A GIF's signature; an MP4 written in fragments begins with its file type box.
+    EXPECT_EQ(received.substr(name == std::string("intro.gif") ? 0 : 4, 6),
+              name == std::string("intro.gif") ? "GIF89a" : "ftypis")
+        << name;
+    EXPECT_GT(received.size(), 10000u) << name;
+    fs::remove(fifo);
+  }
 }
 
 }  // namespace

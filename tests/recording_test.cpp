@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -227,7 +228,7 @@ TEST(GifRecorderTest, FramesOfManyColoursGetTheBest256) {
     }
   }
   {
-    player::GifRecorder recorder(path);
+    player::GifRecorder recorder(player::ExamineFile(path));
     for (int repeat = 0; repeat < 3; ++repeat) recorder.Write(frame);
     recorder.Finish();
   }
@@ -280,36 +281,82 @@ TEST_F(RecorderRunTest, FailuresSayWhyAndLeaveNothing) {
   }
 }
 
-TEST_F(RecorderRunTest, InterruptedRecordingLeavesNothing) {
-  for (const char* name : {"intro.mp4", "intro.gif"}) {
-    // A key late in the run, so the interruption surely comes first.
-    testing_support::ChildProcess recorder(
-        {FLUMOX96_PATH, "--record", folder_ / name, "--key-at", "60"});
-    std::this_thread::sleep_for(300ms);
-    recorder.Signal(SIGINT);
-    EXPECT_EQ(recorder.Wait(10s), 1) << name;
-    EXPECT_NE(recorder.StandardError().find("interrupted"), std::string::npos)
-        << recorder.StandardError();
-    EXPECT_TRUE(folder_.Names().empty()) << name;
+// The ffmpeg a player has started, or 0.
+pid_t ChildOf(pid_t player) {
+  std::ifstream children("/proc/" + std::to_string(player) + "/task/" + std::to_string(player) +
+                         "/children");
+  pid_t child = 0;
+  children >> child;
+  return child;
+}
+
+// Some unfinished output has reached the disk: the run is under way.
+bool Underway(const TemporaryFolder& folder) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+    if (entry.is_regular_file() && entry.file_size() > 0) return true;
+  }
+  return false;
+}
+
+TEST_F(RecorderRunTest, EverySignalThatEndsTheRecordingLeavesNothingAndEndsFfmpeg) {
+  const int signals[] = {SIGHUP,  SIGINT,  SIGTERM, SIGQUIT, SIGPIPE,
+                         SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ};
+  for (const int signal : signals) {
+    for (const char* name : {"intro.mp4", "intro.gif", "frames/"}) {
+      const std::string what = std::string(sigabbrev_np(signal)) + " " + name;
+      TemporaryFolder folder;
+      // A key late in the run, so the signal surely comes first.
+      testing_support::ChildProcess recorder({FLUMOX96_PATH, "--record", folder / name, "--trace",
+                                              folder / "trace.csv", "--key-at", "60"});
+      const auto give_up = std::chrono::steady_clock::now() + 30s;
+      while (!Underway(folder) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(5ms);
+      }
+      const pid_t ffmpeg = ChildOf(recorder.Id());
+      EXPECT_EQ(ffmpeg != 0, name == std::string("intro.mp4")) << what;
+      recorder.Signal(signal);
+      EXPECT_EQ(recorder.Wait(10s), 128 + signal) << what;
+      EXPECT_EQ(recorder.StandardError(), "flumox96: ended by SIG" +
+                                              std::string(sigabbrev_np(signal)) +
+                                              "; the unfinished output was removed\n");
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << what;
+      if (ffmpeg != 0) EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(ffmpeg)));
+    }
   }
 }
 
-TEST_F(RecorderRunTest, ProgressShowsOnATerminalOnly) {
-  for (const bool terminal : {true, false}) {
+// On a terminal of 80 columns: a mark for each second recorded, then the seconds, and
+// never a line that wraps, however long the path.
+TEST_F(RecorderRunTest, ProgressShowsOnATerminalOnlyAndFitsItsWidth) {
+  const std::string long_path = folder_ / (std::string(100, 'p') + ".gif");
+  for (const auto& [path, terminal] : {std::pair(folder_ / "intro.gif", true),
+                                       std::pair(long_path, true), std::pair(long_path, false)}) {
     ChildOptions options;
     options.error_to_terminal = terminal;
-    const Finished finished = Record(folder_ / "intro.gif", options);
+    const Finished finished = Record(path, options);
     EXPECT_EQ(finished.exit_code, 0);
-    if (terminal) {
-      // A mark for each second recorded, then the seconds.
-      EXPECT_NE(finished.error.find("\rrecording " + folder_ / "intro.gif" + " [#"),
-                std::string::npos)
-          << finished.error;
-      EXPECT_NE(finished.error.find(" s\r"), std::string::npos) << finished.error;
-      EXPECT_TRUE(finished.error.ends_with("\r\033[K")) << "the line is cleared at the end";
-    } else {
+    if (!terminal) {
       EXPECT_EQ(finished.error, "");
+      continue;
     }
+    EXPECT_TRUE(finished.error.ends_with("\r\033[K")) << "the line is cleared at the end";
+    std::vector<std::string> lines;
+    std::istringstream updates(finished.error);
+    for (std::string line; std::getline(updates, line, '\r');) {
+      if (line.ends_with("\033[K")) line.resize(line.size() - 3);
+      if (line.empty()) continue;
+      EXPECT_LT(line.size(), 80u) << line;
+      lines.push_back(line);
+    }
+    ASSERT_FALSE(lines.empty());
+    const std::string& last = lines.back();
+    EXPECT_TRUE(last.starts_with("recording ")) << last;
+    EXPECT_TRUE(last.ends_with(" s")) << last;
+    if (path != long_path) EXPECT_NE(last.find(path + " [#"), std::string::npos) << last;
+    if (path == long_path) EXPECT_NE(last.find("...ppp"), std::string::npos) << last;
+    std::smatch progress;
+    ASSERT_TRUE(std::regex_search(last, progress, std::regex(" \\[(#*)\\] ([0-9.]+) s$"))) << last;
+    EXPECT_EQ(progress[1].length(), static_cast<int>(std::stod(progress[2]))) << last;
   }
 }
 

@@ -127,6 +127,7 @@ class Pane {
   testing_support::TemporaryFolder folder_;
 };
 
+// The player as the shell in the pane is to run it, wherever the build is.
 std::string PlayCommand() {
   return Quoted(FLUMOX96_PATH) + " --terminal";
 }
@@ -322,15 +323,19 @@ TEST(TerminalPlay, CtrlZStopsWithTheTerminalRestoredAndFgGoesOn) {
   ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
 }
 
-TEST(TerminalPlay, EndSignalsRestoreTheTerminalAndEndAsTheSignal) {
+TEST(TerminalPlay, EndSignalsRestoreTheTerminalTakeTheTraceAwayAndEndAsTheSignal) {
   struct Case {
     int signal;
     const char* status;
   };
-  for (const Case test : {Case{SIGTERM, "EXIT=143"}, Case{SIGHUP, "EXIT=129"}}) {
+  for (const Case test : {Case{SIGTERM, "EXIT=143"}, Case{SIGHUP, "EXIT=129"},
+                          Case{SIGUSR1, "EXIT=138"}, Case{SIGPIPE, "EXIT=141"}}) {
     Pane pane(100, 30, "truecolor");
     const std::string pid_file = pane.File("pid");
-    pane.Run("sh -c " + Quoted("echo $$ >" + Quoted(pid_file) + "; exec " + PlayCommand()) +
+    const testing_support::TemporaryFolder trace_folder;
+    pane.Run("sh -c " +
+             Quoted("echo $$ >" + Quoted(pid_file) + "; exec " + PlayCommand() + " --trace " +
+                    Quoted(trace_folder / "trace.csv")) +
              "; echo EXIT=$?");
     ASSERT_TRUE(Shows(pane, ShowsLogo));
     pid_t player = 0;
@@ -345,6 +350,7 @@ TEST(TerminalPlay, EndSignalsRestoreTheTerminalAndEndAsTheSignal) {
     EXPECT_GE(row, kTextRows) << screen;
     EXPECT_LT(row, 30) << screen;
     ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
+    EXPECT_EQ(trace_folder.Names(), std::vector<std::string>{}) << "the unfinished trace was left";
   }
 }
 
@@ -376,6 +382,24 @@ TEST(TerminalPlay, PlaysArtAndWordsOfOnesOwn) {
   EXPECT_EQ(LineOf(screen, 0), "Our credits") << screen;
   EXPECT_EQ(LineOf(screen, 1), "in two lines") << screen;
   EXPECT_EQ(LineOf(screen, 6), "EXIT=0") << screen;
+}
+
+// Started in the background, the player is stopped as it sets up the terminal, and plays
+// once brought forward.
+TEST(TerminalPlay, StartedInTheBackgroundItPlaysWhenBroughtForward) {
+  Pane pane(100, 30, "truecolor");
+  // With set -b the shell reports the stop at once rather than at its next prompt.
+  pane.Run("set -b; " + PlayCommand() + " &");
+  ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.Screen();
+  pane.Run("fg");
+  ASSERT_TRUE(Shows(pane, ShowsMainDisplay));
+  pane.Type("q");
+  ASSERT_TRUE(pane.WaitForText("PROMPT> q")) << pane.Screen();
+  pane.Press("BSpace");
+  pane.Run("echo EXIT=$?");
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
+  EXPECT_EQ(pane.Screen().find("cannot"), std::string::npos) << pane.Screen();
+  ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
 }
 
 }  // namespace

@@ -8,9 +8,14 @@ namespace player {
 using namespace platform::emulated;
 
 IntroMachine::IntroMachine(const Options& options)
+    : IntroMachine(options, options.trace_path.empty()
+                                ? std::nullopt
+                                : std::optional<OutputTarget>(ExamineFile(options.trace_path))) {}
+
+IntroMachine::IntroMachine(const Options& options, const std::optional<OutputTarget>& trace)
     : intro_blocks_(options.loader.intro_blocks), machine_(LenientOptions()) {
-  if (options.trace_path.empty()) return;
-  trace_.emplace(options.trace_path);
+  if (!trace) return;
+  trace_.emplace(*trace);
   machine_.SetPortObserver([this](const PortAccess& access) { trace_->Add(access); });
   machine_.SetUnmodelledCallObserver([this](const UnmodelledCall& call) { trace_->Add(call); });
 }

@@ -18,6 +18,8 @@ class IntroMachine {
  public:
   // Throws UsageError when the trace file cannot be made.
   explicit IntroMachine(const Options& options);
+  // With the trace's path looked at already, beside the other outputs.
+  IntroMachine(const Options& options, const std::optional<OutputTarget>& trace);
 
   platform::emulated::Machine& GetMachine() { return machine_; }
   // Runs the intro to its end, with the blocks of art and words the options ask for;

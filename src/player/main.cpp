@@ -5,6 +5,7 @@
 #include "player/errors.h"
 #include "player/loader/own_loader.h"
 #include "player/options.h"
+#include "player/output_file.h"
 #include "player/record/record.h"
 #include "player/terminal/terminal_player.h"
 #include "player/window/window_module.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   std::optional<Options> options = ParseOptions(argc, argv, exit_code);
   if (!options) return exit_code;
   try {
+    // A trace that cannot be written is refused before a window or the terminal is taken.
+    if (!options->trace_path.empty()) ExamineFile(options->trace_path);
     if (const std::optional<int> made = loader::PrepareOwnLoader(options->loader)) return *made;
     switch (options->output) {
       case Output::kRecord:

@@ -1,11 +1,40 @@
 #include "player/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 
 #include "player/loader/loader_options.h"
 
 namespace player {
+
+namespace {
+
+// The longest virtual time an option may name: a billion seconds, about 31 years. The clock
+// counts 64 bits of 28.322 MHz dots and lasts some 20,000 years, so a time up to this bound
+// and the run after it never overflow it.
+constexpr double kLongestSeconds = 1e9;
+
+// A time in seconds: a finite number from 0 to the bound. Anything else, "nan" and "inf"
+// among them, is a usage error that names the option.
+const CLI::Validator kSeconds(
+    [](const std::string& text) -> std::string {
+      double seconds = 0;
+      const char* end = text.data() + text.size();
+      const auto [stop, error] = std::from_chars(text.data(), end, seconds);
+      if (error == std::errc() && stop == end && seconds >= 0 && seconds <= kLongestSeconds) {
+        return "";
+      }
+      return "\"" + text + "\" is not a time from 0 to " +
+             std::to_string(static_cast<int64_t>(kLongestSeconds)) + " seconds";
+    },
+    "SECONDS");
+
+const CLI::Validator kPath(
+    [](const std::string& text) -> std::string { return text.empty() ? "the path is empty" : ""; },
+    "PATH");
+
+}  // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   Options options;
@@ -20,20 +49,22 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   auto* record = app.add_option("--record", options.record_path,
                                 "Record instead of playing: PNG frames into a folder (PATH/), "
                                 "or a .mp4, .webm, .mkv (through ffmpeg) or .gif file")
-                     ->type_name("PATH");
+                     ->type_name("PATH")
+                     ->check(kPath);
   auto* key_at = app.add_option("--key-at", options.key_at_seconds,
                                 "With --record: a key is pressed at this virtual time (default 4)")
                      ->type_name("SECONDS")
-                     ->check(CLI::NonNegativeNumber);
+                     ->check(kSeconds);
   auto* break_at = app.add_option("--break-at", options.break_at_seconds,
                                   "With --record: Ctrl-Break at this virtual time")
                        ->type_name("SECONDS")
-                       ->check(CLI::NonNegativeNumber);
+                       ->check(kSeconds);
   app.add_option(
          "--trace", options.trace_path,
          "Write every port access as CSV (time in dots, scan line, dot, port, R/W, value, count); "
          "what the model PC does not know is marked R?, W? or I?")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(kPath);
   app.add_option(
          "--scale", options.scale,
          "Starting window size, in multiples of 720x540 (default 2); Alt-Enter toggles full screen")

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "platform/emulated/machine.h"
 #include "player/output_file.h"
@@ -15,7 +14,8 @@ namespace player {
 
 class PortTrace {
  public:
-  explicit PortTrace(const std::string& path);
+  // Throws UsageError when the file cannot be made.
+  explicit PortTrace(const OutputTarget& target);
 
   void Add(const platform::emulated::PortAccess& access);
   void Add(const platform::emulated::UnmodelledCall& call);

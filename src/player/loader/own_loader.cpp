@@ -68,7 +68,9 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
   std::vector<uint8_t> program_file;
   std::optional<DosProgram> program;
   std::filesystem::path program_path;
+  std::optional<OutputTarget> output_target;
   if (make_com) {
+    output_target = ExamineFile(options.make_com_path);
     program_path = BuiltProgram();
     program_file = ReadFileBytes(program_path.string(), kLargestProgram);
     program = SplitDosProgram(program_file, program_path.string());
@@ -105,9 +107,9 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
   for (const std::string& warning : warnings)
     std::fprintf(stderr, "flumox96: %s\n", warning.c_str());
 
-  OutputFile output(options.make_com_path);
-  if (std::fwrite(file.data(), 1, file.size(), output.Stream()) != file.size()) {
-    throw PlayerError("cannot write " + options.make_com_path);
+  OutputFile output(*output_target);
+  if (!output.Write({reinterpret_cast<const char*>(file.data()), file.size()})) {
+    throw output.Failure();
   }
   output.Commit();
   return 0;

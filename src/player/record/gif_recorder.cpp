@@ -3,8 +3,6 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <unordered_map>
 
 #include "player/errors.h"
@@ -76,10 +74,10 @@ IndexedImage Index(const std::vector<uint32_t>& pixels) {
 
 }  // namespace
 
-GifRecorder::GifRecorder(const std::string& path) : path_(path), file_(path) {
+GifRecorder::GifRecorder(const OutputTarget& target) : file_(target) {
   int error = 0;
   gif_ = EGifOpen(this, &GifRecorder::WriteToFile, &error);
-  if (gif_ == nullptr) throw PlayerError("cannot write " + path_ + ": " + GifErrorString(error));
+  if (gif_ == nullptr) throw PlayerError(std::string("cannot start a GIF: ") + GifErrorString(error));
   EGifSetGifVersion(gif_, true);
   // The GIF plays over and over, as animated pictures are looked at.
   static const GifByteType kApplication[] = "NETSCAPE2.0";
@@ -99,10 +97,9 @@ GifRecorder::~GifRecorder() {
 
 int GifRecorder::WriteToFile(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* recorder = static_cast<GifRecorder*>(gif->UserData);
-  const size_t written =
-      std::fwrite(bytes, 1, static_cast<size_t>(length), recorder->file_.Stream());
-  if (written != static_cast<size_t>(length)) recorder->write_errno_ = errno;
-  return static_cast<int>(written);
+  const bool written = recorder->file_.Write(
+      {reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
+  return written ? length : 0;
 }
 
 void GifRecorder::Write(const Frame& frame) {
@@ -138,8 +135,8 @@ void GifRecorder::Finish() {
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
   if (closed != GIF_OK) {
-    throw PlayerError("cannot write " + path_ + ": " +
-                      (write_errno_ != 0 ? std::strerror(write_errno_) : GifErrorString(error)));
+    if (file_.HasFailed()) throw file_.Failure();
+    throw PlayerError(std::string("cannot finish the GIF: ") + GifErrorString(error));
   }
   file_.Commit();
 }
@@ -169,9 +166,8 @@ void GifRecorder::Put(const Image& image, uint64_t end) {
 }
 
 void GifRecorder::Failed() {
-  const std::string reason =
-      write_errno_ != 0 ? std::strerror(write_errno_) : GifErrorString(gif_->Error);
-  throw PlayerError("cannot write " + path_ + ": " + reason);
+  if (file_.HasFailed()) throw file_.Failure();
+  throw PlayerError(std::string("cannot make the GIF: ") + GifErrorString(gif_->Error));
 }
 
 }  // namespace player

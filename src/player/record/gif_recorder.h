@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <string>
 #include <vector>
 
 #include "platform/emulated/frame.h"
@@ -21,7 +20,7 @@ namespace player {
 class GifRecorder : public Recorder {
  public:
   // Throws UsageError when the file cannot be made.
-  explicit GifRecorder(const std::string& path);
+  explicit GifRecorder(const OutputTarget& target);
   ~GifRecorder() override;
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
@@ -42,10 +41,8 @@ class GifRecorder : public Recorder {
   [[noreturn]] void Failed();
   static int WriteToFile(GifFileType* gif, const unsigned char* bytes, int length);
 
-  std::string path_;
   OutputFile file_;
   GifFileType* gif_ = nullptr;
-  int write_errno_ = 0;
   uint64_t frames_ = 0;
   // Images whose delay is not yet known; the last two, so the final one can still be
   // merged back if it would come out too short.

@@ -5,8 +5,8 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "player/ending_signals.h"
 #include "player/errors.h"
-#include "player/output_file.h"
 
 namespace player {
 
@@ -25,9 +25,16 @@ constexpr size_t kReasonSize = 256;
 
 void Warned(png_structp, png_const_charp) {}
 
+void WriteBytes(png_structp png, png_bytep bytes, size_t length) {
+  auto* file = static_cast<OutputFile*>(png_get_io_ptr(png));
+  if (!file->Write({reinterpret_cast<const char*>(bytes), length})) png_error(png, "");
+}
+
+void Flushed(png_structp) {}
+
 // Writes straight from the frame's rows: a 0x00RRGGBB word lies in memory as blue, green, red and
-// a filler byte, which libpng takes as it is. Fills `reason` when it fails.
-bool WriteRows(std::FILE* stream, const Frame& frame, char* reason) {
+// a filler byte, which libpng takes as it is. Fills `reason` when libpng fails.
+bool WriteRows(OutputFile& file, const Frame& frame, char* reason) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, reason, Failed, Warned);
   if (png == nullptr) {
     std::snprintf(reason, kReasonSize, "out of memory");
@@ -39,7 +46,7 @@ bool WriteRows(std::FILE* stream, const Frame& frame, char* reason) {
     return false;
   }
   if (info == nullptr) png_error(png, "out of memory");
-  png_init_io(png, stream);
+  png_set_write_fn(png, &file, WriteBytes, Flushed);
   png_set_IHDR(png, info, Frame::kWidth, Frame::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
@@ -60,25 +67,32 @@ bool WriteRows(std::FILE* stream, const Frame& frame, char* reason) {
 
 }  // namespace
 
-void WritePng(const std::string& path, const Frame& frame) {
-  OutputFile file(path);
-  char reason[kReasonSize] = "";
-  if (!WriteRows(file.Stream(), frame, reason)) {
-    throw PlayerError("cannot write " + path + ": " + reason);
-  }
-  file.Commit();
-}
+PngFolder::PngFolder(const OutputTarget& target)
+    : target_(target), temporary_(MakeTemporaryFolder(target)) {}
 
-PngFolder::PngFolder(std::string path) : path_(std::move(path)) {
-  while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
-  PrepareFolder(path_);
+PngFolder::~PngFolder() {
+  if (finished_) return;
+  RemoveFolderOfFiles(temporary_.c_str());
+  ForgetPartialOutput(temporary_);
 }
 
 void PngFolder::Write(const Frame& frame) {
   char name[32];
-  std::snprintf(name, sizeof name, "/frame-%05d.png", next_number_);
-  WritePng(path_ + name, frame);
+  std::snprintf(name, sizeof name, "frame-%05d.png", next_number_);
+  std::string path = target_.path;
+  if (!path.ends_with('/')) path += '/';
+  OutputFile file({path + name, temporary_ + "/" + name, OutputKind::kScratch, {}, {}});
+  char reason[kReasonSize] = "";
+  if (!WriteRows(file, frame, reason)) {
+    throw file.HasFailed() ? file.Failure() : PlayerError("cannot write " + path + name + ": " + reason);
+  }
+  file.Commit();
   ++next_number_;
+}
+
+void PngFolder::Finish() {
+  finished_ = true;
+  CommitFolder(temporary_, target_);
 }
 
 }  // namespace player

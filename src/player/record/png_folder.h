@@ -1,31 +1,35 @@
 // Records display frames as PNG files in a folder: frame-00000.png, frame-00001.png, ...
+// The folder is one output: the frames go into a temporary folder beside it, which takes
+// its place whole when the recording is complete.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/emulated/frame.h"
+#include "player/output_file.h"
 #include "player/record/recorder.h"
 
 namespace player {
 
 class PngFolder : public Recorder {
  public:
-  // Throws UsageError when the folder cannot be made or written.
-  explicit PngFolder(std::string path);
+  // The target is a kFolder one; throws UsageError when the temporary folder cannot be made.
+  explicit PngFolder(const OutputTarget& target);
+  // Not finished: the temporary folder goes, with the frames in it.
+  ~PngFolder() override;
+  PngFolder(const PngFolder&) = delete;
+  PngFolder& operator=(const PngFolder&) = delete;
 
-  // Each file appears whole under its name, or not at all.
   void Write(const platform::emulated::Frame& frame) override;
-  // Every frame is a file of its own, in place as soon as it is written: nothing is left to do.
-  void Finish() override {}
+  // Puts the frames in place, replacing an earlier recording's; throws PlayerError.
+  void Finish() override;
   int FramesWritten() const { return next_number_; }
 
  private:
-  std::string path_;
+  OutputTarget target_;
+  std::string temporary_;
+  bool finished_ = false;
   int next_number_ = 0;
 };
-
-// Writes one 720x400 frame as a PNG file, whole or not at all.
-void WritePng(const std::string& path, const platform::emulated::Frame& frame);
 
 }  // namespace player

@@ -1,14 +1,15 @@
 #include "player/record/record.h"
 
-#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <csignal>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -40,7 +41,9 @@ std::string Extension(const std::string& path) {
   return extension;
 }
 
-// Shows how far the recording has got, in virtual time, on the terminal's last line.
+// Shows how far the recording has got, in virtual time, on the terminal's last line: the path
+// and a mark for each second recorded, within the terminal's width so that the line never
+// wraps.
 class Progress {
  public:
   explicit Progress(const std::string& path) : path_(path), shown_(isatty(STDERR_FILENO)) {}
@@ -55,50 +58,48 @@ class Progress {
     const auto now = std::chrono::steady_clock::now();
     if (now < next_update_) return;
     next_update_ = now + std::chrono::milliseconds(100);
-    // A mark for each second recorded, so the line grows as the intro goes on.
-    const double seconds = SecondsFromDots(frame.completed_at);
-    const std::string marks(static_cast<size_t>(seconds), '#');
-    std::fprintf(stderr, "\rrecording %s [%s] %.1f s", path_.c_str(), marks.c_str(), seconds);
+    std::fprintf(stderr, "\r%s\033[K", Line(SecondsFromDots(frame.completed_at)).c_str());
   }
 
  private:
+  // A line of one column less than the terminal, so the cursor stays on it. Bytes are
+  // counted as columns, which a character of several bytes never takes more of.
+  std::string Line(double seconds) const {
+    winsize size{};
+    const size_t width =
+        (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80) - 1;
+    // In tenths, so that the marks count the whole seconds the line shows.
+    const long long tenths = std::llround(seconds * 10);
+    char time[32];
+    std::snprintf(time, sizeof time, "] %lld.%lld s", tenths / 10, tenths % 10);
+    const std::string head = "recording ";
+    const size_t fixed = head.size() + 2 + std::strlen(time);
+    const size_t room = width > fixed ? width - fixed : 0;
+    // A long path gives way to the marks, down to ten of them, losing its start.
+    constexpr size_t kFewestMarks = 10;
+    constexpr std::string_view kCut = "...";
+    std::string path = path_;
+    if (path.size() + kFewestMarks > room && room > kFewestMarks + kCut.size()) {
+      size_t cut = path.size() - (room - kFewestMarks - kCut.size());
+      while (cut < path.size() && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) ++cut;
+      path = std::string(kCut) + path.substr(cut);
+    }
+    const size_t marks = std::min(room > path.size() ? room - path.size() : 0,
+                                  static_cast<size_t>(tenths / 10));
+    std::string line = head + path + " [" + std::string(marks, '#') + time;
+    if (line.size() > width) line.resize(width);
+    return line;
+  }
+
   std::string path_;
   bool shown_;
   std::chrono::steady_clock::time_point next_update_{};
 };
 
-// Ctrl-C or a request to terminate stops a recording at the next frame, so that the
-// unfinished file is taken away instead of left behind.
-class InterruptionGuard {
- public:
-  InterruptionGuard() {
-    requested_ = 0;
-    struct sigaction action {};
-    action.sa_handler = [](int) { requested_ = 1; };
-    sigaction(SIGINT, &action, &saved_interrupt_);
-    sigaction(SIGTERM, &action, &saved_terminate_);
-  }
-  ~InterruptionGuard() {
-    sigaction(SIGINT, &saved_interrupt_, nullptr);
-    sigaction(SIGTERM, &saved_terminate_, nullptr);
-  }
-  InterruptionGuard(const InterruptionGuard&) = delete;
-  InterruptionGuard& operator=(const InterruptionGuard&) = delete;
-
-  void Check() const {
-    if (requested_) throw PlayerError("interrupted: the recording was not kept");
-  }
-
- private:
-  static inline volatile std::sig_atomic_t requested_ = 0;
-  struct sigaction saved_interrupt_ {};
-  struct sigaction saved_terminate_ {};
-};
-
-int RecordInto(Recorder& recorder, const Options& options) {
-  IntroMachine intro(options);
+int RecordInto(Recorder& recorder, const std::optional<OutputTarget>& trace,
+               const Options& options) {
+  IntroMachine intro(options, trace);
   Progress progress(options.record_path);
-  const InterruptionGuard interruption;
 
   Machine& machine = intro.GetMachine();
   machine.ScheduleKeyPress(DotsFromSeconds(options.key_at_seconds), scan_code::kSpace);
@@ -106,7 +107,6 @@ int RecordInto(Recorder& recorder, const Options& options) {
     machine.ScheduleCtrlBreak(DotsFromSeconds(*options.break_at_seconds));
   }
   machine.SetFrameSink([&](const Frame& frame) {
-    interruption.Check();
     recorder.Write(frame);
     progress.Update(frame);
   });
@@ -123,13 +123,21 @@ int RecordInto(Recorder& recorder, const Options& options) {
 }
 
 // Makes the recorder the path asks for: a folder, or a file whose extension names its format.
-std::unique_ptr<Recorder> RecorderFor(const std::string& path) {
-  if (path.ends_with('/') || IsFolder(path)) return std::make_unique<PngFolder>(path);
+// It is refused when it is the trace's file too.
+std::unique_ptr<Recorder> RecorderFor(const std::string& path,
+                                      const std::optional<OutputTarget>& trace) {
+  const auto checked = [&trace](OutputTarget target) {
+    if (trace) RefuseOneFileTwice(target, *trace);
+    return target;
+  };
+  if (path.ends_with('/') || IsFolder(path)) {
+    return std::make_unique<PngFolder>(checked(ExamineFolder(path)));
+  }
   const std::string extension = Extension(path);
   if (const std::optional<VideoFormat> format = VideoFormatFor(extension)) {
-    return std::make_unique<VideoRecorder>(path, *format);
+    return std::make_unique<VideoRecorder>(checked(ExamineFile(path)), *format);
   }
-  if (extension == "gif") return std::make_unique<GifRecorder>(path);
+  if (extension == "gif") return std::make_unique<GifRecorder>(checked(ExamineFile(path)));
   throw UsageError("cannot record to " + path +
                    ": give a folder (PATH/) or a .mp4, .webm, .mkv or .gif file");
 }
@@ -137,8 +145,11 @@ std::unique_ptr<Recorder> RecorderFor(const std::string& path) {
 }  // namespace
 
 int Record(const Options& options) {
-  const std::unique_ptr<Recorder> recorder = RecorderFor(options.record_path);
-  return RecordInto(*recorder, options);
+  // Every output is looked at before anything is made, and two that are one file refused.
+  std::optional<OutputTarget> trace;
+  if (!options.trace_path.empty()) trace = ExamineFile(options.trace_path);
+  const std::unique_ptr<Recorder> recorder = RecorderFor(options.record_path, trace);
+  return RecordInto(*recorder, trace, options);
 }
 
 }  // namespace player

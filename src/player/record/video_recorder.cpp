@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "player/ending_signals.h"
 #include "player/errors.h"
 
 extern char** environ;
@@ -22,14 +24,19 @@ using namespace platform::emulated;
 // The frame rate is the dot clock over the dots of a frame: 70.086 Hz, exactly.
 const std::string kFrameRate = std::to_string(kDotClockHz) + "/" + std::to_string(kDotsPerFrame);
 
-std::vector<std::string> EncoderArguments(VideoFormat format) {
+// A stream cannot be gone back over, so an MP4 there is written in fragments, each with
+// its own index, instead of with one index at the start.
+std::vector<std::string> EncoderArguments(VideoFormat format, bool stream) {
   // The 720x400 picture fills a 4:3 screen: each dot is 20/27 as wide as it is tall.
   const std::vector<std::string> shape = {"-vf", "setsar=20/27", "-pix_fmt", "yuv420p"};
   std::vector<std::string> arguments;
   switch (format) {
     case VideoFormat::kMp4:
-      arguments = {"-c:v", "libx264",   "-preset",    "fast", "-crf",
-                   "16",   "-movflags", "+faststart", "-f",   "mp4"};
+      arguments = {"-c:v",      "libx264",
+                   "-preset",   "fast",
+                   "-crf",      "16",
+                   "-movflags", stream ? "frag_keyframe+empty_moov" : "+faststart",
+                   "-f",        "mp4"};
       break;
     case VideoFormat::kWebm:
       // VP9's careful modes take many times as long for little gain on text and bars.
@@ -53,8 +60,9 @@ std::optional<VideoFormat> VideoFormatFor(std::string_view extension) {
   return std::nullopt;
 }
 
-VideoRecorder::VideoRecorder(const std::string& path, VideoFormat format)
-    : path_(path), file_(path) {
+VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format)
+    : path_(target.path), file_(target) {
+  const bool stream = file_.TemporaryPath().empty();
   std::vector<std::string> arguments = {
       "ffmpeg",
       "-nostdin",
@@ -72,31 +80,46 @@ VideoRecorder::VideoRecorder(const std::string& path, VideoFormat format)
       kFrameRate,
       "-i",
       "pipe:0"};
-  for (std::string& argument : EncoderArguments(format)) arguments.push_back(std::move(argument));
+  for (std::string& argument : EncoderArguments(format, stream)) {
+    arguments.push_back(std::move(argument));
+  }
   // The file protocol keeps a path that starts with '-' or names a protocol ("rtmp:...")
-  // a plain file.
-  arguments.push_back("file:" + file_.TemporaryPath());
+  // a plain file; a stream is ffmpeg's standard output.
+  arguments.push_back(stream ? "pipe:1" : "file:" + file_.TemporaryPath());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  // The frames go through a socket rather than a pipe: a write to an ffmpeg that died
+  // fails with EPIPE instead of raising SIGPIPE, which is left to mean an end.
   ffmpeg_log_ = std::tmpfile();
   int input[2];
-  if (ffmpeg_log_ == nullptr || pipe2(input, O_CLOEXEC) != 0) {
+  if (ffmpeg_log_ == nullptr || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) {
     throw PlayerError(std::string("cannot start ffmpeg: ") + std::strerror(errno));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (stream) {
+    posix_spawn_file_actions_adddup2(&actions, file_.Descriptor(), STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, fileno(ffmpeg_log_), STDERR_FILENO);
   // In a process group of its own, a Ctrl-C at the terminal reaches only the player, which
   // then ends ffmpeg and takes the unfinished file away.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  // It starts with no signal held back, though the player holds the ending ones while it
+  // starts it, so that it is noted as at work before one can come.
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
   posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  const EndingSignalsHeld held;
   const int spawned = posix_spawnp(&ffmpeg_, "ffmpeg", &actions, &attributes, argv.data(), environ);
+  if (spawned == 0) SetWorkingChild(ffmpeg_);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(input[0]);
@@ -109,10 +132,6 @@ VideoRecorder::VideoRecorder(const std::string& path, VideoFormat format)
     throw PlayerError(std::string("cannot start ffmpeg: ") + std::strerror(spawned));
   }
   ffmpeg_input_ = input[1];
-
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &saved_pipe_action_);
 }
 
 VideoRecorder::~VideoRecorder() {
@@ -123,14 +142,13 @@ VideoRecorder::~VideoRecorder() {
     WaitForFfmpeg();
   }
   if (ffmpeg_log_ != nullptr) std::fclose(ffmpeg_log_);
-  sigaction(SIGPIPE, &saved_pipe_action_, nullptr);
 }
 
 void VideoRecorder::Write(const Frame& frame) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(frame.pixels.data());
   size_t left = frame.pixels.size() * sizeof frame.pixels[0];
   while (left > 0) {
-    const ssize_t written = write(ffmpeg_input_, bytes, left);
+    const ssize_t written = send(ffmpeg_input_, bytes, left, MSG_NOSIGNAL);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) Failed();
     bytes += written;
@@ -148,6 +166,7 @@ bool VideoRecorder::WaitForFfmpeg() {
   ffmpeg_input_ = -1;
   while (waitpid(ffmpeg_, &ffmpeg_status_, 0) < 0 && errno == EINTR) {
   }
+  SetWorkingChild(-1);
   ffmpeg_ = -1;
   return WIFEXITED(ffmpeg_status_) && WEXITSTATUS(ffmpeg_status_) == 0;
 }

@@ -2,7 +2,6 @@
 // file appears whole under its name when ffmpeg has made it, or not at all.
 #pragma once
 
-#include <signal.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -25,7 +24,7 @@ class VideoRecorder : public Recorder {
  public:
   // Throws PlayerError when ffmpeg cannot be started, UsageError when the file cannot be
   // made.
-  VideoRecorder(const std::string& path, VideoFormat format);
+  VideoRecorder(const OutputTarget& target, VideoFormat format);
   ~VideoRecorder() override;
   VideoRecorder(const VideoRecorder&) = delete;
   VideoRecorder& operator=(const VideoRecorder&) = delete;
@@ -47,8 +46,6 @@ class VideoRecorder : public Recorder {
   pid_t ffmpeg_ = -1;
   int ffmpeg_input_ = -1;
   int ffmpeg_status_ = 0;
-  // A write to an ffmpeg that died must fail with EPIPE rather than end the player.
-  struct sigaction saved_pipe_action_ {};
 };
 
 }  // namespace player

@@ -24,6 +24,17 @@ std::string Reason() {
   return std::strerror(errno);
 }
 
+// A stop and continue on the way interrupts a call: started in the background, the player
+// is stopped in tcsetattr until the shell brings it forward, and the call is then made
+// again.
+template <typename Call>
+int Retried(Call call) {
+  int result = 0;
+  while ((result = call()) < 0 && errno == EINTR) {
+  }
+  return result;
+}
+
 }  // namespace
 
 Terminal::Terminal() {
@@ -40,21 +51,21 @@ Terminal::~Terminal() {
 
 TerminalSize Terminal::Size() const {
   winsize size{};
-  if (ioctl(descriptor_, TIOCGWINSZ, &size) != 0) return {};
+  if (Retried([&] { return ioctl(descriptor_, TIOCGWINSZ, &size); }) != 0) return {};
   return {size.ws_col, size.ws_row};
 }
 
 void Terminal::BeginPlay() {
   // When play is continued after an outside stop, the settings saved at the start stay the
   // ones to come back to.
-  if (!playing_ && tcgetattr(descriptor_, &saved_) != 0) {
+  if (!playing_ && Retried([&] { return tcgetattr(descriptor_, &saved_); }) != 0) {
     throw PlayerError("cannot read the terminal's settings: " + Reason());
   }
   termios play = saved_;
   play.c_lflag &= ~(ICANON | ECHO);
   // Ctrl-C is the break key; NOFLSH keeps what was typed when it comes.
   play.c_lflag |= ISIG | NOFLSH;
-  if (tcsetattr(descriptor_, TCSANOW, &play) != 0) {
+  if (Retried([&] { return tcsetattr(descriptor_, TCSANOW, &play); }) != 0) {
     throw PlayerError("cannot set up the terminal: " + Reason());
   }
   playing_ = true;
@@ -76,7 +87,7 @@ void Terminal::Write(std::string_view bytes) {
 
 int Terminal::PendingInput() const {
   int count = 0;
-  if (ioctl(descriptor_, FIONREAD, &count) != 0) return 0;
+  if (Retried([&] { return ioctl(descriptor_, FIONREAD, &count); }) != 0) return 0;
   return count;
 }
 
@@ -104,7 +115,7 @@ void Terminal::EndPlay(std::string_view farewell) {
     }
   }
   // TCSANOW, because TCSAFLUSH would throw away the key that ended the show.
-  tcsetattr(descriptor_, TCSANOW, &saved_);
+  Retried([&] { return tcsetattr(descriptor_, TCSANOW, &saved_); });
 }
 
 void Terminal::AbandonPlay(std::string_view farewell) {

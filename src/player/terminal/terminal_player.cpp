@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/emulated/machine.h"
+#include "player/ending_signals.h"
 #include "player/errors.h"
 #include "player/intro_machine.h"
 #include "player/terminal/frame_blend.h"

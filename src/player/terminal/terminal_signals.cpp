@@ -2,14 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace player {
 
 namespace {
 
-constexpr std::array<int, 7> kWatched = {SIGINT,   SIGTERM, SIGHUP, SIGQUIT,
-                                         SIGWINCH, SIGTSTP, SIGCONT};
+constexpr auto kWatched = [] {
+  std::array<int, kEndingSignals.size() + 3> watched{SIGWINCH, SIGTSTP, SIGCONT};
+  std::copy(kEndingSignals.begin(), kEndingSignals.end(), watched.begin() + 3);
+  return watched;
+}();
 
 volatile std::sig_atomic_t interrupt_pending = 0;
 volatile std::sig_atomic_t resize_pending = 0;
@@ -62,9 +66,12 @@ SignalWatch::SignalWatch() {
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a write blocked on a stalled terminal returns, so a request to end is
-  // seen.
+  // seen. A signal the player was started with ignored (nohup) stays ignored.
   action.sa_flags = 0;
-  for (size_t at = 0; at < kWatched.size(); ++at) sigaction(kWatched[at], &action, &previous_[at]);
+  for (size_t at = 0; at < kWatched.size(); ++at) {
+    sigaction(kWatched[at], nullptr, &previous_[at]);
+    if (previous_[at].sa_handler != SIG_IGN) sigaction(kWatched[at], &action, nullptr);
+  }
 }
 
 SignalWatch::~SignalWatch() {
@@ -93,16 +100,6 @@ void StopAsSuspended() {
   SetDefault(SIGTSTP, &ours);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
-}
-
-void DieOfSignal(int number) {
-  SetDefault(number, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, number);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(number);
-  _exit(128 + number);
 }
 
 }  // namespace player

@@ -1,11 +1,13 @@
 // The signals a terminal program answers: Ctrl-C, a resize, Ctrl-Z and being continued,
-// and the requests to end (SIGTERM, SIGHUP, SIGQUIT). The handlers only take note; the
-// player acts on them between two steps of the model PC.
+// and every signal that would end it (SIGTERM, SIGHUP, SIGPIPE, SIGUSR1 and the others).
+// The handlers only take note; the player acts on them between two steps of the model PC.
 #pragma once
 
 #include <signal.h>
 
 #include <array>
+
+#include "player/ending_signals.h"
 
 namespace player {
 
@@ -24,10 +26,10 @@ class SignalWatch {
   bool TakeContinued();
 
  private:
-  std::array<struct sigaction, 7> previous_{};
+  std::array<struct sigaction, kEndingSignals.size() + 3> previous_{};
 };
 
-// Unwinds the player when SIGTERM, SIGHUP or SIGQUIT asked it to end.
+// Unwinds the player when a signal asked it to end.
 struct EndRequested {
   int signal = 0;
 };
@@ -37,8 +39,5 @@ void ThrowIfEndRequested();
 
 // Stops the process as Ctrl-Z does; returns once it is continued.
 void StopAsSuspended();
-
-// Ends the process with the status of a death by the signal, as if never caught.
-[[noreturn]] void DieOfSignal(int number);
 
 }  // namespace player
