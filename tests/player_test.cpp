@@ -319,46 +319,75 @@ TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
        255,
        "",
        {{"intro.gif", "GIF89a"}, {"link.gif", "-> intro.gif"}}},
-      {"a link to nothing", link("intro.gif", "nothing"), {"--record", "intro.gif"}, 2,
+      {"a link to nothing",
+       link("intro.gif", "nothing"),
+       {"--record", "intro.gif"},
+       2,
        "cannot write intro.gif: it is a symbolic link to nothing",
        {{"intro.gif", "-> nothing"}}},
-      {"a link to a full device", link("intro.gif", "/dev/full"), {"--record", "intro.gif"}, 1,
-       "cannot write intro.gif: No space left on device", {{"intro.gif", "-> /dev/full"}}},
-      {"a character device as a stream", nothing,
-       {"--record", "intro.gif", "--trace", "/dev/null"}, 255, "", gif},
-      {"a socket", [](const TemporaryFolder& folder) { MakeSocket(folder / "intro.gif"); },
-       {"--record", "intro.gif"}, 2, "cannot write intro.gif: it is a socket",
+      {"a link to a full device",
+       link("intro.gif", "/dev/full"),
+       {"--record", "intro.gif"},
+       1,
+       "cannot write intro.gif: No space left on device",
+       {{"intro.gif", "-> /dev/full"}}},
+      {"a character device as a stream",
+       nothing,
+       {"--record", "intro.gif", "--trace", "/dev/null"},
+       255,
+       "",
+       gif},
+      {"a socket",
+       [](const TemporaryFolder& folder) { MakeSocket(folder / "intro.gif"); },
+       {"--record", "intro.gif"},
+       2,
+       "cannot write intro.gif: it is a socket",
        {{"intro.gif", "socket"}}},
-      {"a folder as the trace", [](const TemporaryFolder& folder) { fs::create_directory(folder / "sub"); },
-       {"--record", "intro.gif", "--trace", "sub"}, 2, "cannot write sub: it is a folder",
+      {"a folder as the trace",
+       [](const TemporaryFolder& folder) { fs::create_directory(folder / "sub"); },
+       {"--record", "intro.gif", "--trace", "sub"},
+       2,
+       "cannot write sub: it is a folder",
        {{"sub", "folder of 0"}}},
-      {"one new file twice", nothing, {"--record", "intro.gif", "--trace", "./intro.gif"}, 2,
-       "the recording intro.gif and the trace ./intro.gif are one file", {}},
+      {"one new file twice",
+       nothing,
+       {"--record", "intro.gif", "--trace", "./intro.gif"},
+       2,
+       "the recording intro.gif and the trace ./intro.gif are one file",
+       {}},
       {"one file under two names",
        [](const TemporaryFolder& folder) {
          std::ofstream(folder / "intro.gif") << "older";
          fs::create_hard_link(folder / "intro.gif", folder / "hard.gif");
        },
-       {"--record", "intro.gif", "--trace", "hard.gif"}, 2,
+       {"--record", "intro.gif", "--trace", "hard.gif"},
+       2,
        "the recording intro.gif and the trace hard.gif are one file",
        {{"hard.gif", "older"}, {"intro.gif", "older"}}},
-      {"a new folder and a trace of its name", nothing,
-       {"--record", "frames/", "--trace", "frames"}, 2,
-       "the recording frames/ and the trace frames are one file", {}},
+      {"a new folder and a trace of its name",
+       nothing,
+       {"--record", "frames/", "--trace", "frames"},
+       2,
+       "the recording frames/ and the trace frames are one file",
+       {}},
       {"a trace among the frames",
        [](const TemporaryFolder& folder) {
          fs::create_directory(folder / "frames");
          std::ofstream(folder / "frames/frame-00003.png") << "older";
        },
-       {"--record", "frames/", "--trace", "frames/frame-00003.png"}, 2,
-       "the trace frames/frame-00003.png is in frames/", {{"frames", "folder of 1"}}},
+       {"--record", "frames/", "--trace", "frames/frame-00003.png"},
+       2,
+       "the trace frames/frame-00003.png is in frames/",
+       {{"frames", "folder of 1"}}},
       {"a folder holding other files",
        [](const TemporaryFolder& folder) {
          fs::create_directory(folder / "frames");
          std::ofstream(folder / "frames/frame-00003.png") << "older";
          std::ofstream(folder / "frames/notes.txt") << "mine";
        },
-       {"--record", "frames/"}, 2, "cannot record to frames/: the folder holds notes.txt",
+       {"--record", "frames/"},
+       2,
+       "cannot record to frames/: the folder holds notes.txt",
        {{"frames", "folder of 2"}}},
       {"an earlier recording's frames replaced whole",
        [](const TemporaryFolder& folder) {
@@ -366,14 +395,33 @@ TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
          for (const char* name : {"frame-00003.png", "frame-99999.png", "frame-123456.png"})
            std::ofstream(folder / ("frames/" + std::string(name))) << "older";
        },
-       {"--record", "frames"}, 255, "", {{"frames", "folder of 85"}}},
-      {"a name with a space, a line end and a byte that is no character", nothing,
-       {"--record", "a b\n\xff.gif"}, 255, "", {{"a b\n\xff.gif", "GIF89a"}}},
-      {"a name that looks like an option", nothing, {"--record=-intro.gif"}, 255, "",
+       {"--record", "frames"},
+       255,
+       "",
+       {{"frames", "folder of 85"}}},
+      {"a name with a space, a line end and a byte that is no character",
+       nothing,
+       {"--record", "a b\n\xff.gif"},
+       255,
+       "",
+       {{"a b\n\xff.gif", "GIF89a"}}},
+      {"a name that looks like an option",
+       nothing,
+       {"--record=-intro.gif"},
+       255,
+       "",
        {{"-intro.gif", "GIF89a"}}},
-      {"a name that looks like an ffmpeg protocol", nothing, {"--record", "rtmp:intro.mkv"}, 255,
-       "", {{"rtmp:intro.mkv", "\x1a\x45\xdf\xa3"}}},
-      {"a name as long as a file system allows", nothing, {"--record", long_name}, 255, "",
+      {"a name that looks like an ffmpeg protocol",
+       nothing,
+       {"--record", "rtmp:intro.mkv"},
+       255,
+       "",
+       {{"rtmp:intro.mkv", "\x1a\x45\xdf\xa3"}}},
+      {"a name as long as a file system allows",
+       nothing,
+       {"--record", long_name},
+       255,
+       "",
        {{long_name, "GIF89a"}}},
   };
   for (const Case& test : cases) {
@@ -402,13 +450,12 @@ TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
 TEST(Player, OutputsTakeThePermissionsOfANewFile) {
   TemporaryFolder folder;
   std::ofstream(folder / "intro.gif") << "older";
-  fs::permissions(folder / "intro.gif", fs::perms::owner_read | fs::perms::owner_write |
-                                            fs::perms::others_read);
+  fs::permissions(folder / "intro.gif",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
   const mode_t saved = umask(027);
-  const Finished result =
-      RunPlayer({"--record", "intro.gif", "--trace", "trace.csv", "--key-at", "0", "--break-at",
-                 "1.2"},
-                folder.Path());
+  const Finished result = RunPlayer(
+      {"--record", "intro.gif", "--trace", "trace.csv", "--key-at", "0", "--break-at", "1.2"},
+      folder.Path());
   const Finished frames =
       RunPlayer({"--record", "frames/", "--key-at", "0", "--break-at", "1.2"}, folder.Path());
   umask(saved);

@@ -17,9 +17,9 @@
 namespace player {
 
 // Those that end a process unless caught, less the ones raised by its own faults.
-inline constexpr std::array kEndingSignals = {
-    SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM, SIGTERM,  SIGUSR1, SIGUSR2,
-    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR, SIGSTKFLT};
+inline constexpr std::array kEndingSignals = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
+                                              SIGTERM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                                              SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 // Holds the ending signals back for its lifetime, so that a file and its note are made as
 // one step.

@@ -30,9 +30,9 @@ const CLI::Validator kSeconds(
     },
     "SECONDS");
 
-const CLI::Validator kPath(
-    [](const std::string& text) -> std::string { return text.empty() ? "the path is empty" : ""; },
-    "PATH");
+const CLI::Validator kPath([](const std::string& text)
+                               -> std::string { return text.empty() ? "the path is empty" : ""; },
+                           "PATH");
 
 }  // namespace
 

@@ -61,7 +61,8 @@ OutputIdentity FolderOf(const std::string& destination, const std::string& what)
 // A path that names nothing yet, to be made in a folder that is there.
 OutputTarget NewTarget(const std::string& path, OutputKind kind, const std::string& what) {
   struct stat link {};
-  if (lstat(path.c_str(), &link) == 0) throw UsageError(what + ": it is a symbolic link to nothing");
+  if (lstat(path.c_str(), &link) == 0)
+    throw UsageError(what + ": it is a symbolic link to nothing");
   OutputTarget target{path, path, kind, {}, FolderOf(path, what)};
   target.identity = target.folder;
   target.identity.name = SplitPath(path).name;
@@ -80,8 +81,8 @@ bool IsFrameName(std::string_view name) {
   constexpr std::string_view kPrefix = "frame-";
   constexpr std::string_view kSuffix = ".png";
   if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
-  const std::string_view number = name.substr(kPrefix.size(), name.size() - kPrefix.size() -
-                                                                  kSuffix.size());
+  const std::string_view number =
+      name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
   return number.size() >= 5 && number.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
@@ -95,8 +96,9 @@ std::string OtherThanFrames(const std::string& folder, const std::string& what) 
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     struct stat status {};
-    if (!IsFrameName(name) || fstatat(dirfd(entries.get()), entry->d_name, &status,
-                                      AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) {
+    if (!IsFrameName(name) ||
+        fstatat(dirfd(entries.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode)) {
       return std::string(name);
     }
   }
@@ -123,8 +125,7 @@ OutputTarget ExamineFile(const std::string& path) {
   } else if (S_ISDIR(status.st_mode)) {
     throw UsageError(what + ": it is a folder");
   } else {
-    throw UsageError(what + ": it is a " +
-                     (S_ISSOCK(status.st_mode) ? "socket" : "block device") +
+    throw UsageError(what + ": it is a " + (S_ISSOCK(status.st_mode) ? "socket" : "block device") +
                      "; give a file, a FIFO or a character device");
   }
   target.folder = FolderOf(target.destination, what);

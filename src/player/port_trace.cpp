@@ -17,10 +17,10 @@ void PortTrace::Flush() {
   if (!pending_) return;
   const auto beam = Beam(pending_->time);
   char row[96];
-  const int length = std::snprintf(
-      row, sizeof row, "%" PRIu64 ",%u,%u,%03X,%c%s,%u,%" PRIu64 "\n", pending_->time,
-      beam.scan_line, beam.dot, pending_->port, pending_->write ? 'W' : 'R',
-      pending_->modelled ? "" : "?", pending_->value, pending_count_);
+  const int length =
+      std::snprintf(row, sizeof row, "%" PRIu64 ",%u,%u,%03X,%c%s,%u,%" PRIu64 "\n", pending_->time,
+                    beam.scan_line, beam.dot, pending_->port, pending_->write ? 'W' : 'R',
+                    pending_->modelled ? "" : "?", pending_->value, pending_count_);
   if (!file_.Write({row, static_cast<size_t>(length)})) throw file_.Failure();
   pending_.reset();
 }

@@ -77,7 +77,8 @@ IndexedImage Index(const std::vector<uint32_t>& pixels) {
 GifRecorder::GifRecorder(const OutputTarget& target) : file_(target) {
   int error = 0;
   gif_ = EGifOpen(this, &GifRecorder::WriteToFile, &error);
-  if (gif_ == nullptr) throw PlayerError(std::string("cannot start a GIF: ") + GifErrorString(error));
+  if (gif_ == nullptr)
+    throw PlayerError(std::string("cannot start a GIF: ") + GifErrorString(error));
   EGifSetGifVersion(gif_, true);
   // The GIF plays over and over, as animated pictures are looked at.
   static const GifByteType kApplication[] = "NETSCAPE2.0";
@@ -97,8 +98,8 @@ GifRecorder::~GifRecorder() {
 
 int GifRecorder::WriteToFile(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* recorder = static_cast<GifRecorder*>(gif->UserData);
-  const bool written = recorder->file_.Write(
-      {reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
+  const bool written =
+      recorder->file_.Write({reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
   return written ? length : 0;
 }
 

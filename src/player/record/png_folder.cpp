@@ -84,7 +84,8 @@ void PngFolder::Write(const Frame& frame) {
   OutputFile file({path + name, temporary_ + "/" + name, OutputKind::kScratch, {}, {}});
   char reason[kReasonSize] = "";
   if (!WriteRows(file, frame, reason)) {
-    throw file.HasFailed() ? file.Failure() : PlayerError("cannot write " + path + name + ": " + reason);
+    throw file.HasFailed() ? file.Failure()
+                           : PlayerError("cannot write " + path + name + ": " + reason);
   }
   file.Commit();
   ++next_number_;

@@ -84,8 +84,8 @@ class Progress {
       while (cut < path.size() && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) ++cut;
       path = std::string(kCut) + path.substr(cut);
     }
-    const size_t marks = std::min(room > path.size() ? room - path.size() : 0,
-                                  static_cast<size_t>(tenths / 10));
+    const size_t marks =
+        std::min(room > path.size() ? room - path.size() : 0, static_cast<size_t>(tenths / 10));
     std::string line = head + path + " [" + std::string(marks, '#') + time;
     if (line.size() > width) line.resize(width);
     return line;

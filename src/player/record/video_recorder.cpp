@@ -32,11 +32,10 @@ std::vector<std::string> EncoderArguments(VideoFormat format, bool stream) {
   std::vector<std::string> arguments;
   switch (format) {
     case VideoFormat::kMp4:
-      arguments = {"-c:v",      "libx264",
-                   "-preset",   "fast",
-                   "-crf",      "16",
-                   "-movflags", stream ? "frag_keyframe+empty_moov" : "+faststart",
-                   "-f",        "mp4"};
+      arguments = {
+          "-c:v", "libx264", "-preset",   "fast",
+          "-crf", "16",      "-movflags", stream ? "frag_keyframe+empty_moov" : "+faststart",
+          "-f",   "mp4"};
       break;
     case VideoFormat::kWebm:
       // VP9's careful modes take many times as long for little gain on text and bars.
