@@ -2,16 +2,21 @@
 the page folder: what the browser tests and the benchmarks share."""
 
 import base64
+import ctypes
 import functools
 import http.server
 import json
 import os
 import queue
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
 import time
+
+
+PR_SET_PDEATHSIG = 1
 
 
 class DevToolsError(Exception):
@@ -52,6 +57,8 @@ class Browser:
             # Chromium reads commands on descriptor 3 and writes replies on 4.
             os.dup2(command_read, 3)
             os.dup2(reply_write, 4)
+            # A test killed at its timeout takes the browser with it.
+            ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
         arguments = [
             shutil.which("chromium") or "chromium",
