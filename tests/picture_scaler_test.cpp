@@ -84,9 +84,9 @@ TEST(PictureScalerTest, EachPixelShowsTheDotAndLineUnderItAndNoneIsLostWhenEnlar
     int height;
   };
   // Whole multiples of the width, and sizes in between and below.
-  for (const Size size : {Size{720, 540}, Size{1440, 1080}, Size{2160, 1620}, Size{2880, 2160},
-                          Size{3600, 2700}, Size{960, 720}, Size{1080, 810}, Size{1001, 751},
-                          Size{360, 270}}) {
+  for (const Size size :
+       {Size{720, 540}, Size{1440, 1080}, Size{2160, 1620}, Size{2880, 2160}, Size{3600, 2700},
+        Size{960, 720}, Size{1080, 810}, Size{1001, 751}, Size{360, 270}}) {
     SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
     Target target(size.width, size.height);
     PictureScaler scaler;

@@ -49,7 +49,6 @@ void PictureScaler::Measure(int width, int height) {
     if (rows.end == rows.first) rows.first = y;
     rows.end = y + 1;
   });
-  drawn_versions_.resize(Frame::kHeight);
 }
 
 void PictureScaler::ScaleLine(const uint32_t* source, uint32_t* row) const {
@@ -79,22 +78,22 @@ void PictureScaler::Draw(const Frame& frame, uint32_t* target, ptrdiff_t stride,
     Measure(width, height);
     whole = true;
   }
+  lines_.Take(frame, whole, changed_lines_);
   changed.clear();
-  for (int line = 0; line < Frame::kHeight; ++line) {
-    const RowSpan rows = line_rows_[line];
-    if (rows.first == rows.end) continue;
-    if (!whole && frame.line_versions[line] == drawn_versions_[line]) continue;
-    drawn_versions_[line] = frame.line_versions[line];
-    const uint32_t* source = &frame.pixels[line * Frame::kWidth];
-    uint32_t* first_row = target + rows.first * stride;
-    ScaleLine(source, first_row);
-    for (int y = rows.first + 1; y < rows.end; ++y) {
-      std::memcpy(target + y * stride, first_row, width * sizeof *first_row);
-    }
-    if (!changed.empty() && changed.back().end == rows.first) {
-      changed.back().end = rows.end;
-    } else {
-      changed.push_back(rows);
+  for (const RowSpan lines : changed_lines_) {
+    for (int line = lines.first; line < lines.end; ++line) {
+      const RowSpan rows = line_rows_[line];
+      if (rows.first == rows.end) continue;
+      uint32_t* first_row = target + rows.first * stride;
+      ScaleLine(&frame.pixels[line * Frame::kWidth], first_row);
+      for (int y = rows.first + 1; y < rows.end; ++y) {
+        std::memcpy(target + y * stride, first_row, width * sizeof *first_row);
+      }
+      if (!changed.empty() && changed.back().end == rows.first) {
+        changed.back().end = rows.end;
+      } else {
+        changed.push_back(rows);
+      }
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/emulated/frame.h"
+#include "player/window/line_changes.h"
 
 namespace player {
 
@@ -22,12 +23,6 @@ struct Placement {
 };
 
 Placement PlacePicture(int window_width, int window_height);
-
-// A span of a target's rows, from `first` up to but not including `end`.
-struct RowSpan {
-  int first = 0;
-  int end = 0;
-};
 
 class PictureScaler {
  public:
@@ -51,8 +46,9 @@ class PictureScaler {
   std::vector<uint16_t> dot_runs_;
   // The target rows that show each scan line.
   std::vector<RowSpan> line_rows_;
-  // The versions of the scan lines last drawn, to tell which changed.
-  std::vector<uint64_t> drawn_versions_;
+  // Which scan lines are new since the last frame drawn.
+  LineChanges lines_;
+  std::vector<RowSpan> changed_lines_;
 };
 
 }  // namespace player

@@ -160,9 +160,15 @@ void WindowDisplay::UseRenderer() {
 
 bool WindowDisplay::Show(const Frame& frame) {
   if (!renderer_) return ShowOnSurface(frame);
-  SDL_UpdateTexture(texture_.get(), nullptr, frame.pixels.data(),
-                    Frame::kWidth * static_cast<int>(sizeof frame.pixels[0]));
-  return true;
+  // The texture keeps what it was given: only the scan lines drawn since go up to it.
+  uploaded_.Take(frame, whole_, upload_lines_);
+  whole_ = false;
+  for (const RowSpan lines : upload_lines_) {
+    const SDL_Rect rect{0, lines.first, Frame::kWidth, lines.end - lines.first};
+    SDL_UpdateTexture(texture_.get(), &rect, &frame.pixels[lines.first * Frame::kWidth],
+                      Frame::kWidth * static_cast<int>(sizeof frame.pixels[0]));
+  }
+  return !upload_lines_.empty();
 }
 
 bool WindowDisplay::ShowOnSurface(const Frame& frame) {

@@ -67,6 +67,8 @@ class WindowDisplay {
   // frame's size.
   std::unique_ptr<SDL_Renderer, Destroy> renderer_;
   std::unique_ptr<SDL_Texture, Destroy> texture_;
+  LineChanges uploaded_;
+  std::vector<RowSpan> upload_lines_;
   // Without one, the picture is scaled straight into the window's own surface.
   PictureScaler scaler_;
   // Where the last picture went. A picture for another surface, or placed otherwise, is
