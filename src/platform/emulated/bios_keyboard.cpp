@@ -1,6 +1,7 @@
 // The BIOS keyboard: the INT 09h handler that turns scan codes into buffer entries, and the
 // INT 16h services that read them.
 #include "platform/bios_data_area.h"
+#include "platform/emulated/bios.h"
 #include "platform/emulated/machine.h"
 
 namespace platform::emulated {
@@ -60,23 +61,23 @@ constexpr uint8_t LockFlag(uint8_t scan) {
 
 }  // namespace
 
-bool Machine::StoreKey(uint16_t key) {
-  const uint16_t tail = BiosWord(kKeyboardTail);
+bool Bios::StoreKey(uint16_t key) {
+  const uint16_t tail = DataWord(kKeyboardTail);
   uint16_t next = static_cast<uint16_t>(tail + 2);
-  if (next >= BiosWord(kKeyboardBufferEnd)) next = BiosWord(kKeyboardBufferStart);
-  if (next == BiosWord(kKeyboardHead)) return false;  // full: the BIOS beeps and drops it
-  SetBiosWord(tail, key);
-  SetBiosWord(kKeyboardTail, next);
+  if (next >= DataWord(kKeyboardBufferEnd)) next = DataWord(kKeyboardBufferStart);
+  if (next == DataWord(kKeyboardHead)) return false;  // full: the BIOS beeps and drops it
+  SetDataWord(tail, key);
+  SetDataWord(kKeyboardTail, next);
   return true;
 }
 
-void Machine::KeyboardInterrupt(uint8_t scan) {
+void Bios::KeyboardInterrupt(uint8_t scan) {
   const bool released = scan & scan_code::kReleased;
   const uint8_t key = scan & ~scan_code::kReleased;
-  uint8_t flags = BiosByte(kShiftFlags);
+  uint8_t flags = DataByte(kShiftFlags);
   if (const uint8_t modifier = ModifierFlag(key)) {
     // Shift, Ctrl and Alt only change the flags; nothing enters the buffer.
-    SetBiosByte(kShiftFlags, released ? flags & ~modifier : flags | modifier);
+    SetDataByte(kShiftFlags, released ? flags & ~modifier : flags | modifier);
     return;
   }
   if (released) return;
@@ -85,7 +86,7 @@ void Machine::KeyboardInterrupt(uint8_t scan) {
     return;
   }
   if (const uint8_t lock = LockFlag(key)) {
-    SetBiosByte(kShiftFlags, flags ^ lock);
+    SetDataByte(kShiftFlags, flags ^ lock);
     return;
   }
   uint8_t character = 0;
@@ -101,29 +102,29 @@ void Machine::KeyboardInterrupt(uint8_t scan) {
   StoreKey(Word(key, character));
 }
 
-void Machine::CtrlBreakInterrupt() {
+void Bios::CtrlBreakInterrupt() {
   // As the BIOS does, this empties the buffer, notes the break, calls INT 1Bh and then
   // leaves a zero word in the buffer.
-  SetBiosWord(kKeyboardTail, BiosWord(kKeyboardHead));
-  SetBiosByte(kBreakFlag, 0x80);
-  if (break_handler_) break_handler_();
+  SetDataWord(kKeyboardTail, DataWord(kKeyboardHead));
+  SetDataByte(kBreakFlag, 0x80);
+  machine_.CallBreakHandler();
   StoreKey(0x0000);
 }
 
-bool Machine::KeyboardService(Registers& r) {
+bool Bios::KeyboardService(Registers& r) {
   switch (High(r.ax)) {
     case 0x00:
     case 0x10: {
       // Waits for a key as the BIOS does, with interrupts on so one can arrive.
-      const bool enabled = interrupts_enabled_;
-      SetInterruptFlag(true);
-      while (KeysWaiting() == 0) Advance(DotsFromMicroseconds(1000));
-      SetInterruptFlag(enabled);
-      const uint16_t head = BiosWord(kKeyboardHead);
-      r.ax = BiosWord(head);
+      const bool enabled = machine_.InterruptsEnabled();
+      machine_.SetInterruptFlag(true);
+      while (KeysWaiting() == 0) machine_.Idle(DotsFromMicroseconds(1000));
+      machine_.SetInterruptFlag(enabled);
+      const uint16_t head = DataWord(kKeyboardHead);
+      r.ax = DataWord(head);
       uint16_t next = static_cast<uint16_t>(head + 2);
-      if (next >= BiosWord(kKeyboardBufferEnd)) next = BiosWord(kKeyboardBufferStart);
-      SetBiosWord(kKeyboardHead, next);
+      if (next >= DataWord(kKeyboardBufferEnd)) next = DataWord(kKeyboardBufferStart);
+      SetDataWord(kKeyboardHead, next);
       return true;
     }
     case 0x01:
@@ -132,11 +133,11 @@ bool Machine::KeyboardService(Registers& r) {
         r.flags |= kZeroFlag;
       } else {
         r.flags &= ~kZeroFlag;
-        r.ax = BiosWord(BiosWord(kKeyboardHead));
+        r.ax = DataWord(DataWord(kKeyboardHead));
       }
       return true;
     case 0x02:
-      r.ax = Word(High(r.ax), BiosByte(kShiftFlags));
+      r.ax = Word(High(r.ax), DataByte(kShiftFlags));
       return true;
     default:
       return false;

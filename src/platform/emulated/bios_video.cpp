@@ -1,5 +1,6 @@
 // INT 10h as a VGA BIOS answers it, for the services the system uses.
 #include "platform/bios_data_area.h"
+#include "platform/emulated/bios.h"
 #include "platform/emulated/font.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga_ports.h"
@@ -27,48 +28,49 @@ constexpr Colour TextModeColour(int entry) {
 
 }  // namespace
 
-void Machine::LoadRomFonts() {
+void Bios::LoadRomFonts() {
   // The ROM fonts behind INT 10h 1130h: the 8x16 font as drawn, and the 8x8 and 8x14
   // fonts made from it by merging and dropping scan lines.
   const uint32_t rom = static_cast<uint32_t>(kRomSegment) << 4;
   for (int code = 0; code < 256; ++code) {
     for (int line = 0; line < 16; ++line)
-      memory_[rom + kFont8x16Offset + code * 16 + line] = kFont8x16[code][line];
+      machine_.WriteMemory(rom + kFont8x16Offset + code * 16 + line, kFont8x16[code][line]);
     for (int line = 0; line < 14; ++line)
-      memory_[rom + kFont8x14Offset + code * 14 + line] = kFont8x16[code][line + 1];
+      machine_.WriteMemory(rom + kFont8x14Offset + code * 14 + line, kFont8x16[code][line + 1]);
     for (int line = 0; line < 8; ++line) {
-      memory_[rom + kFont8x8Offset + code * 8 + line] =
-          static_cast<uint8_t>(kFont8x16[code][line * 2] | kFont8x16[code][line * 2 + 1]);
+      machine_.WriteMemory(
+          rom + kFont8x8Offset + code * 8 + line,
+          static_cast<uint8_t>(kFont8x16[code][line * 2] | kFont8x16[code][line * 2 + 1]));
     }
   }
 }
 
-void Machine::WriteCrtc(uint8_t index, uint8_t value) {
-  const uint16_t index_port = BiosWord(kCrtcPort);
+void Bios::WriteCrtc(uint8_t index, uint8_t value) {
+  const uint16_t index_port = DataWord(kCrtcPort);
   VgaOut(index_port, index);
   VgaOut(static_cast<uint16_t>(index_port + 1), value);
 }
 
-void Machine::SetMode(uint8_t mode_and_flag) {
+void Bios::SetMode(uint8_t mode_and_flag) {
   const uint8_t mode = mode_and_flag & 0x7F;
   const bool monochrome = mode == 7;
   const uint8_t columns = (mode <= 1) ? 40 : 80;
 
-  SetBiosByte(kVideoMode, mode);
-  SetBiosWord(kColumns, columns);
-  SetBiosWord(kPageSize, columns == 40 ? 0x0800 : 0x1000);
-  SetBiosWord(kPageStart, 0);
-  for (int page = 0; page < 8; ++page) SetBiosWord(kCursorPositions + page * 2, 0);
-  SetBiosByte(kActivePage, 0);
-  SetBiosWord(kCrtcPort, monochrome ? 0x3B4 : 0x3D4);
-  SetBiosByte(kRowsMinusOne, 24);
-  SetBiosByte(kCharacterHeight, 16);
+  SetDataByte(kVideoMode, mode);
+  SetDataWord(kColumns, columns);
+  SetDataWord(kPageSize, columns == 40 ? 0x0800 : 0x1000);
+  SetDataWord(kPageStart, 0);
+  for (int page = 0; page < 8; ++page) SetDataWord(kCursorPositions + page * 2, 0);
+  SetDataByte(kActivePage, 0);
+  SetDataWord(kCrtcPort, monochrome ? 0x3B4 : 0x3D4);
+  SetDataByte(kRowsMinusOne, 24);
+  SetDataByte(kCharacterHeight, 16);
 
   if ((mode_and_flag & 0x80) == 0) {
     const uint32_t text = monochrome ? 0xB0000 : Vga::kTextMemoryAddress;
     for (uint32_t at = 0; at < kTextMemoryBytes; at += 2) {
-      WriteMemory(text + at, ' ');
-      WriteMemory(text + at + 1, 0x07);
+      machine_.WriteMemory(text + at, ' ');
+      machine_.WriteMemory(text + at + 1, 0x07);
     }
   }
   VgaOut(kDacWriteIndexPort, 0);
@@ -84,14 +86,14 @@ void Machine::SetMode(uint8_t mode_and_flag) {
   SetCursorShape(0x0607);
 }
 
-void Machine::SetCursorShape(uint16_t shape) {
-  SetBiosWord(kCursorShape, shape);
+void Bios::SetCursorShape(uint16_t shape) {
+  SetDataWord(kCursorShape, shape);
   uint8_t start = High(shape);
   uint8_t end = Low(shape);
-  const uint8_t last_line = BiosByte(kCharacterHeight) - 1;
+  const uint8_t last_line = DataByte(kCharacterHeight) - 1;
   if ((start & 0x60) == 0x20) {
     start = 0x20;  // hidden
-  } else if ((BiosByte(kVideoControl) & 0x01) == 0 && (start & 0xE0) == 0 && (end & 0xE0) == 0 &&
+  } else if ((DataByte(kVideoControl) & 0x01) == 0 && (start & 0xE0) == 0 && (end & 0xE0) == 0 &&
              end < 8 && start < 8) {
     // Cursor emulation: a shape given for 8-line cells keeps its place at the bottom of
     // the taller cell, so 0607h stays the usual underline.
@@ -112,28 +114,28 @@ void Machine::SetCursorShape(uint16_t shape) {
   WriteCrtc(crtc_register::kCursorEnd, end);
 }
 
-void Machine::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
-  SetBiosWord(kCursorPositions + (page & 7) * 2, Word(row, column));
+void Bios::SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
+  SetDataWord(kCursorPositions + (page & 7) * 2, Word(row, column));
   const uint16_t location =
-      static_cast<uint16_t>(BiosWord(kPageStart) / 2 + row * BiosWord(kColumns) + column);
-  if (page == BiosByte(kActivePage)) {
+      static_cast<uint16_t>(DataWord(kPageStart) / 2 + row * DataWord(kColumns) + column);
+  if (page == DataByte(kActivePage)) {
     WriteCrtc(crtc_register::kCursorLocationHigh, High(location));
     WriteCrtc(crtc_register::kCursorLocationLow, Low(location));
   }
 }
 
-void Machine::SelectPage(uint8_t page) {
+void Bios::SelectPage(uint8_t page) {
   page &= 7;
-  SetBiosByte(kActivePage, page);
-  SetBiosWord(kPageStart, static_cast<uint16_t>(page * BiosWord(kPageSize)));
-  const uint16_t start_address = static_cast<uint16_t>(BiosWord(kPageStart) / 2);
+  SetDataByte(kActivePage, page);
+  SetDataWord(kPageStart, static_cast<uint16_t>(page * DataWord(kPageSize)));
+  const uint16_t start_address = static_cast<uint16_t>(DataWord(kPageStart) / 2);
   WriteCrtc(crtc_register::kStartAddressHigh, High(start_address));
   WriteCrtc(crtc_register::kStartAddressLow, Low(start_address));
-  const uint16_t position = BiosWord(kCursorPositions + page * 2);
+  const uint16_t position = DataWord(kCursorPositions + page * 2);
   SetCursorPosition(page, High(position), Low(position));
 }
 
-bool Machine::VideoService(Registers& r) {
+bool Bios::VideoService(Registers& r) {
   switch (High(r.ax)) {
     case 0x00:
       SetMode(Low(r.ax));
@@ -145,24 +147,24 @@ bool Machine::VideoService(Registers& r) {
       SetCursorPosition(High(r.bx), High(r.dx), Low(r.dx));
       return true;
     case 0x03:
-      r.dx = BiosWord(kCursorPositions + (High(r.bx) & 7) * 2);
-      r.cx = BiosWord(kCursorShape);
+      r.dx = DataWord(kCursorPositions + (High(r.bx) & 7) * 2);
+      r.cx = DataWord(kCursorShape);
       return true;
     case 0x05:
       SelectPage(Low(r.ax));
       return true;
     case 0x08: {
       const uint8_t page = High(r.bx) & 7;
-      const uint16_t position = BiosWord(kCursorPositions + page * 2);
-      const uint32_t text = BiosByte(kVideoMode) == 7 ? 0xB0000 : Vga::kTextMemoryAddress;
-      const uint32_t cell = text + page * BiosWord(kPageSize) +
-                            (High(position) * BiosWord(kColumns) + Low(position)) * 2;
-      r.ax = Word(ReadMemory(cell + 1), ReadMemory(cell));
+      const uint16_t position = DataWord(kCursorPositions + page * 2);
+      const uint32_t text = DataByte(kVideoMode) == 7 ? 0xB0000 : Vga::kTextMemoryAddress;
+      const uint32_t cell = text + page * DataWord(kPageSize) +
+                            (High(position) * DataWord(kColumns) + Low(position)) * 2;
+      r.ax = Word(machine_.ReadMemory(cell + 1), machine_.ReadMemory(cell));
       return true;
     }
     case 0x0F:
-      r.ax = Word(static_cast<uint8_t>(BiosWord(kColumns)), BiosByte(kVideoMode));
-      r.bx = Word(BiosByte(kActivePage), Low(r.bx));
+      r.ax = Word(static_cast<uint8_t>(DataWord(kColumns)), DataByte(kVideoMode));
+      r.bx = Word(DataByte(kActivePage), Low(r.bx));
       return true;
     case 0x11: {
       if (Low(r.ax) != 0x30) return false;
@@ -178,31 +180,31 @@ bool Machine::VideoService(Registers& r) {
       if (font <= 1) {
         // Fonts 0 and 1 are whatever the vectors 1Fh and 43h point to.
         const uint32_t vector = font == 0 ? 0x1F * 4 : 0x43 * 4;
-        r.bp = static_cast<uint16_t>(memory_[vector] | (memory_[vector + 1] << 8));
-        r.es = static_cast<uint16_t>(memory_[vector + 2] | (memory_[vector + 3] << 8));
+        r.bp = Word(machine_.ReadMemory(vector + 1), machine_.ReadMemory(vector));
+        r.es = Word(machine_.ReadMemory(vector + 3), machine_.ReadMemory(vector + 2));
       } else {
         r.es = kRomSegment;
         r.bp = kFontOffsets[font];
       }
-      r.cx = BiosByte(kCharacterHeight);
-      r.dx = Word(High(r.dx), BiosByte(kRowsMinusOne));
+      r.cx = DataByte(kCharacterHeight);
+      r.dx = Word(High(r.dx), DataByte(kRowsMinusOne));
       return true;
     }
     case 0x12:
       if (Low(r.bx) != 0x10) return false;
       // An adapter older than the EGA leaves the registers as they were.
-      if (options_.adapter.ega_information_service) {
-        const bool monochrome_display = BiosByte(kVideoMode) == 7;
+      if (adapter_.ega_information_service) {
+        const bool monochrome_display = DataByte(kVideoMode) == 7;
         r.bx = Word(monochrome_display ? 1 : 0, 0x03);  // 256 KiB of display memory
-        r.cx = Word(0, options_.adapter.switch_settings);
+        r.cx = Word(0, adapter_.switch_settings);
       }
       return true;
     case 0x1A:
       if (Low(r.ax) != 0x00) return false;
       // An adapter older than the VGA leaves the registers as they were.
-      if (options_.adapter.display_combination_service) {
+      if (adapter_.display_combination_service) {
         r.ax = Word(High(r.ax), 0x1A);
-        r.bx = Word(0x00, options_.adapter.display_code);
+        r.bx = Word(0x00, adapter_.display_code);
       }
       return true;
     default:

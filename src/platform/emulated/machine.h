@@ -1,6 +1,6 @@
-// The model PC: the bus and the clock, with the VGA (vga.h), the timer, the keyboard and
-// the BIOS (data area, video and keyboard services, timer tick) on them, modelled as far as
-// the intro relies on them and no further. The platform functions of machine.h (the
+// The model PC: the bus and the clock, with the chips on them (the VGA, the timer, the
+// keyboard and the interrupt logic) and the BIOS (bios.h), modelled as far as the intro
+// relies on them and no further. The platform functions of machine.h (the
 // interface) reach the machine installed with MachineScope.
 #pragma once
 
@@ -13,21 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/emulated/bios.h"
 #include "platform/emulated/clock.h"
+#include "platform/emulated/keyboard.h"
+#include "platform/emulated/scan_codes.h"
+#include "platform/emulated/timer.h"
 #include "platform/emulated/vga.h"
 #include "platform/machine.h"
 
 namespace platform::emulated {
-
-// What the BIOS reports of the display adapter, so the start-up's probe can be tried
-// against every kind of PC.
-struct AdapterModel {
-  bool display_combination_service = true;  // INT 10h 1A00h
-  uint8_t display_code = 0x08;              // VGA with analog colour display
-  bool ega_information_service = true;      // INT 10h 12h/10h
-  uint8_t switch_settings = 0x09;
-  uint8_t start_mode = 0x03;
-};
 
 struct MachineOptions {
   AdapterModel adapter;
@@ -81,17 +75,6 @@ struct ProgramExit {
   uint8_t code = 0;
 };
 
-namespace scan_code {
-constexpr uint8_t kEscape = 0x01;
-constexpr uint8_t kControl = 0x1D;
-constexpr uint8_t kLeftShift = 0x2A;
-constexpr uint8_t kRightShift = 0x36;
-constexpr uint8_t kAlt = 0x38;
-constexpr uint8_t kSpace = 0x39;
-constexpr uint8_t kScrollLock = 0x46;  // Break, with Ctrl held
-constexpr uint8_t kReleased = 0x80;
-}  // namespace scan_code
-
 class Machine {
  public:
   explicit Machine(MachineOptions options = {});
@@ -139,6 +122,10 @@ class Machine {
   void SaveVectors() { saved_break_handler_ = break_handler_; }
   void RestoreVectors() { break_handler_ = saved_break_handler_; }
   void InstallBreakHandler(void (*handler)()) { break_handler_ = handler; }
+  // INT 1Bh, which the BIOS calls at Ctrl-Break: the installed handler, if any.
+  void CallBreakHandler() {
+    if (break_handler_) break_handler_();
+  }
   void Spin(uint32_t iterations) { Advance(iterations * kSpinStepDots); }
   // Lets virtual time pass with nothing else happening, as a program idling would.
   void Idle(DotClock dots) { Advance(dots); }
@@ -149,12 +136,10 @@ class Machine {
   const Dac& GetDac() const { return vga_.GetDac(); }
   const Crtc& GetCrtc() const { return vga_.GetCrtc(); }
   const uint8_t* TextMemory() const { return vga_.TextMemory(); }
-  uint8_t BiosByte(uint16_t offset) const { return memory_[0x400 + offset]; }
-  uint16_t BiosWord(uint16_t offset) const {
-    return static_cast<uint16_t>(BiosByte(offset) | (BiosByte(offset + 1) << 8));
-  }
-  void SetBiosByte(uint16_t offset, uint8_t value) { memory_[0x400 + offset] = value; }
-  int KeysWaiting() const;
+  uint8_t BiosByte(uint16_t offset) const { return bios_.DataByte(offset); }
+  uint16_t BiosWord(uint16_t offset) const { return bios_.DataWord(offset); }
+  void SetBiosByte(uint16_t offset, uint8_t value) { bios_.SetDataByte(offset, value); }
+  int KeysWaiting() const { return bios_.KeysWaiting(); }
   void RenderStill(Frame& still) { vga_.RenderStill(still, now_); }
   const UnmodelledCounts& Unmodelled() const { return unmodelled_; }
 
@@ -164,13 +149,6 @@ class Machine {
   static constexpr bool InTextMemory(uint32_t address) {
     return address - Vga::kTextMemoryAddress < kTextMemoryBytes;
   }
-
-  enum class InputKind { kScanCode, kCtrlBreak };
-  struct Input {
-    DotClock at = 0;
-    InputKind kind = InputKind::kScanCode;
-    uint8_t scan = 0;
-  };
 
   // Most port accesses fall between two events: then only the time passes.
   void Advance(DotClock dots) {
@@ -184,31 +162,11 @@ class Machine {
   void AdvanceThroughEvents(DotClock target);
   // The first moment at which Advance has more to do than move the clock.
   void UpdateNextEvent();
+  // The interrupt logic: with interrupts enabled, the timer's tick and the keyboard's inputs
+  // that are due go to the BIOS.
   void DeliverInterrupts();
-  static DotClock TickTime(uint64_t tick);
   // Counts an access the model does not know; a strict machine throws instead.
   void NotModelled(uint64_t& count, const std::string& what);
-  void SetBiosWord(uint16_t offset, uint16_t value) {
-    SetBiosByte(offset, static_cast<uint8_t>(value));
-    SetBiosByte(offset + 1, static_cast<uint8_t>(value >> 8));
-  }
-
-  // BIOS video services (bios_video.cpp). The BIOS reaches the VGA through its ports and
-  // text memory as a real one does, in no virtual time, and unseen by the port observer.
-  // Each service returns false for a function the model's BIOS does not know.
-  bool VideoService(Registers& registers);
-  void VgaOut(uint16_t port, uint8_t value) { vga_.WritePort(port, value, now_); }
-  void WriteCrtc(uint8_t index, uint8_t value);
-  void SetMode(uint8_t mode);
-  void SetCursorShape(uint16_t shape);
-  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column);
-  void SelectPage(uint8_t page);
-  void LoadRomFonts();
-  // BIOS keyboard: the INT 09h handler and INT 16h services (bios_keyboard.cpp).
-  void KeyboardInterrupt(uint8_t scan);
-  void CtrlBreakInterrupt();
-  bool StoreKey(uint16_t key);
-  bool KeyboardService(Registers& registers);
 
   MachineOptions options_;
   // The megabyte of the address space, zero pages from the system until touched: most of
@@ -219,14 +177,14 @@ class Machine {
   std::unique_ptr<uint8_t[], FreeMemory> memory_{
       static_cast<uint8_t*>(std::calloc(kAddressMask + 1, 1))};
   Vga vga_{options_.retrace_stuck};
+  Bios bios_{*this, vga_, options_.adapter};
   DotClock now_ = 0;
   DotClock next_frame_complete_ = FrameCompleteTime(0);
   DotClock next_sync_ = 0;
-  uint64_t ticks_delivered_ = 0;
-  DotClock next_tick_time_ = TickTime(1);
   DotClock next_event_ = 0;
+  Timer timer_;
+  Keyboard keyboard_;
   bool interrupts_enabled_ = true;
-  std::vector<Input> inputs_;  // in order of arrival
   void (*break_handler_)() = nullptr;
   void (*saved_break_handler_)() = nullptr;
   std::function<void(DotClock)> sync_handler_;

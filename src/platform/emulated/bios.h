@@ -1,0 +1,70 @@
+// The model PC's BIOS: its data area at 0040h, the ROM fonts, the INT 10h video services as a
+// VGA BIOS answers them, the keyboard's INT 09h handler and INT 16h services, and the count
+// of timer ticks. It is software on the machine: it reaches memory through the bus and the
+// VGA through its ports, as a real BIOS does, but in no virtual time and unseen by the port
+// observer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/emulated/vga.h"
+#include "platform/machine.h"
+
+namespace platform::emulated {
+
+class Machine;
+
+// What the BIOS reports of the display adapter, so the start-up's probe can be tried
+// against every kind of PC.
+struct AdapterModel {
+  bool display_combination_service = true;  // INT 10h 1A00h
+  uint8_t display_code = 0x08;              // VGA with analog colour display
+  bool ega_information_service = true;      // INT 10h 12h/10h
+  uint8_t switch_settings = 0x09;
+  uint8_t start_mode = 0x03;
+};
+
+class Bios {
+ public:
+  Bios(Machine& machine, Vga& vga, const AdapterModel& adapter)
+      : machine_(machine), vga_(vga), adapter_(adapter) {}
+  Bios(const Bios&) = delete;
+  Bios& operator=(const Bios&) = delete;
+
+  // Sets the machine up as DOS leaves it after boot: the data area filled in, the start
+  // mode set, and a prompt with the cursor after it.
+  void Boot();
+
+  // The services of INT 10h and INT 16h. Each returns false, with the registers as they
+  // were, for a function the model's BIOS does not know.
+  bool VideoService(Registers& registers);
+  bool KeyboardService(Registers& registers);
+  // INT 09h for a scan code from the keyboard, and what it does for Ctrl-Break.
+  void KeyboardInterrupt(uint8_t scan);
+  void CtrlBreakInterrupt();
+  // INT 08h: one more tick of the timer in the data area's count.
+  void TimerTick();
+
+  uint8_t DataByte(uint16_t offset) const;
+  uint16_t DataWord(uint16_t offset) const;
+  void SetDataByte(uint16_t offset, uint8_t value);
+  // The keystrokes waiting in the keyboard buffer.
+  int KeysWaiting() const;
+
+ private:
+  void SetDataWord(uint16_t offset, uint16_t value);
+  void VgaOut(uint16_t port, uint8_t value);
+  void WriteCrtc(uint8_t index, uint8_t value);
+  void SetMode(uint8_t mode);
+  void SetCursorShape(uint16_t shape);
+  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column);
+  void SelectPage(uint8_t page);
+  void LoadRomFonts();
+  bool StoreKey(uint16_t key);
+
+  Machine& machine_;
+  Vga& vga_;
+  AdapterModel adapter_;
+};
+
+}  // namespace platform::emulated
