@@ -56,6 +56,12 @@ bool IsDate(const std::string& text) {
   return true;
 }
 
+// Said only once all the input has been read, so that bad input still gets one line.
+void SayWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings)
+    std::fprintf(stderr, "flumox96: %s\n", warning.c_str());
+}
+
 }  // namespace
 
 std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
@@ -67,13 +73,12 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
   // player's own for playing, which are the same.
   std::vector<uint8_t> program_file;
   std::optional<DosProgram> program;
-  std::filesystem::path program_path;
   std::optional<OutputTarget> output_target;
   if (make_com) {
     output_target = ExamineFile(options.make_com_path);
-    program_path = BuiltProgram();
-    program_file = ReadFileBytes(program_path.string(), kLargestProgram);
-    program = SplitDosProgram(program_file, program_path.string());
+    const std::string program_path = BuiltProgram().string();
+    program_file = ReadFileBytes(program_path, kLargestProgram);
+    program = SplitDosProgram(program_file, program_path);
   }
   IntroData data = DecodeBlocks(program ? program->blocks.data() : assets::DefaultIntroBlocks);
 
@@ -90,8 +95,7 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
   std::vector<uint8_t> blocks = EncodeBlocks(data);
 
   if (!make_com) {
-    for (const std::string& warning : warnings)
-      std::fprintf(stderr, "flumox96: %s\n", warning.c_str());
+    SayWarnings(warnings);
     options.intro_blocks = std::move(blocks);
     return std::nullopt;
   }
@@ -104,8 +108,7 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
                            program->sauce.group);
   if (art_sauce && IsDate(art_sauce->date)) sauce.date = art_sauce->date;
   const std::vector<uint8_t> file = RemadeDosProgram(*program, blocks, sauce);
-  for (const std::string& warning : warnings)
-    std::fprintf(stderr, "flumox96: %s\n", warning.c_str());
+  SayWarnings(warnings);
 
   OutputFile output(*output_target);
   if (!output.Write({reinterpret_cast<const char*>(file.data()), file.size()})) {

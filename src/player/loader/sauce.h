@@ -28,7 +28,6 @@ struct Sauce {
 
 constexpr uint8_t kSauceIceColours = 0x01;
 constexpr uint8_t kSauceDataTypeBinaryText = 5;
-constexpr uint8_t kSauceDataTypeXBin = 6;
 
 // The record at the end of `file`, if it has one; `content_size` becomes the length of what
 // precedes it, without the comment block and the end-of-file byte.
