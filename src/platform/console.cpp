@@ -58,11 +58,9 @@ void OnBreak() {
   BreakPending = 1;
 }
 
-Registers ReadCursor() {
-  Registers registers;
-  registers.ax = 0x0300;
-  CallInterrupt(0x10, registers);
-  return registers;
+// The BIOS keeps the cursor of page 0, the page shown, in its data area.
+uint16_t CursorPosition() {
+  return ReadMemoryWord(kBiosDataSegment, bios_data::kCursorPositions);
 }
 
 void MoveCursor(uint8_t column, uint8_t row) {
@@ -89,7 +87,7 @@ void ScrollUp() {
 }
 
 void PutCharacters(const ShortString& text) {
-  const uint16_t position = ReadCursor().dx;
+  const uint16_t position = CursorPosition();
   uint8_t column = Low(position);
   uint8_t row = High(position);
   uint8_t at = 0;
@@ -106,16 +104,13 @@ void PutCharacters(const ShortString& text) {
       // consecutive cells, as one copy.
       const uint8_t room = static_cast<uint8_t>(WindowColumns - column);
       const uint8_t end = text.length - at < room ? text.length : static_cast<uint8_t>(at + room);
-      const uint16_t attribute = Word(TextAttribute, 0);
-      uint16_t cells[255];
-      uint8_t run = 0;
-      for (; at < end; ++at) {
-        const auto code = static_cast<uint8_t>(text.characters[at]);
-        if (code == '\r' || code == '\n') break;
-        cells[run++] = static_cast<uint16_t>(attribute | code);
-      }
-      CopyToMemory(TextSegment, CellOffset(column, row), reinterpret_cast<const uint8_t*>(cells),
-                   static_cast<uint16_t>(run * 2));
+      const char* const first = &text.characters[at];
+      const char* const stop = &text.characters[end];
+      const char* next = first;
+      while (next != stop && *next != '\r' && *next != '\n') ++next;
+      const auto run = static_cast<uint8_t>(next - first);
+      WriteTextCells(TextSegment, CellOffset(column, row), TextAttribute, first, run);
+      at = static_cast<uint8_t>(at + run);
       column = static_cast<uint8_t>(column + run);
       if (column >= WindowColumns) {
         column = 0;
@@ -194,12 +189,10 @@ void WriteTextLine(const ShortString& text) {
   CheckOutput();
 }
 
+// The window is the whole screen, so its cells follow one another.
 void ClearWindow() {
-  for (uint8_t row = 0; row < WindowRows; ++row) {
-    for (uint8_t column = 0; column < WindowColumns; ++column) {
-      WriteMemoryWord(TextSegment, CellOffset(column, row), Word(TextAttribute, ' '));
-    }
-  }
+  FillTextCells(TextSegment, 0, Word(TextAttribute, ' '),
+                static_cast<uint16_t>(WindowRows * WindowColumns));
   PlaceCursor(1, 1);
 }
 

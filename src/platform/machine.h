@@ -53,6 +53,11 @@ uint16_t ReadMemoryWord(uint16_t segment, uint16_t offset);
 void WriteMemoryWord(uint16_t segment, uint16_t offset, uint16_t value);
 #endif
 void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint16_t length);
+// Text cells from offset on: count times the same cell, or each of the characters followed
+// by the attribute.
+void FillTextCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t count);
+void WriteTextCells(uint16_t segment, uint16_t offset, uint8_t attribute, const char* characters,
+                    uint16_t count);
 
 void CallInterrupt(uint8_t number, Registers& registers);
 

@@ -25,10 +25,20 @@ void SetPaletteLevel(uint8_t level) {
   platform::WritePort(platform::kDacWriteIndexPort, 0);
   for (int at = 0; at < 3; ++at)
     platform::WritePort(platform::kDacDataPort, scale(SavedPalette[at]));
-  // The table holds 64 products for the other 765 components: a component is 0..63, so one table
-  // per level serves them all.
+  // The other 765 components go through one table, as a component is 0..63. The table is
+  // built by adding the level up, keeping level * component = 63 * quotient + remainder, so
+  // it needs no division.
   uint8_t scaled[64];
-  for (uint8_t component = 0; component < 64; ++component) scaled[component] = scale(component);
+  uint8_t quotient = 0;
+  uint8_t remainder = 0;
+  for (uint8_t& entry : scaled) {
+    entry = quotient;
+    remainder = static_cast<uint8_t>(remainder + level);
+    if (remainder >= 63) {
+      remainder = static_cast<uint8_t>(remainder - 63);
+      ++quotient;
+    }
+  }
   platform::WritePortTranslated(platform::kDacDataPort, scaled, &SavedPalette[3],
                                 kPaletteBytes - 3);
 }

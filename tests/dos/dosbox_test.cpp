@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
+#include "lost_frames.h"
 #include "platform/emulated/machine.h"
 #include "player/loader/dos_program.h"
 #include "player/loader/intro_blocks_in_place.h"
@@ -424,6 +425,21 @@ TEST_P(DosboxRun, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
             << run.main_display_end - kWarmUpAndFadeInFrames
             << " frames after it began; palette writes after the wait landed up to "
             << run.palette_shift << " scan lines apart\n";
+}
+
+TEST_P(DosboxRun, NoFrameIsLostInAnyPhaseAndEveryBarIsDrawnLineByLine) {
+  const Session& session = RunSession();
+  ASSERT_TRUE(session.font) << session.error;
+  const player::loader::IntroBlocksInPlace blocks(session.blocks);
+  const LostFrames counts =
+      CountLostFrames(session.folder + "/run.avi", *session.font, ScreenWithTheFirstBars());
+  ASSERT_EQ(counts.error, "");
+  for (const PhaseFrames& phase : counts.phases) {
+    EXPECT_EQ(phase.lost, 0) << phase.name;
+    EXPECT_EQ(phase.coarse, 0) << phase.name;
+    std::cout << phase.name << ": " << phase.shown << " frames with bars, " << phase.lost
+              << " lost, " << phase.coarse << " drawn coarsely\n";
+  }
 }
 
 TEST_P(DosboxRun, ScreenshotsOfTheMainDisplayAreFramesOfTheRun) {

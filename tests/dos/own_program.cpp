@@ -2,7 +2,7 @@
 // The art is an ANSI file written here with the escapes art uses and a SAUCE record; the
 // credits a file of four lines of their own lengths; the message given on the command line.
 //
-//   own_program FOLDER FLUMOX96 DOSBOX-SESSION DOSBOX-SCRIPT CHARSET.COM BREAKKEY.COM
+//   own_program FOLDER FLUMOX96 DOSBOX-SESSION CYCLES DOSBOX-SCRIPT CHARSET.COM BREAKKEY.COM
 //
 // FOLDER gets OWN.COM and, from dosbox_session, the DOSBox run (FOLDER/run).
 #include <unistd.h>
@@ -43,9 +43,9 @@ bool Write(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
+  if (argc != 8) {
     std::fprintf(stderr,
-                 "usage: own_program FOLDER FLUMOX96 DOSBOX-SESSION DOSBOX-SCRIPT "
+                 "usage: own_program FOLDER FLUMOX96 DOSBOX-SESSION CYCLES DOSBOX-SCRIPT "
                  "CHARSET.COM BREAKKEY.COM\n");
     return 2;
   }
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "own_program: flumox96 --make-com failed: %s", made.error.c_str());
     return 1;
   }
-  execl(argv[3], argv[3], "normal", (folder + "/run").c_str(), argv[4],
-        (folder + "/OWN.COM").c_str(), argv[5], argv[6], static_cast<char*>(nullptr));
+  execl(argv[3], argv[3], "normal", (folder + "/run").c_str(), argv[4], argv[5],
+        (folder + "/OWN.COM").c_str(), argv[6], argv[7], static_cast<char*>(nullptr));
   std::perror("own_program: cannot run the DOSBox session");
   return 1;
 }

@@ -246,6 +246,11 @@ std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const Mod
       if (colour == 0 && line < raster::kRasterLines) {
         return SameColour(rgb, model.colours[line][0]);
       }
+      // The raster's last colour is first seen on the scan line below the bars, which the
+      // model never shows in a fade: its processor takes no time, so the fade's write of
+      // entry 0 lands in the same horizontal blanking. A real one's lands later, in that
+      // line, by as much as the processor is slow.
+      if (colour == 0 && line == raster::kRasterLines) return true;
       for (const auto& [candidate, distance] : nearby.colours[colour]) {
         if (SameColour(rgb, candidate)) {
           line_shift = std::max(line_shift, distance);

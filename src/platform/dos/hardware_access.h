@@ -17,15 +17,29 @@ inline void WritePort(uint16_t port, uint8_t value) {
   asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));
 }
 
-// Four instructions a value: load it, look it up, write it, count.
+// Three instructions a value: load it, look it up, write it; the count is kept once for
+// every three values, a colour's worth.
 inline void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8_t* values,
                                 uint16_t count) {
-  if (count == 0) return;
-  uint32_t remaining = count;
-  asm volatile("1:\n\tlodsb\n\txlatb\n\toutb %%al, %%dx\n\tloop 1b"
-               : "+S"(values), "+c"(remaining)
-               : "b"(table), "d"(port)
-               : "eax", "memory");
+  uint32_t triples = count / 3;
+  const uint32_t rest = count % 3;
+  asm volatile(
+      "jecxz 2f\n"
+      "1:\n\t"
+      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
+      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
+      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
+      "loop 1b\n"
+      "2:\n\t"
+      "movl %4, %%ecx\n\t"
+      "jecxz 4f\n"
+      "3:\n\t"
+      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
+      "loop 3b\n"
+      "4:"
+      : "+S"(values), "+c"(triples)
+      : "b"(table), "d"(port), "r"(rest)
+      : "eax", "memory");
 }
 
 // Far memory goes through FS, so that ES stays equal to DS for the compiled code's string

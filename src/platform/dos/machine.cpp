@@ -3,7 +3,8 @@
 #include "platform/machine.h"
 
 // interrupt.S
-extern "C" void CallVector(uint32_t vector, platform::Registers* registers);
+// The compiled code passes arguments in registers; these routines take theirs on the stack.
+extern "C" [[gnu::regparm(0)]] void CallVector(uint32_t vector, platform::Registers* registers);
 extern "C" void BreakInterrupt();
 extern "C" void (*BreakHandler)();
 
@@ -63,6 +64,30 @@ void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint
                : "+D"(destination), "+S"(source), "+c"(count)
                : "r"(segment)
                : "memory");
+}
+
+void FillTextCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t count) {
+  uint32_t destination = offset;
+  uint32_t remaining = count;
+  asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosw\n\tpopw %%es"
+               : "+D"(destination), "+c"(remaining)
+               : "a"(cell), "r"(segment)
+               : "memory");
+}
+
+// Two instructions a cell: the character loaded next to the attribute, the two stored.
+void WriteTextCells(uint16_t segment, uint16_t offset, uint8_t attribute, const char* characters,
+                    uint16_t count) {
+  if (count == 0) return;
+  uint32_t destination = offset;
+  uint32_t remaining = count;
+  asm volatile(
+      "pushw %%es\n\tmovw %w4, %%es\n"
+      "1:\n\tlodsb\n\tstosw\n\tloop 1b\n\t"
+      "popw %%es"
+      : "+D"(destination), "+S"(characters), "+c"(remaining)
+      : "a"(static_cast<uint16_t>(attribute << 8)), "r"(segment)
+      : "memory");
 }
 
 void CallInterrupt(uint8_t number, Registers& registers) {

@@ -43,6 +43,19 @@ void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint
   }
 }
 
+void FillTextCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t count) {
+  for (uint16_t at = 0; at < count; ++at) {
+    WriteMemoryWord(segment, static_cast<uint16_t>(offset + 2 * at), cell);
+  }
+}
+void WriteTextCells(uint16_t segment, uint16_t offset, uint8_t attribute, const char* characters,
+                    uint16_t count) {
+  for (uint16_t at = 0; at < count; ++at) {
+    WriteMemoryWord(segment, static_cast<uint16_t>(offset + 2 * at),
+                    Word(attribute, static_cast<uint8_t>(characters[at])));
+  }
+}
+
 void CallInterrupt(uint8_t number, Registers& registers) {
   CurrentMachine().CallInterrupt(number, registers);
 }

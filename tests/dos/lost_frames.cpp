@@ -1,0 +1,153 @@
+#include "lost_frames.h"
+
+#include <optional>
+#include <vector>
+
+#include "intro/intro_sequence.h"
+#include "platform/emulated/machine.h"
+#include "raster/bars.h"
+#include "video_reader.h"
+
+namespace dos_test {
+namespace {
+
+constexpr int kWarmUpFrames = 10;
+constexpr int kFadeInFrames = 63;
+constexpr int kFadeOutFrames = 73;
+// The scroller's row changes during the bars: no dot of it is taken.
+constexpr int kScrollerRow = 19;
+// A bar lights 63 lines (its first one is black), each of another colour than the one above:
+// the bars light and change at least that many. Text on the screens before and after them
+// lights the dots on fewer: the lines of a few rows whose glyphs happen to cover them.
+constexpr int kLeastLitLinesOfBars = 60;
+// A correctly drawn frame repeats a non-black line only where DOSBox's 5-bit red or blue
+// makes the top two steps of a bar alike, and where a bar begins at 0 over another one.
+constexpr int kMostRepeatsOfACorrectFrame = 8;
+
+// For every raster line, a dot that shows the background of a cell with a black
+// background: colour 0.
+std::optional<std::vector<int>> ColourZeroDots(const Font& font, const Cells& logo) {
+  std::vector<int> dots(raster::kRasterLines, -1);
+  for (int line = 0; line < raster::kRasterLines; ++line) {
+    const int row = line / kCellHeight;
+    if (row == kScrollerRow) continue;
+    for (int column = 0; column < kColumns && dots[line] < 0; ++column) {
+      const size_t cell = (static_cast<size_t>(row) * kColumns + column) * 2;
+      if ((logo[cell + 1] & 0x70) != 0) continue;
+      const uint16_t bits = font.Row(logo[cell], line % kCellHeight);
+      for (int dot = 0; dot < kCellWidth; ++dot) {
+        if ((bits >> (kCellWidth - 1 - dot) & 1) == 0) {
+          dots[line] = column * kCellWidth + dot;
+          break;
+        }
+      }
+    }
+  }
+  // The lines of the scroller's row take the dot of the line above it, which stands for
+  // them: the bars are told by the lines around them.
+  for (int line = 0; line < raster::kRasterLines; ++line) {
+    if (dots[line] < 0 && line > 0) dots[line] = dots[line - 1];
+    if (dots[line] < 0) return std::nullopt;
+  }
+  return dots;
+}
+
+}  // namespace
+
+Cells ScreenWithTheFirstBars() {
+  struct Seen {};
+  Cells cells{};
+  platform::emulated::Machine machine;
+  machine.SetFrameSink([&](const platform::emulated::Frame& frame) {
+    for (const auto& colours : frame.line_colours) {
+      if (colours[0] != 0) {
+        cells = frame.cells;
+        throw Seen{};
+      }
+    }
+  });
+  try {
+    platform::emulated::RunProgram(machine, &intro::IntroSequence);
+  } catch (const Seen&) {
+  }
+  return cells;
+}
+
+int LostFrames::Lost() const {
+  int lost = 0;
+  for (const PhaseFrames& phase : phases) lost += phase.lost;
+  return lost;
+}
+
+int LostFrames::Coarse() const {
+  int coarse = 0;
+  for (const PhaseFrames& phase : phases) coarse += phase.coarse;
+  return coarse;
+}
+
+LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, const Cells& logo) {
+  LostFrames result;
+  const std::optional<std::vector<int>> dots = ColourZeroDots(dosbox_font, logo);
+  if (!dots) {
+    result.error = "the logo leaves some scan line without a dot of colour 0";
+    return result;
+  }
+  // Per frame of the video: whether it shows bars, and whether they are drawn coarsely.
+  struct Drawn {
+    bool bars = false;
+    bool coarse = false;
+  };
+  std::vector<Drawn> frames;
+  VideoReader reader(video);
+  Image picture;
+  while (reader.Next(picture)) {
+    int lit = 0;
+    int changes = 0;
+    int repeats = 0;
+    for (int line = 0; line < raster::kRasterLines; ++line) {
+      const uint32_t colour = picture.Pixel((*dots)[line], line);
+      lit += colour != 0;
+      if (line == 0) continue;
+      const uint32_t above = picture.Pixel((*dots)[line - 1], line - 1);
+      changes += colour != above;
+      repeats += colour != 0 && colour == above;
+    }
+    // Between two frames with bars colour 0 keeps the last bar line's colour on every line.
+    const bool bars = lit >= kLeastLitLinesOfBars && changes >= kLeastLitLinesOfBars;
+    frames.push_back({bars, bars && repeats > kMostRepeatsOfACorrectFrame});
+  }
+  std::vector<size_t> with_bars;
+  for (size_t index = 0; index < frames.size(); ++index) {
+    if (frames[index].bars) with_bars.push_back(index);
+  }
+  const int calls[] = {
+      kWarmUpFrames, kFadeInFrames,
+      static_cast<int>(with_bars.size()) - kWarmUpFrames - kFadeInFrames - kFadeOutFrames,
+      kFadeOutFrames};
+  if (calls[2] < 1) {
+    result.error = "the video shows " + std::to_string(with_bars.size()) +
+                   " frames with bars, fewer than the intro draws";
+    return result;
+  }
+  // Each phase spans the frames after the last one with bars of the phase before, up to its
+  // own last one with bars. A frame of the main display waits past the next retrace, so its
+  // calls take two display frames each, the first of them with bars; the wait of the last
+  // one falls into the fade-out's frames.
+  const int expected[] = {calls[0], calls[1], 2 * calls[2] - 1, calls[3] + 1};
+  size_t ordinal = 0;
+  size_t span_start = with_bars.front();
+  for (int phase = 0; phase < 4; ++phase) {
+    PhaseFrames& counts = result.phases[phase];
+    ordinal += calls[phase];
+    const size_t span_end = with_bars[ordinal - 1] + 1;
+    for (size_t index = span_start; index < span_end; ++index) {
+      counts.shown += frames[index].bars;
+      counts.coarse += frames[index].coarse;
+    }
+    counts.lost = static_cast<int>(span_end - span_start) - expected[phase];
+    span_start = span_end;
+  }
+  return result;
+}
+
+}  // namespace dos_test
