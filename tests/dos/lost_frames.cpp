@@ -24,8 +24,9 @@ constexpr int kLeastLitLinesOfBars = 60;
 // makes the top two steps of a bar alike, and where a bar begins at 0 over another one.
 constexpr int kMostRepeatsOfACorrectFrame = 8;
 
-// For every raster line, a dot that shows the background of a cell with a black
-// background: colour 0.
+// For every raster line that has one, a dot that shows the background of a cell with a black
+// background: colour 0. -1 for the other lines (the scroller's, a row on a coloured
+// background).
 std::optional<std::vector<int>> ColourZeroDots(const Font& font, const Cells& logo) {
   std::vector<int> dots(raster::kRasterLines, -1);
   for (int line = 0; line < raster::kRasterLines; ++line) {
@@ -43,12 +44,11 @@ std::optional<std::vector<int>> ColourZeroDots(const Font& font, const Cells& lo
       }
     }
   }
-  // The lines of the scroller's row take the dot of the line above it, which stands for
-  // them: the bars are told by the lines around them.
-  for (int line = 0; line < raster::kRasterLines; ++line) {
-    if (dots[line] < 0 && line > 0) dots[line] = dots[line - 1];
-    if (dots[line] < 0) return std::nullopt;
-  }
+  // The bars are told by the lines that have such a dot; art with too few lines of them
+  // leaves nothing to tell them by.
+  int lines_with_dots = 0;
+  for (const int dot : dots) lines_with_dots += dot >= 0;
+  if (lines_with_dots < raster::kRasterLines / 2) return std::nullopt;
   return dots;
 }
 
@@ -89,7 +89,7 @@ LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, co
   LostFrames result;
   const std::optional<std::vector<int>> dots = ColourZeroDots(dosbox_font, logo);
   if (!dots) {
-    result.error = "the logo leaves some scan line without a dot of colour 0";
+    result.error = "the logo leaves too few scan lines with a dot of colour 0";
     return result;
   }
   // Per frame of the video: whether it shows bars, and whether they are drawn coarsely.
@@ -105,9 +105,10 @@ LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, co
     int changes = 0;
     int repeats = 0;
     for (int line = 0; line < raster::kRasterLines; ++line) {
+      if ((*dots)[line] < 0) continue;
       const uint32_t colour = picture.Pixel((*dots)[line], line);
       lit += colour != 0;
-      if (line == 0) continue;
+      if (line == 0 || (*dots)[line - 1] < 0) continue;
       const uint32_t above = picture.Pixel((*dots)[line - 1], line - 1);
       changes += colour != above;
       repeats += colour != 0 && colour == above;
