@@ -159,6 +159,20 @@ class Browser:
                       {"type": kind, "code": code, "key": key, "windowsVirtualKeyCode": key_code,
                        "modifiers": modifiers}, session=True)
 
+    def click(self, x, y, count=1):
+        """Clicks the left mouse button at a point of the page `count` times, as a user would."""
+        for clicks in range(1, count + 1):
+            for kind in ("mousePressed", "mouseReleased"):
+                self.call("Input.dispatchMouseEvent",
+                          {"type": kind, "x": x, "y": y, "button": "left", "clickCount": clicks},
+                          session=True)
+
+    def click_element(self, element_id, count=1):
+        box = self.evaluate("(() => { const box = document.getElementById('%s')"
+                            ".getBoundingClientRect(); return [box.x + box.width / 2,"
+                            " box.y + box.height / 2]; })()" % element_id)
+        self.click(*box, count=count)
+
     def captured_picture(self, index):
         """The RGBA bytes of a picture the page captured from its canvas in its test mode."""
         encoded = self.evaluate(

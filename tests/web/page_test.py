@@ -105,6 +105,17 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.browser.evaluate(
             "getComputedStyle(document.getElementById('screen')).imageRendering"), "pixelated")
 
+    def test_full_screen_by_double_click_and_by_button(self):
+        self.open_page("?test&key-at=1")
+        full_screen = "document.fullscreenElement === document.documentElement"
+        self.browser.click_element("screen", count=2)
+        self.browser.wait_for(full_screen, timeout=10)
+        self.browser.click_element("screen", count=2)
+        self.browser.wait_for("document.fullscreenElement === null", timeout=10)
+        self.browser.click_element("full-screen")
+        self.browser.wait_for(full_screen, timeout=10)
+        self.assertEqual(self.browser.errors, [])
+
     def test_keys_end_the_show(self):
         # Key: KeyboardEvent code and key, Windows key code, modifiers; then the exit code
         # and what the screen must show.
