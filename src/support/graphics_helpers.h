@@ -28,8 +28,8 @@ extern uint16_t FrameSegment;
 extern uint16_t RowOffset[200];
 
 void GraphicsHelpersInit();
-// Low byte: the BIOS video mode; high byte: the rows-minus-one byte when it is 43 or
-// more (a 50-row screen), else 0.
+// Returns the BIOS video mode in the low byte, and in the high byte the rows-minus-one byte
+// when it is 43 or more (a 50-row screen), else 0.
 uint16_t ReadVideoMode();
 // Asks the BIOS for the address of a ROM font (INT 10h 1130h).
 void LoadRomFont(uint8_t selector);

@@ -42,7 +42,7 @@ class Bios {
   // INT 09h for a scan code from the keyboard, and what it does for Ctrl-Break.
   void KeyboardInterrupt(uint8_t scan);
   void CtrlBreakInterrupt();
-  // INT 08h: one more tick of the timer in the data area's count.
+  // The INT 08h handler: it adds one tick of the timer to the data area's count.
   void TimerTick();
 
   uint8_t DataByte(uint16_t offset) const;

@@ -99,8 +99,8 @@ class Machine {
     unmodelled_call_observer_ = std::move(observer);
   }
 
-  // Keyboard input: scan codes as the keyboard sends them. They reach the BIOS when
-  // interrupts are enabled.
+  // Keyboard input arrives as scan codes, as the keyboard sends them. It reaches the BIOS
+  // when interrupts are enabled.
   void KeyDown(uint8_t scan);
   void KeyUp(uint8_t scan) { KeyDown(scan | scan_code::kReleased); }
   void PressKey(uint8_t scan);

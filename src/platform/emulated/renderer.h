@@ -27,22 +27,27 @@ class Renderer {
 
   void SetFrameSink(FrameSink sink) { sink_ = std::move(sink); }
   // Without pixels, frames carry their cells and line colours but their picture is left as
-  // it was: for a front end that shows no pixels, or none of a frame it will not present.
-  // Taking effect from the next scan line, it is best set as a frame ends.
+  // it was. That serves a front end that shows no pixels, or none of a frame it will not
+  // present. The setting takes effect from the next scan line, so it is best made as a
+  // frame ends.
   void SetPixelsWanted(bool wanted) { pixels_wanted_ = wanted; }
   void CatchUp(DotClock now);
-  // A DAC entry changed: the text colours are looked up again before the next dot.
+  // Tells the renderer that a DAC entry changed, so the text colours are looked up again
+  // before the next dot.
   void PaletteChanged() { palette_dirty_ = true; }
-  // A byte of text memory changed (offset from the start of the 32 KiB).
+  // Tells the renderer that a byte of text memory changed (`offset` from the start of the
+  // 32 KiB).
   void TextChanged(uint32_t offset);
-  // The displayed page, the cursor's shape or the mode changed: every line is laid out again.
+  // Tells the renderer that the displayed page, the cursor's shape or the mode changed, so
+  // every line is laid out again.
   void LayoutChanged() { colour_lines_valid_.fill(false); }
-  // The cursor went from one cell to another (cells counted from the start of memory).
+  // Tells the renderer that the cursor went from one cell to another (cells counted from the
+  // start of memory).
   void CursorMoved(uint16_t from, uint16_t to) {
     TextChanged(from * 2u);
     TextChanged(to * 2u);
   }
-  // The screen as it stands now, drawn whole: the picture the program leaves behind.
+  // Draws the screen as it stands now, whole: the picture the program leaves behind.
   void RenderStill(Frame& still);
   DotClock RenderedUntil() const { return rendered_until_; }
 
@@ -62,7 +67,7 @@ class Renderer {
   DotClock rendered_until_ = 0;
   bool palette_dirty_ = true;
   bool pixels_wanted_ = true;
-  // Scan lines drawn so far, in every frame: the last is the newest line version.
+  // The number of scan lines drawn so far, in all frames; it is also the newest line version.
   uint64_t line_drawings_ = 0;
   std::array<uint32_t, 16> text_rgb_{};
   // Which of the 16 text colours each dot of a scan line shows. Text, cursor and blink
@@ -71,7 +76,7 @@ class Renderer {
   std::vector<std::array<uint8_t, kVisibleDots>> colour_lines_ =
       std::vector<std::array<uint8_t, kVisibleDots>>(kVisibleLines);
   std::array<bool, kVisibleLines> colour_lines_valid_{};
-  // Lines the frame buffer holds as they would be drawn now, with line_colours their
+  // The lines the frame buffer holds as they would be drawn now, with line_colours their
   // colours: drawing them again can be skipped.
   std::array<bool, kVisibleLines> line_drawn_{};
   uint64_t blink_frame_ = 0;

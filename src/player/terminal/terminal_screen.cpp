@@ -111,7 +111,8 @@ int Distance(uint32_t a, uint32_t b) {
 
 uint8_t Xterm256Colour(uint32_t rgb) {
   constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
-  // The nearest level of one component: the cube's levels are not evenly spaced.
+  // This finds the nearest level of one component, as the cube's levels are not evenly
+  // spaced.
   auto cube_index = [](int value) { return value < 48 ? 0 : value < 115 ? 1 : (value - 35) / 40; };
   const int red = (rgb >> 16) & 0xFF;
   const int green = (rgb >> 8) & 0xFF;

@@ -20,8 +20,8 @@ using platform::emulated::Frame;
 constexpr int kShownWidth = Frame::kWidth;
 constexpr int kShownHeight = Frame::kWidth * 3 / 4;
 
-// Only the displays the environment names: when the X server named is gone, SDL would
-// otherwise go on to the console's graphics device and play there, unseen.
+// SDL is to use only the displays the environment names: when the X server named is gone,
+// SDL would otherwise go on to the console's graphics device and play there, unseen.
 bool InitVideo() {
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
     const char* drivers = !VariableSet("WAYLAND_DISPLAY") ? "x11"
