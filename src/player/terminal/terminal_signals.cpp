@@ -66,7 +66,8 @@ SignalWatch::SignalWatch() {
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
   // The handlers go without SA_RESTART, so that a write blocked on a stalled terminal
-  // returns and a request to end is seen. A signal the player was started with ignored (nohup) stays ignored.
+  // returns and a request to end is seen. A signal the player was started with ignored
+  // (nohup) stays ignored.
   action.sa_flags = 0;
   for (size_t at = 0; at < kWatched.size(); ++at) {
     sigaction(kWatched[at], nullptr, &previous_[at]);
