@@ -7,7 +7,6 @@ import functools
 import http.server
 import json
 import os
-import queue
 import shutil
 import signal
 import subprocess
@@ -44,12 +43,12 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class Browser:
-    """One headless Chromium with a profile in a temporary folder of its own, attached to
-    its first page. Console errors and uncaught exceptions of the page are collected in
-    `errors`."""
+    """One headless Chromium with a fresh profile in a temporary folder (made in `folder`,
+    by default under TMPDIR), attached to its first page. Console errors and uncaught
+    exceptions of the page are collected in `errors`."""
 
-    def __init__(self, width=1280, height=720):
-        self._folder = tempfile.mkdtemp(prefix="flumox-chromium-")
+    def __init__(self, width=1280, height=720, folder=None):
+        self._folder = tempfile.mkdtemp(prefix="flumox-chromium-", dir=folder)
         command_read, self._command_write = os.pipe()
         self._reply_read, reply_write = os.pipe()
 
@@ -78,7 +77,6 @@ class Browser:
         self._next_id = 0
         self._replies = {}
         self._replied = threading.Condition()
-        self.events = queue.Queue()
         self.errors = []
         self._reader = threading.Thread(target=self._read_replies, daemon=True)
         self._reader.start()
@@ -214,4 +212,3 @@ class Browser:
             self.errors.append(details.get("exception", {}).get("description", details["text"]))
         elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
             self.errors.append(params["entry"]["text"] + " " + params["entry"].get("url", ""))
-        self.events.put(message)

@@ -49,7 +49,7 @@ class PageTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="flumox-page-test-")
         self.server = PageServer(PAGE_FOLDER)
-        self.browser = Browser()
+        self.browser = Browser(folder=self.folder)
 
     def tearDown(self):
         self.browser.close()
