@@ -87,6 +87,21 @@ class PageTest(unittest.TestCase):
                                   " document.getElementById('play-again').click()")
         self.assertEqual(self.browser.errors, [])
 
+    def test_modifiers_alone_leave_the_show_running(self):
+        self.open_page()
+        self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
+        for code, key, key_code in [("ShiftLeft", "Shift", 0x10), ("ControlRight", "Control", 0x11),
+                                    ("AltLeft", "Alt", 0x12)]:
+            self.browser.press_key(code, key, key_code)
+        pressed_at = self.browser.evaluate("flumox.pictures")
+        # Longer than the fade-out and the credits: a key taken would have ended the show.
+        self.browser.wait_for("flumox.pictures > %d || flumox.exitCode !== null"
+                              % (pressed_at + 260))
+        self.assertIsNone(self.browser.evaluate("flumox.exitCode"))
+        self.browser.press_key("Space", " ", 0x20)
+        self.assertEqual(self.wait_for_end(), "0")
+        self.assertEqual(self.browser.errors, [])
+
     def test_picture_fills_the_window_in_the_monitors_shape(self):
         self.open_page("?test&key-at=1")
         # Window size, then where the picture must be: left, top, width, height.
