@@ -64,7 +64,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
   output_ = AnonymousFile();
   int terminal_child = -1;
   if (options.error_to_terminal) {
-    // The width of the classic terminal.
+    // The terminal has the size of the classic one, 80 columns by 25 rows.
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 25;

@@ -19,7 +19,7 @@ struct ChildOptions {
   std::string working_folder;
   // Writes past this size fail with EFBIG (SIGXFSZ ignored), as on a full disk.
   std::optional<uint64_t> file_size_limit;
-  // Standard error on a pseudo-terminal of 80x25 instead of a file.
+  // Standard error goes to a pseudo-terminal of 80x25 instead of a file.
   bool error_to_terminal = false;
   // Handed to the child as descriptor 3.
   int descriptor_3 = -1;

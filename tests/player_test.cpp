@@ -1,4 +1,5 @@
-// The flumox96 program from the outside: its command line, recordings, trace and outputs.
+// These tests run the flumox96 program from the outside: its command line, recordings, trace
+// and outputs.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -246,8 +247,8 @@ TEST(Player, ABreakBeforeTheRuntimeIsReadyIsOnlyAKey) {
   }
 }
 
-// What a folder holds: each name with the start of its contents, or "->" and its target
-// for a link, "fifo", "socket" or "folder".
+// Returns what a folder holds: each name with the start of its contents, or "->" and its
+// target for a link, "fifo", "socket" or "folder".
 std::map<std::string, std::string> Contents(const TemporaryFolder& folder) {
   std::map<std::string, std::string> contents;
   for (const std::string& name : folder.Names()) {
@@ -287,8 +288,9 @@ mode_t Permissions(const std::string& path) {
   return status.st_mode & 07777;
 }
 
-// Each path an output may be given, in a folder of its own: what the player makes of it,
-// and what the folder holds after. A short run: a key at once, a break in the main display.
+// Each path an output may be given is tried in a folder of its own, for what the player
+// makes of it and what the folder holds after. The runs are short: a key comes at once, and a
+// break in the main display.
 TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
   const std::string long_name = std::string(251, 'n') + ".gif";
   const std::map<std::string, std::string> gif = {{"intro.gif", "GIF89a"}};
@@ -482,7 +484,7 @@ TEST(Player, AFifoTakesTheRecordingAsAStream) {
     reader.join();
     EXPECT_EQ(result.exit_code, 255) << name << ": " << result.error;
     EXPECT_TRUE(fs::is_fifo(fifo)) << name;
-    // A GIF's signature; an MP4 written in fragments begins with its file type box.
+    // A GIF begins with its signature, an MP4 written in fragments with its file type box.
     EXPECT_EQ(received.substr(name == std::string("intro.gif") ? 0 : 4, 6),
               name == std::string("intro.gif") ? "GIF89a" : "ftypis")
         << name;

@@ -281,7 +281,7 @@ TEST_F(RecorderRunTest, FailuresSayWhyAndLeaveNothing) {
   }
 }
 
-// The ffmpeg a player has started, or 0.
+// Returns the ffmpeg a player has started, or 0.
 pid_t ChildOf(pid_t player) {
   std::ifstream children("/proc/" + std::to_string(player) + "/task/" + std::to_string(player) +
                          "/children");
@@ -290,7 +290,7 @@ pid_t ChildOf(pid_t player) {
   return child;
 }
 
-// Some unfinished output has reached the disk: the run is under way.
+// Once some unfinished output has reached the disk, the run is under way.
 bool Underway(const TemporaryFolder& folder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
     if (entry.is_regular_file() && entry.file_size() > 0) return true;
@@ -305,7 +305,7 @@ TEST_F(RecorderRunTest, EverySignalThatEndsTheRecordingLeavesNothingAndEndsFfmpe
     for (const char* name : {"intro.mp4", "intro.gif", "frames/"}) {
       const std::string what = std::string(sigabbrev_np(signal)) + " " + name;
       TemporaryFolder folder;
-      // A key late in the run, so the signal surely comes first.
+      // The key comes late in the run, so the signal surely comes first.
       testing_support::ChildProcess recorder({FLUMOX96_PATH, "--record", folder / name, "--trace",
                                               folder / "trace.csv", "--key-at", "60"});
       const auto give_up = std::chrono::steady_clock::now() + 30s;
@@ -325,8 +325,8 @@ TEST_F(RecorderRunTest, EverySignalThatEndsTheRecordingLeavesNothingAndEndsFfmpe
   }
 }
 
-// On a terminal of 80 columns: a mark for each second recorded, then the seconds, and
-// never a line that wraps, however long the path.
+// On a terminal of 80 columns the line shows a mark for each second recorded, then the
+// seconds, and never wraps, however long the path.
 TEST_F(RecorderRunTest, ProgressShowsOnATerminalOnlyAndFitsItsWidth) {
   const std::string long_path = folder_ / (std::string(100, 'p') + ".gif");
   for (const auto& [path, terminal] : {std::pair(folder_ / "intro.gif", true),

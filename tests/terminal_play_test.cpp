@@ -127,7 +127,7 @@ class Pane {
   testing_support::TemporaryFolder folder_;
 };
 
-// The player as the shell in the pane is to run it, wherever the build is.
+// Returns the player's command as the shell in the pane is to run it, wherever the build is.
 std::string PlayCommand() {
   return Quoted(FLUMOX96_PATH) + " --terminal";
 }

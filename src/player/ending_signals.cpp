@@ -19,7 +19,8 @@ struct Partial {
   PartialKind kind;
 };
 
-// Changed only with the ending signals held back, so the handler never sees them half made.
+// These change only with the ending signals held back, so the handler never sees them half
+// made.
 std::vector<Partial> partials;
 pid_t working_child = -1;
 bool handlers_installed = false;
@@ -31,7 +32,8 @@ sigset_t EndingSet() {
   return set;
 }
 
-// Everything here is safe in a signal handler: system calls and plain loops only.
+// Everything the handler calls is safe in a signal handler: it makes system calls and runs
+// plain loops only.
 void Append(char*& at, const char* end, const char* text) {
   while (*text != '\0' && at < end) *at++ = *text++;
 }

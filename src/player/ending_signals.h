@@ -16,7 +16,8 @@
 
 namespace player {
 
-// Those that end a process unless caught, less the ones raised by its own faults.
+// These signals end a process unless it catches them; the ones its own faults raise are left
+// out.
 inline constexpr std::array kEndingSignals = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
                                               SIGTERM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
                                               SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
@@ -36,10 +37,11 @@ class EndingSignalsHeld {
 
 enum class PartialKind { kFile, kFolder };
 
+// Notes an output that is not yet whole.
 void AddPartialOutput(const std::string& path, PartialKind kind);
-// Whole now, or already removed.
+// Forgets an output that is whole now, or already removed.
 void ForgetPartialOutput(const std::string& path);
-// The ffmpeg writing an output, or -1 once it has ended.
+// Notes the ffmpeg that writes an output, or -1 once it has ended.
 void SetWorkingChild(pid_t child);
 
 // Removes a folder that holds files only, and the files.

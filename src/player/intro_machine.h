@@ -18,7 +18,7 @@ class IntroMachine {
  public:
   // Throws UsageError when the trace file cannot be made.
   explicit IntroMachine(const Options& options);
-  // With the trace's path looked at already, beside the other outputs.
+  // This one takes the trace's path looked at already, beside the other outputs.
   IntroMachine(const Options& options, const std::optional<OutputTarget>& trace);
 
   platform::emulated::Machine& GetMachine() { return machine_; }

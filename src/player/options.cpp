@@ -10,12 +10,12 @@ namespace player {
 
 namespace {
 
-// The longest virtual time an option may name: a billion seconds, about 31 years. The clock
+// The longest virtual time an option may name is a billion seconds, about 31 years. The clock
 // counts 64 bits of 28.322 MHz dots and lasts some 20,000 years, so a time up to this bound
 // and the run after it never overflow it.
 constexpr double kLongestSeconds = 1e9;
 
-// A time in seconds: a finite number from 0 to the bound. Anything else, "nan" and "inf"
+// A time in seconds is a finite number from 0 to the bound. Anything else, "nan" and "inf"
 // among them, is a usage error that names the option.
 const CLI::Validator kSeconds(
     [](const std::string& text) -> std::string {

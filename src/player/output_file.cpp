@@ -18,15 +18,15 @@ namespace player {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
-// Of a fixed length, so that a destination whose name is as long as the file system allows
-// still gets a temporary file beside it.
+// The temporary name has a fixed length, so that a destination whose name is as long as the
+// file system allows still gets a temporary file beside it.
 constexpr char kTemporaryName[] = "/.flumox96-partial-XXXXXX";
 
 std::string Reason(int error = errno) {
   return std::strerror(error);
 }
 
-// The permissions a file or folder made now gets.
+// Returns the permissions a file or folder made now gets.
 mode_t NewMode(mode_t full) {
   const mode_t mask = umask(0);
   umask(mask);
@@ -48,7 +48,7 @@ OutputIdentity IdentityOf(const struct stat& status) {
   return {status.st_dev, status.st_ino, ""};
 }
 
-// The folder that holds `destination`, which must be there.
+// Returns the folder that holds `destination`, which must be there.
 OutputIdentity FolderOf(const std::string& destination, const std::string& what) {
   struct stat status {};
   if (stat(SplitPath(destination).folder.c_str(), &status) != 0) {
@@ -58,7 +58,7 @@ OutputIdentity FolderOf(const std::string& destination, const std::string& what)
   return IdentityOf(status);
 }
 
-// A path that names nothing yet, to be made in a folder that is there.
+// Looks at a path that names nothing yet, to be made in a folder that is there.
 OutputTarget NewTarget(const std::string& path, OutputKind kind, const std::string& what) {
   struct stat link {};
   if (lstat(path.c_str(), &link) == 0)
@@ -76,7 +76,7 @@ std::string Resolved(const std::string& path, const std::string& what) {
   return resolved.get();
 }
 
-// A recording's frames are frame-00000.png on, with at least five digits.
+// A recording's frames are frame-00000.png on, numbered with at least five digits.
 bool IsFrameName(std::string_view name) {
   constexpr std::string_view kPrefix = "frame-";
   constexpr std::string_view kSuffix = ".png";
@@ -86,7 +86,8 @@ bool IsFrameName(std::string_view name) {
   return number.size() >= 5 && number.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The name of something in the folder that is not a frame of a recording, or empty.
+// Returns the name of something in the folder that is not a frame of a recording, or
+// nothing.
 std::string OtherThanFrames(const std::string& folder, const std::string& what) {
   const auto close_entries = [](DIR* entries) { closedir(entries); };
   const std::unique_ptr<DIR, decltype(close_entries)> entries(opendir(folder.c_str()),
@@ -179,7 +180,7 @@ OutputFile::OutputFile(const OutputTarget& target)
       break;
     }
     case OutputKind::kStream:
-      // A FIFO opens once something reads it.
+      // A FIFO opens once something reads it, and the open waits until then.
       do {
         descriptor_ = open(destination_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       } while (descriptor_ < 0 && errno == EINTR);

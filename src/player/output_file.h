@@ -17,19 +17,20 @@
 namespace player {
 
 enum class OutputKind {
-  // A new or regular file: written beside it under a temporary name, renamed over it.
+  // A new or regular file is written beside itself under a temporary name and renamed over
+  // itself.
   kFile,
-  // A FIFO or character device (a pipe, /dev/null): written to as it is.
+  // A FIFO or character device (a pipe, /dev/null) is written to as it is.
   kStream,
-  // A folder of frames, new, empty or holding an earlier recording's frames only: filled
+  // A folder of frames, new, empty or holding an earlier recording's frames only, is filled
   // under a temporary name beside it and put in its place whole.
   kFolder,
-  // A new file in a temporary folder of the player's own, which is put in place whole.
+  // A new file goes into a temporary folder of the player's own, which is put in place whole.
   kScratch,
 };
 
-// One file, however it is named: the file itself, or for one still to be made the folder
-// it goes into and its name there.
+// An identity stands for one file, however it is named: the file itself, or for one still to
+// be made the folder it goes into and its name there.
 struct OutputIdentity {
   dev_t device = 0;
   ino_t inode = 0;
@@ -38,11 +39,11 @@ struct OutputIdentity {
 };
 
 struct OutputTarget {
-  std::string path;         // as given, for messages
+  std::string path;         // the path as given, for messages
   std::string destination;  // what is written, made or replaced, links followed
   OutputKind kind = OutputKind::kFile;
   OutputIdentity identity;
-  OutputIdentity folder;  // of the folder that holds it
+  OutputIdentity folder;  // the identity of the folder that holds it
 };
 
 // Throws UsageError for a path that cannot take a file: a folder, a socket, a block
@@ -54,8 +55,8 @@ OutputTarget ExamineFolder(const std::string& path);
 // folder of frames.
 void RefuseOneFileTwice(const OutputTarget& recording, const OutputTarget& trace);
 
-// A file output (kFile, kStream or kScratch) being written. Until Commit, a temporary or
-// scratch file is unfinished: the destructor and any ending signal remove it.
+// An output file (kFile, kStream or kScratch) is written through this. Until Commit, a
+// temporary or scratch file is unfinished: the destructor and any ending signal remove it.
 class OutputFile {
  public:
   // Throws UsageError when the file cannot be made or opened.
@@ -64,12 +65,13 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Buffered. False when writing failed, now or before; Failure() says why.
+  // Writes through a buffer. It returns false when writing failed, now or before, and
+  // Failure() then says why.
   bool Write(std::string_view bytes);
   bool HasFailed() const { return error_ != 0; }
   PlayerError Failure() const;
-  // Where another program may write the file itself: the temporary file, or empty for a
-  // stream, which it is to take as the descriptor.
+  // Another program may write the file itself: it writes the temporary file, or for a
+  // stream, where this is empty, the descriptor.
   const std::string& TemporaryPath() const { return temporary_path_; }
   int Descriptor() const { return descriptor_; }
   // Writes what is buffered and puts the file in place, synced to disk; throws
@@ -89,7 +91,7 @@ class OutputFile {
 };
 
 // Makes a temporary folder beside the target folder, to be filled and then put in its
-// place; noted as unfinished. Returns its path; throws UsageError when it cannot.
+// place, and notes it as unfinished. Returns its path; throws UsageError when it cannot.
 std::string MakeTemporaryFolder(const OutputTarget& target);
 // Puts the filled temporary folder in the target's place, replacing what was there, synced
 // to disk; throws PlayerError if it cannot.

@@ -15,7 +15,7 @@ class PngFolder : public Recorder {
  public:
   // The target is a kFolder one; throws UsageError when the temporary folder cannot be made.
   explicit PngFolder(const OutputTarget& target);
-  // Not finished: the temporary folder goes, with the frames in it.
+  // A folder that was not finished goes, with the frames in it.
   ~PngFolder() override;
   PngFolder(const PngFolder&) = delete;
   PngFolder& operator=(const PngFolder&) = delete;

@@ -62,13 +62,13 @@ class Progress {
   }
 
  private:
-  // A line of one column less than the terminal, so the cursor stays on it. Bytes are
+  // The line is one column narrower than the terminal, so the cursor stays on it. Bytes are
   // counted as columns, which a character of several bytes never takes more of.
   std::string Line(double seconds) const {
     winsize size{};
     const size_t width =
         (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80) - 1;
-    // In tenths, so that the marks count the whole seconds the line shows.
+    // The time is taken in tenths, so that the marks count the whole seconds the line shows.
     const long long tenths = std::llround(seconds * 10);
     char time[32];
     std::snprintf(time, sizeof time, "] %lld.%lld s", tenths / 10, tenths % 10);
@@ -145,7 +145,7 @@ std::unique_ptr<Recorder> RecorderFor(const std::string& path,
 }  // namespace
 
 int Record(const Options& options) {
-  // Every output is looked at before anything is made, and two that are one file refused.
+  // Every output is looked at before anything is made, and two that are one file are refused.
   std::optional<OutputTarget> trace;
   if (!options.trace_path.empty()) trace = ExamineFile(options.trace_path);
   const std::unique_ptr<Recorder> recorder = RecorderFor(options.record_path, trace);

@@ -83,7 +83,7 @@ VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format)
     arguments.push_back(std::move(argument));
   }
   // The file protocol keeps a path that starts with '-' or names a protocol ("rtmp:...")
-  // a plain file; a stream is ffmpeg's standard output.
+  // a plain file; a stream is given to ffmpeg as its standard output.
   arguments.push_back(stream ? "pipe:1" : "file:" + file_.TemporaryPath());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

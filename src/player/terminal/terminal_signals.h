@@ -29,7 +29,7 @@ class SignalWatch {
   std::array<struct sigaction, kEndingSignals.size() + 3> previous_{};
 };
 
-// Unwinds the player when a signal asked it to end.
+// This unwinds the player when a signal asked it to end.
 struct EndRequested {
   int signal = 0;
 };
