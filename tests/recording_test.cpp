@@ -320,7 +320,9 @@ TEST_F(RecorderRunTest, EverySignalThatEndsTheRecordingLeavesNothingAndEndsFfmpe
                                               std::string(sigabbrev_np(signal)) +
                                               "; the unfinished output was removed\n");
       EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << what;
-      if (ffmpeg != 0) EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(ffmpeg)));
+      if (ffmpeg != 0) {
+        EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(ffmpeg))) << what;
+      }
     }
   }
 }
@@ -352,8 +354,8 @@ TEST_F(RecorderRunTest, ProgressShowsOnATerminalOnlyAndFitsItsWidth) {
     const std::string& last = lines.back();
     EXPECT_TRUE(last.starts_with("recording ")) << last;
     EXPECT_TRUE(last.ends_with(" s")) << last;
-    if (path != long_path) EXPECT_NE(last.find(path + " [#"), std::string::npos) << last;
-    if (path == long_path) EXPECT_NE(last.find("...ppp"), std::string::npos) << last;
+    const std::string shown = path == long_path ? "...ppp" : path + " [#";
+    EXPECT_NE(last.find(shown), std::string::npos) << last;
     std::smatch progress;
     ASSERT_TRUE(std::regex_search(last, progress, std::regex(" \\[(#*)\\] ([0-9.]+) s$"))) << last;
     EXPECT_EQ(progress[1].length(), static_cast<int>(std::stod(progress[2]))) << last;
