@@ -80,7 +80,8 @@ TEST_F(PlayerTest, BadInputGivesOneShortLineNamingTheOptionAndExitCode2AndWrites
     EXPECT_EQ(result.exit_code, 2) << test.message;
     EXPECT_TRUE(error.starts_with(test.message)) << error;
     EXPECT_EQ(Lines(error), 1) << error;
-    EXPECT_LT(error.size(), 120u) << error;
+    // Short, but for the path of the test's folder that some messages name.
+    EXPECT_LT(error.size(), 120u + folder.Path().size()) << error;
   }
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"a-file"});
 }

@@ -330,11 +330,13 @@ TEST_F(RecorderRunTest, EverySignalThatEndsTheRecordingLeavesNothingAndEndsFfmpe
 // On a terminal of 80 columns the line shows a mark for each second recorded, then the
 // seconds, and never wraps, however long the path.
 TEST_F(RecorderRunTest, ProgressShowsOnATerminalOnlyAndFitsItsWidth) {
+  // The short path is taken in the folder, so that it fits wherever the folder is.
   const std::string long_path = folder_ / (std::string(100, 'p') + ".gif");
-  for (const auto& [path, terminal] : {std::pair(folder_ / "intro.gif", true),
+  for (const auto& [path, terminal] : {std::pair(std::string("intro.gif"), true),
                                        std::pair(long_path, true), std::pair(long_path, false)}) {
     ChildOptions options;
     options.error_to_terminal = terminal;
+    options.working_folder = folder_.Path();
     const Finished finished = Record(path, options);
     EXPECT_EQ(finished.exit_code, 0);
     if (!terminal) {
