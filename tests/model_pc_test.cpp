@@ -243,6 +243,22 @@ TEST(ModelPc, PaletteWriteInBlankingShowsOnTheNextLineAndMidLineSplits) {
   EXPECT_EQ(Pixel(split, 51, 0), 0x00FF00u);
 }
 
+TEST(ModelPc, CrtcRegistersAreReachedThroughTheIndexAndDataPorts) {
+  Machine machine;
+  const uint8_t writes[][2] = {{0x0E, 0x01}, {0x0F, 0x23}, {0x0C, 0x00}, {0x0D, 0x50}};
+  for (const auto& [index, value] : writes) {
+    machine.WritePort(0x3D4, index);
+    machine.WritePort(0x3D5, value);
+  }
+  EXPECT_EQ(machine.GetCrtc().cursor_location, 0x0123);
+  EXPECT_EQ(machine.GetCrtc().start_address, 0x0050);
+  machine.WritePort(0x3D4, 0x0E);
+  EXPECT_EQ(machine.ReadPort(0x3D5), 0x01);
+  Frame still;
+  machine.RenderStill(still);
+  EXPECT_EQ(still.cursor_cell, 0x0123 - 0x0050);
+}
+
 TEST(ModelPc, UnknownAccessesFailAStrictRunAndAreCountedInALenientOne) {
   struct Case {
     const char* what;

@@ -31,6 +31,7 @@ struct Crtc {
   uint16_t cursor_location = 0;  // in character cells
 
   bool CursorEnabled() const { return (cursor_start & 0x20) == 0; }
+  bool operator==(const Crtc&) const = default;
 };
 
 // The attribute controller of mode 3: text colour n shows DAC entry kTextPalette[n], so

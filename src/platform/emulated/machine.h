@@ -4,14 +4,12 @@
 // interface) reach the machine installed with MachineScope.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "platform/emulated/bios.h"
 #include "platform/emulated/clock.h"

@@ -49,7 +49,6 @@ class Renderer {
   }
   // Draws the screen as it stands now, whole: the picture the program leaves behind.
   void RenderStill(Frame& still);
-  DotClock RenderedUntil() const { return rendered_until_; }
 
  private:
   void DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint32_t first_dot,

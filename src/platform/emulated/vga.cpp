@@ -98,46 +98,40 @@ bool Vga::ReadCrtcRegister(uint8_t& value) const {
 
 bool Vga::WriteCrtcRegister(uint8_t value, DotClock now) {
   using namespace crtc_register;
+  Crtc changed = crtc_;
   switch (crtc_.index) {
     case kCursorStart:
-    case kCursorEnd: {
-      uint8_t& line = crtc_.index == kCursorStart ? crtc_.cursor_start : crtc_.cursor_end;
-      if (line != value) {
-        CatchUp(now);
-        line = value;
-        renderer_.LayoutChanged();
-      }
-      return true;
-    }
+      changed.cursor_start = value;
+      break;
+    case kCursorEnd:
+      changed.cursor_end = value;
+      break;
     case kStartAddressHigh:
-      SetStartAddress(Word(value, Low(crtc_.start_address)), now);
-      return true;
+      changed.start_address = Word(value, Low(crtc_.start_address));
+      break;
     case kStartAddressLow:
-      SetStartAddress(Word(High(crtc_.start_address), value), now);
-      return true;
+      changed.start_address = Word(High(crtc_.start_address), value);
+      break;
     case kCursorLocationHigh:
-      SetCursorLocation(Word(value, Low(crtc_.cursor_location)), now);
-      return true;
+      changed.cursor_location = Word(value, Low(crtc_.cursor_location));
+      break;
     case kCursorLocationLow:
-      SetCursorLocation(Word(High(crtc_.cursor_location), value), now);
-      return true;
+      changed.cursor_location = Word(High(crtc_.cursor_location), value);
+      break;
     default:
       return false;
   }
-}
-
-void Vga::SetStartAddress(uint16_t address, DotClock now) {
-  if (address == crtc_.start_address) return;
+  if (changed == crtc_) return true;
   CatchUp(now);
-  crtc_.start_address = address;
-  renderer_.LayoutChanged();
-}
-
-void Vga::SetCursorLocation(uint16_t location, DotClock now) {
-  if (location == crtc_.cursor_location) return;
-  CatchUp(now);
-  renderer_.CursorMoved(crtc_.cursor_location, location);
-  crtc_.cursor_location = location;
+  // A moved cursor changes two cells; the page start and the cursor's shape change every
+  // line.
+  if (changed.cursor_location != crtc_.cursor_location) {
+    renderer_.CursorMoved(crtc_.cursor_location, changed.cursor_location);
+  } else {
+    renderer_.LayoutChanged();
+  }
+  crtc_ = changed;
+  return true;
 }
 
 void Vga::RenderStill(Frame& still, DotClock now) {

@@ -56,8 +56,6 @@ class Vga {
   uint8_t InputStatus(DotClock now) const;
   bool ReadCrtcRegister(uint8_t& value) const;
   bool WriteCrtcRegister(uint8_t value, DotClock now);
-  void SetStartAddress(uint16_t address, DotClock now);
-  void SetCursorLocation(uint16_t location, DotClock now);
 
   bool retrace_stuck_;
   Dac dac_;
