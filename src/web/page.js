@@ -51,14 +51,15 @@ const state = {
 };
 window.flumox = state;
 
-let flumox = null;
+// The WebAssembly module, once loaded.
+let wasm = null;
 let drawPending = false;
 let running = false;
 
 function draw() {
   drawPending = false;
-  const picture = flumox._flumox_picture();
-  const pixels = new Uint8ClampedArray(flumox.HEAPU8.buffer, picture, kWidth * kHeight * 4);
+  const picture = wasm._flumox_picture();
+  const pixels = new Uint8ClampedArray(wasm.HEAPU8.buffer, picture, kWidth * kHeight * 4);
   context.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
   if (state.firstDrawnAt === null) state.firstDrawnAt = performance.now();
 }
@@ -106,13 +107,13 @@ function keyEvent(event, down) {
   if (!running) return;
   if (down && event.ctrlKey && (event.code === 'Pause' || event.code === 'KeyC')) {
     // Ctrl-Break, as in the window player; Ctrl-C does the same, as DOS takes it.
-    if (!event.repeat) flumox._flumox_break();
+    if (!event.repeat) wasm._flumox_break();
     event.preventDefault();
     return;
   }
   const code = kScanCodes[event.code];
   if (code === undefined) return;
-  flumox._flumox_key(code, down ? 1 : 0);
+  wasm._flumox_key(code, down ? 1 : 0);
   // The browser keeps its own shortcuts and function keys.
   if (!(event.ctrlKey || event.altKey || event.metaKey || /^F\d+$/.test(event.code))) {
     event.preventDefault();
@@ -124,7 +125,7 @@ async function play() {
   ending.hidden = true;
   running = true;
   const args = testing ? [0, numberParam('key-at', 4), numberParam('break-at', -1)] : [1, -1, -1];
-  const code = await flumox.ccall('flumox_play', 'number', ['number', 'number', 'number'], args,
+  const code = await wasm.ccall('flumox_play', 'number', ['number', 'number', 'number'], args,
                                   { async: true });
   running = false;
   state.exitCode = code;
@@ -133,10 +134,12 @@ async function play() {
 }
 
 function screenText() {
-  const memory = flumox.HEAPU8.subarray(flumox._flumox_text_memory());
+  const memory = wasm.HEAPU8.subarray(wasm._flumox_text_memory());
   let text = '';
   for (let row = 0; row < 25; ++row) {
-    for (let column = 0; column < 80; ++column) text += String.fromCharCode(memory[(row * 80 + column) * 2]);
+    for (let column = 0; column < 80; ++column) {
+      text += String.fromCharCode(memory[(row * 80 + column) * 2]);
+    }
     text += '\n';
   }
   return text;
@@ -163,7 +166,7 @@ for (const [id, action] of [['full-screen', toggleFullScreen], ['play-again', pl
 }
 
 createFlumox({ pictureReady, waitUntil }).then((module) => {
-  flumox = module;
+  wasm = module;
   state.screenText = screenText;
   play();
 });
