@@ -8,6 +8,7 @@
 
 #include "platform/bios_data_area.h"
 #include "platform/emulated/machine.h"
+#include "platform/video.h"
 
 extern "C" char __start_system_state[];
 extern "C" char __stop_system_state[];
@@ -102,6 +103,41 @@ TEST_F(ConsoleTest, ClearWindowFillsWithTheAttributeAndHomesTheCursor) {
   EXPECT_EQ(AttributeAt(1, 1), 0x0E);
   EXPECT_EQ(AttributeAt(80, 25), 0x0E);
   EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+}
+
+// Text goes into the text memory of the mode in use when it is written: a mode set after the
+// start-up moves it from B000h (monochrome) to B800h.
+TEST(Console, TextGoesIntoTheTextMemoryOfTheModeInUse) {
+  struct Case {
+    uint8_t start_mode;
+    bool mode_set;
+    uint32_t text_memory;
+  };
+  const Case cases[] = {
+      {0x07, false, 0xB0000},
+      {0x07, true, 0xB8000},
+      {0x03, false, 0xB8000},
+      {0x03, true, 0xB8000},
+  };
+  for (const Case& c : cases) {
+    MachineOptions options;
+    options.adapter.start_mode = c.start_mode;
+    Machine machine(options);
+    MachineScope scope(machine);
+    RuntimeStartup();
+    ConsoleStartup();
+    if (c.mode_set) SetTextMode();
+    PlaceCursor(3, 2);
+    WriteText(MakeShortString("Hi"));
+    ClearWindow();
+    WriteText(MakeShortString("Yo"));
+    const uint32_t row_2 = c.text_memory + 80 * 2;
+    const std::string where =
+        "start mode " + std::to_string(c.start_mode) + (c.mode_set ? " then mode 3" : "");
+    EXPECT_EQ(machine.ReadMemory(c.text_memory), 'Y') << where;
+    EXPECT_EQ(machine.ReadMemory(c.text_memory + 2), 'o') << where;
+    EXPECT_EQ(machine.ReadMemory(row_2 + 4), ' ') << where << ": the clearing missed the text";
+  }
 }
 
 TEST_F(ConsoleTest, SliceTextClampsItsIndexAndCount) {

@@ -15,7 +15,6 @@ SYSTEM_STATE uint8_t TextAttribute;
 
 namespace {
 
-SYSTEM_STATE uint16_t TextSegment;
 SYSTEM_STATE uint8_t WindowColumns;
 SYSTEM_STATE uint8_t WindowRows;
 SYSTEM_STATE uint32_t SpinStepsPerMillisecond;
@@ -70,19 +69,27 @@ void MoveCursor(uint8_t column, uint8_t row) {
   CallInterrupt(0x10, registers);
 }
 
+// The text memory of the mode in use, which a mode set after the start-up may change: a VGA
+// started in monochrome mode 7 shows B000h until the closing mode set to mode 3.
+uint16_t TextSegment() {
+  return ReadMemoryByte(kBiosDataSegment, bios_data::kVideoMode) == 7 ? kMonochromeTextSegment
+                                                                      : kTextSegment;
+}
+
 uint16_t CellOffset(uint8_t column, uint8_t row) {
   return static_cast<uint16_t>((row * WindowColumns + column) * 2);
 }
 
 void ScrollUp() {
+  const uint16_t segment = TextSegment();
   for (uint8_t row = 1; row < WindowRows; ++row) {
     for (uint8_t column = 0; column < WindowColumns; ++column) {
-      WriteMemoryWord(TextSegment, CellOffset(column, row - 1),
-                      ReadMemoryWord(TextSegment, CellOffset(column, row)));
+      WriteMemoryWord(segment, CellOffset(column, row - 1),
+                      ReadMemoryWord(segment, CellOffset(column, row)));
     }
   }
   for (uint8_t column = 0; column < WindowColumns; ++column) {
-    WriteMemoryWord(TextSegment, CellOffset(column, WindowRows - 1), Word(TextAttribute, ' '));
+    WriteMemoryWord(segment, CellOffset(column, WindowRows - 1), Word(TextAttribute, ' '));
   }
 }
 
@@ -109,7 +116,7 @@ void PutCharacters(const ShortString& text) {
       const char* next = first;
       while (next != stop && *next != '\r' && *next != '\n') ++next;
       const auto run = static_cast<uint8_t>(next - first);
-      WriteTextCells(TextSegment, CellOffset(column, row), TextAttribute, first, run);
+      WriteTextCells(TextSegment(), CellOffset(column, row), TextAttribute, first, run);
       at = static_cast<uint8_t>(at + run);
       column = static_cast<uint8_t>(column + run);
       if (column >= WindowColumns) {
@@ -154,7 +161,6 @@ void ConsoleStartup() {
     SetTextMode();
     mode = 3;
   }
-  TextSegment = mode == 7 ? kMonochromeTextSegment : kTextSegment;
   WindowColumns = ReadMemoryByte(kBiosDataSegment, bios_data::kColumns);
   // A BIOS older than the EGA leaves the rows byte at 0: its screens have 25 rows.
   const uint8_t rows_minus_one = ReadMemoryByte(kBiosDataSegment, bios_data::kRowsMinusOne);
@@ -191,7 +197,7 @@ void WriteTextLine(const ShortString& text) {
 
 // The window is the whole screen, so its cells follow one another.
 void ClearWindow() {
-  FillTextCells(TextSegment, 0, Word(TextAttribute, ' '),
+  FillTextCells(TextSegment(), 0, Word(TextAttribute, ' '),
                 static_cast<uint16_t>(WindowRows * WindowColumns));
   PlaceCursor(1, 1);
 }

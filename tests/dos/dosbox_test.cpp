@@ -465,11 +465,9 @@ TEST_P(DosboxRun, CreditsShowTheModelsStepsAtItsPace) {
             << " on the model\n";
 }
 
-TEST_P(DosboxRun, FinalScreenIsTheModelsLastCreditStep) {
-  const NormalRun& run = Run();
-  ASSERT_EQ(run.error, "");
-  ASSERT_TRUE(run.final_screen);
-  ASSERT_FALSE(run.credit_steps.empty());
+// The first place where a screen differs from the model's last credit step, empty if none.
+std::string DifferenceFromTheLastCreditStep(const NormalRun& run, const Image& screen,
+                                            const Font& font) {
   const Cells& cells = run.credit_steps.back();
   for (int line = 0; line < kHeight; ++line) {
     for (int column = 0; column < kColumns; ++column) {
@@ -477,11 +475,36 @@ TEST_P(DosboxRun, FinalScreenIsTheModelsLastCreditStep) {
                           line % kCellHeight >= run.cursor_first_line &&
                           line % kCellHeight <= run.cursor_last_line;
       const size_t cell = (static_cast<size_t>(line / kCellHeight) * kColumns + column) * 2;
-      ASSERT_TRUE(CellLineMatches(*run.final_screen, *RunSession().font, line, column, cells[cell],
-                                  cells[cell + 1], run.credit_colours, cursor))
-          << "scan line " << line << ", column " << column;
+      if (!CellLineMatches(screen, font, line, column, cells[cell], cells[cell + 1],
+                           run.credit_colours, cursor)) {
+        return "scan line " + std::to_string(line) + ", column " + std::to_string(column);
+      }
     }
   }
+  return "";
+}
+
+TEST_P(DosboxRun, FinalScreenIsTheModelsLastCreditStep) {
+  const NormalRun& run = Run();
+  ASSERT_EQ(run.error, "");
+  ASSERT_TRUE(run.final_screen);
+  ASSERT_FALSE(run.credit_steps.empty());
+  EXPECT_EQ(DifferenceFromTheLastCreditStep(run, *run.final_screen, *RunSession().font), "");
+}
+
+// Started where the BIOS says the display is in monochrome mode 7 (MONO.COM), the program
+// ends its show with the mode set to mode 3 all the same, and the credits come on the screen
+// as after a colour start.
+TEST(DosboxMono, CreditsShowAfterAMonochromeStart) {
+  const Session mono(FLUMOX_DOSBOX_MONO_RUN);
+  ASSERT_TRUE(mono.font) << mono.error;
+  EXPECT_EQ(ReadText(mono.folder + "/exit-code"), "0");
+  const std::optional<Image> screen = mono.Screenshot("final");
+  ASSERT_TRUE(screen);
+  const NormalRun run = AnalyseNormalRun(NormalSession());
+  ASSERT_EQ(run.error, "");
+  ASSERT_FALSE(run.credit_steps.empty());
+  EXPECT_EQ(DifferenceFromTheLastCreditStep(run, *screen, *mono.font), "");
 }
 
 // The screen FLUMOX.COM leaves after a Ctrl-Break during the main display, against the
