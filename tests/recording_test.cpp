@@ -253,6 +253,9 @@ TEST_F(RecorderRunTest, FailuresSayWhyAndLeaveNothing) {
   no_ffmpeg.environment = {{"PATH", empty_path}};
   ChildOptions small_disk;
   small_disk.file_size_limit = 200'000;
+  // Frames are files of their own, each much smaller than a video.
+  ChildOptions tiny_files;
+  tiny_files.file_size_limit = 1000;
   struct Case {
     std::string path;
     ChildOptions options;
@@ -267,6 +270,8 @@ TEST_F(RecorderRunTest, FailuresSayWhyAndLeaveNothing) {
       {folder_ / "intro.avi", {}, 2, "cannot record to " + folder_ / "intro.avi"},
       {folder_ / "intro", {}, 2, "cannot record to " + folder_ / "intro"},
       {folder_ / "intro.mp4", small_disk, 1, "cannot make " + folder_ / "intro.mp4" + ": ffmpeg"},
+      {folder_ / "frames/", tiny_files, 1,
+       "cannot write " + folder_ / "frames/frame-00000.png: File too large"},
       {folder_ / "intro.gif", small_disk, 1,
        "cannot write " + folder_ / "intro.gif" + ": File too large"},
   };
