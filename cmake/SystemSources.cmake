@@ -5,7 +5,7 @@ set(FLUMOX_DOS_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie
     -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
     -fno-threadsafe-statics -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
-    -mregparm=3 -malign-data=abi -DFLUMOX_REAL_MODE)
+    -mregparm=3 -malign-data=abi -mstringop-strategy=rep_4byte -DFLUMOX_REAL_MODE)
 
 function(flumox_system_sources)
   foreach(source IN LISTS ARGN)

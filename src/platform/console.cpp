@@ -108,15 +108,12 @@ void PutCharacters(const ShortString& text) {
       ++at;
     } else {
       // The characters up to a control character or the end of the row go into
-      // consecutive cells, as one copy.
+      // consecutive cells in one go.
       const uint8_t room = static_cast<uint8_t>(WindowColumns - column);
       const uint8_t end = text.length - at < room ? text.length : static_cast<uint8_t>(at + room);
-      const char* const first = &text.characters[at];
-      const char* const stop = &text.characters[end];
-      const char* next = first;
-      while (next != stop && *next != '\r' && *next != '\n') ++next;
-      const auto run = static_cast<uint8_t>(next - first);
-      WriteTextCells(TextSegment(), CellOffset(column, row), TextAttribute, first, run);
+      const auto run =
+          static_cast<uint8_t>(WriteTextRun(TextSegment(), CellOffset(column, row), TextAttribute,
+                                            &text.characters[at], static_cast<uint16_t>(end - at)));
       at = static_cast<uint8_t>(at + run);
       column = static_cast<uint8_t>(column + run);
       if (column >= WindowColumns) {

@@ -54,10 +54,11 @@ void WriteMemoryWord(uint16_t segment, uint16_t offset, uint16_t value);
 #endif
 void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint16_t length);
 // Text cells from offset on: count times the same cell, or each of the characters followed
-// by the attribute.
+// by the attribute up to count of them or to the first carriage return or line feed. The
+// second returns how many it wrote.
 void FillTextCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t count);
-void WriteTextCells(uint16_t segment, uint16_t offset, uint8_t attribute, const char* characters,
-                    uint16_t count);
+uint16_t WriteTextRun(uint16_t segment, uint16_t offset, uint8_t attribute, const char* characters,
+                      uint16_t count);
 
 void CallInterrupt(uint8_t number, Registers& registers);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "platform/emulated/crtc.h"
@@ -239,6 +240,8 @@ std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const Mod
   const auto pixel_at = [&dosbox](int x, int y) { return dosbox.Pixel(x, y); };
   std::string first;
   int wrong = 0;
+  // The colour 0 that DOSBox showed on the first scan line below the bars.
+  std::optional<uint32_t> last_raster_colour;
   for (int line = 0; line < kHeight; ++line) {
     const NearbyColours nearby = Nearby(model.colours, line);
     int line_shift = 0;
@@ -248,9 +251,17 @@ std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const Mod
       }
       // The raster's last colour is first seen on the scan line below the bars, which the
       // model never shows in a fade: its processor takes no time, so the fade's write of
-      // entry 0 lands in the same horizontal blanking. A real one's lands later, in that
-      // line, by as much as the processor is slow.
-      if (colour == 0 && line == raster::kRasterLines) return true;
+      // entry 0 lands in the same horizontal blanking. A real one's lands later, by as much
+      // as the frame's work before it takes (the scroller's in the fade-out), and the lines
+      // until then show that colour.
+      if (colour == 0 && line == raster::kRasterLines) {
+        if (!last_raster_colour) last_raster_colour = rgb;
+        return true;
+      }
+      if (colour == 0 && line > raster::kRasterLines && last_raster_colour &&
+          rgb == *last_raster_colour) {
+        return true;
+      }
       for (const auto& [candidate, distance] : nearby.colours[colour]) {
         if (SameColour(rgb, candidate)) {
           line_shift = std::max(line_shift, distance);

@@ -18,14 +18,17 @@ inline void WritePort(uint16_t port, uint8_t value) {
 }
 
 // Three instructions a value: load it, look it up, write it; the count is kept once for
-// every three values, a colour's worth.
+// every six values, two colours' worth.
 inline void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8_t* values,
                                 uint16_t count) {
-  uint32_t triples = count / 3;
-  const uint32_t rest = count % 3;
+  uint32_t sixes = count / 6;
+  const uint32_t rest = count % 6;
   asm volatile(
       "jecxz 2f\n"
       "1:\n\t"
+      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
+      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
+      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
       "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
       "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
       "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
@@ -37,7 +40,7 @@ inline void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8
       "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
       "loop 3b\n"
       "4:"
-      : "+S"(values), "+c"(triples)
+      : "+S"(values), "+c"(sixes)
       : "b"(table), "d"(port), "r"(rest)
       : "eax", "memory");
 }

@@ -75,19 +75,28 @@ void FillTextCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t co
                : "memory");
 }
 
-// Two instructions a cell: the character loaded next to the attribute, the two stored.
-void WriteTextCells(uint16_t segment, uint16_t offset, uint8_t attribute, const char* characters,
-                    uint16_t count) {
-  if (count == 0) return;
+// Seven instructions a cell: the character loaded next to the attribute, tested for the two
+// control characters, the two stored, counted.
+uint16_t WriteTextRun(uint16_t segment, uint16_t offset, uint8_t attribute, const char* characters,
+                      uint16_t count) {
+  if (count == 0) return 0;
   uint32_t destination = offset;
   uint32_t remaining = count;
+  auto cell = static_cast<uint16_t>(attribute << 8);
   asm volatile(
       "pushw %%es\n\tmovw %w4, %%es\n"
-      "1:\n\tlodsb\n\tstosw\n\tloop 1b\n\t"
+      "1:\n\t"
+      "lodsb\n\t"
+      "cmpb $13, %%al\n\tje 2f\n\t"
+      "cmpb $10, %%al\n\tje 2f\n\t"
+      "stosw\n\t"
+      "loop 1b\n"
+      "2:\n\t"
       "popw %%es"
-      : "+D"(destination), "+S"(characters), "+c"(remaining)
-      : "a"(static_cast<uint16_t>(attribute << 8)), "r"(segment)
-      : "memory");
+      : "+D"(destination), "+S"(characters), "+c"(remaining), "+a"(cell)
+      : "r"(segment)
+      : "memory", "cc");
+  return static_cast<uint16_t>(count - remaining);
 }
 
 void CallInterrupt(uint8_t number, Registers& registers) {

@@ -48,12 +48,14 @@ void FillTextCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t co
     WriteMemoryWord(segment, static_cast<uint16_t>(offset + 2 * at), cell);
   }
 }
-void WriteTextCells(uint16_t segment, uint16_t offset, uint8_t attribute, const char* characters,
-                    uint16_t count) {
-  for (uint16_t at = 0; at < count; ++at) {
+uint16_t WriteTextRun(uint16_t segment, uint16_t offset, uint8_t attribute, const char* characters,
+                      uint16_t count) {
+  uint16_t at = 0;
+  for (; at < count && characters[at] != '\r' && characters[at] != '\n'; ++at) {
     WriteMemoryWord(segment, static_cast<uint16_t>(offset + 2 * at),
                     Word(attribute, static_cast<uint8_t>(characters[at])));
   }
+  return at;
 }
 
 void CallInterrupt(uint8_t number, Registers& registers) {
