@@ -87,9 +87,14 @@ TEST_F(PlayerTest, BadInputGivesOneShortLineNamingTheOptionAndExitCode2AndWrites
 }
 
 // The options a user reads of in the README, each as `--name`.
+// The options the README's section on playing names; other sections speak of the options
+// of scripts (scripts/dosbox --cycles), which are not the player's.
 std::set<std::string> ReadmeOptions() {
   std::ifstream readme(README_PATH);
-  const std::string text(std::istreambuf_iterator<char>(readme), {});
+  const std::string whole(std::istreambuf_iterator<char>(readme), {});
+  const size_t start = whole.find("\n## Play\n");
+  if (start == std::string::npos) return {};
+  const std::string text = whole.substr(start, whole.find("\n## ", start + 1) - start);
   std::set<std::string> options;
   const std::regex option("`(--[a-z-]+)");
   for (auto match = std::sregex_iterator(text.begin(), text.end(), option);
