@@ -115,8 +115,7 @@ TEST_F(ArtFileTest, BinCellsAndSauceFieldsComeThrough) {
   EXPECT_EQ(with_record.sauce->group, "Some group");
   EXPECT_EQ(with_record.sauce->date, "19970101");
   EXPECT_TRUE(with_record.ice_colours);
-  ASSERT_EQ(with_record.warnings.size(), 1u);
-  EXPECT_NE(with_record.warnings[0].find("iCE colours"), std::string::npos);
+  EXPECT_TRUE(with_record.warnings.empty()) << "the intro shows iCE colours as drawn";
 }
 
 Bytes XBinHeader(uint16_t width, uint16_t height, uint8_t flags) {

@@ -2,8 +2,10 @@
 // follow one another at the end of FLUMOX.COM. A program can so be remade with another screen
 // of art and other words without compiling (flumox96 --make-com).
 //
-//   logo     width 80, height 25 and cell bytes 4000, each 16-bit little-endian; then the
-//            2000 text cells, character then attribute, row by row from the top left
+//   logo     width 80, height 25, cell bytes 4000 and flags, each 16-bit little-endian; then
+//            the 2000 text cells, character then attribute, row by row from the top left.
+//            Flag bit 0 is iCE colours: attribute bit 7 selects a bright background
+//            instead of blinking the character.
 //   message  its length, then the scroller's text, blank run-in and run-out included
 //   credits  four lines, each its screen row, its length, then its characters
 //
@@ -17,7 +19,9 @@
 
 namespace assets {
 
-constexpr uint16_t kLogoHeaderSize = 6;
+constexpr uint16_t kLogoHeaderSize = 8;
+constexpr uint16_t kLogoFlagsOffset = 6;
+constexpr uint16_t kLogoIceColours = 0x0001;
 constexpr uint16_t kLogoCellBytes = 4000;
 constexpr uint16_t kLogoBlockSize = kLogoHeaderSize + kLogoCellBytes;
 constexpr int kCreditLineCount = 4;
@@ -35,6 +39,10 @@ extern const uint8_t DefaultIntroBlocks[];
 // The blocks the intro reads: the program's own, unless a player has put others in place
 // for a run.
 extern const uint8_t* IntroBlocks;
+
+inline bool LogoHasIceColours() {
+  return (IntroBlocks[kLogoFlagsOffset] & kLogoIceColours) != 0;
+}
 
 inline const uint8_t* LogoCells() {
   return IntroBlocks + kLogoHeaderSize;

@@ -59,6 +59,10 @@ void IntroSequence() {
   raster::SetPaletteLevel(0);
   // The logo is copied as the fixed 4000 bytes, whatever the image's header says.
   platform::CopyToMemory(platform::kTextSegment, 0, assets::LogoCells(), assets::kLogoCellBytes);
+  // Art drawn for iCE colours uses attribute bit 7 for its bright backgrounds. The palette
+  // is still black, so the change is not seen; the mode set before the credits turns the
+  // blink back on.
+  if (assets::LogoHasIceColours()) platform::TurnBlinkOff();
 
   for (StepCounter = 1; StepCounter <= kWarmUpFrames; ++StepCounter) Frame();
 

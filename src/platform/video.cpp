@@ -17,4 +17,11 @@ void SetTextMode() {
   CallInterrupt(0x10, registers);
 }
 
+void TurnBlinkOff() {
+  Registers registers;
+  registers.ax = 0x1003;
+  registers.bx = 0x0000;
+  CallInterrupt(0x10, registers);
+}
+
 }  // namespace platform

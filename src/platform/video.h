@@ -11,5 +11,8 @@ void SetCursorShape(uint16_t shape);
 // Sets mode 3 through INT 10h 00h: 80x25 colour text, with the screen cleared and the
 // standard colours loaded.
 void SetTextMode();
+// Turns the blink off through INT 10h 1003h: attribute bit 7 then selects one of the bright
+// backgrounds 8-15 instead of blinking the character, until the next mode set.
+void TurnBlinkOff();
 
 }  // namespace platform

@@ -35,16 +35,24 @@ size_t CellIndex(int line, int column) {
   return (static_cast<size_t>(line / kCellHeight) * kColumns + column) * 2;
 }
 
+// The text colour of a dot of `attribute`: in its foreground or its background, which is
+// bright with the blink off. A character that blinks is taken as shown.
+int DotColour(bool lit, uint8_t attribute, bool blink_enabled) {
+  const platform::emulated::CellColours colours =
+      platform::emulated::ColoursOf(attribute, blink_enabled, true);
+  return lit ? colours.foreground : colours.background;
+}
+
 // The first dot of scan line `line` of cell `column` that the pixels do not show as
 // `character` in `attribute` would be drawn, or -1. fits(pixel, text colour) tells whether a
 // pixel shows a text colour.
 template <class PixelAt, class Fits>
 int FirstWrongDot(PixelAt pixel_at, Fits fits, const Font& font, int line, int column,
-                  uint8_t character, uint8_t attribute, uint16_t extra_dots = 0) {
+                  uint8_t character, uint8_t attribute, bool blink_enabled,
+                  uint16_t extra_dots = 0) {
   const uint16_t row = font.Row(character, line % kCellHeight) | extra_dots;
   for (int dot = 0; dot < kCellWidth; ++dot) {
-    const int colour =
-        (row >> (kCellWidth - 1 - dot)) & 1 ? attribute & 0x0F : (attribute >> 4) & 0x07;
+    const int colour = DotColour((row >> (kCellWidth - 1 - dot)) & 1, attribute, blink_enabled);
     if (!fits(pixel_at(column * kCellWidth + dot, line), colour)) return dot;
   }
   return -1;
@@ -166,7 +174,8 @@ Font Font::Model() {
   dac.entries[kTextPalette[15]] = {63, 63, 63};
   Crtc crtc;
   crtc.cursor_start = 0x20;
-  Renderer renderer(text.data(), dac, crtc);
+  AttributeController attributes;
+  Renderer renderer(text.data(), dac, crtc, attributes);
   Frame still;
   renderer.RenderStill(still);
 
@@ -194,6 +203,7 @@ ModelFrame RecordFrame(const Frame& frame, const Cells& before, const Font& mode
   ModelFrame model;
   model.number = frame.number;
   model.colours = frame.line_colours;
+  model.blink_enabled = frame.blink_enabled;
   model.before = before;
   model.after = frame.cells;
   model.drawn.assign(static_cast<size_t>(kHeight) * kColumns, 3);
@@ -210,7 +220,7 @@ ModelFrame RecordFrame(const Frame& frame, const Cells& before, const Font& mode
       uint8_t bits = 0;
       for (const auto& [cells, bit] : {std::pair{&before, 1}, std::pair{&frame.cells, 2}}) {
         if (FirstWrongDot(pixel_at, fits, model_font, line, column, (*cells)[cell],
-                          (*cells)[cell + 1]) < 0) {
+                          (*cells)[cell + 1], frame.blink_enabled) < 0) {
           bits |= bit;
         }
       }
@@ -229,9 +239,10 @@ bool CellLineMatches(const Image& dosbox, const Font& dosbox_font, int line, int
   };
   // Both draw the cursor over the first eight dots in the foreground colour.
   constexpr uint16_t kCursorDots = 0x1FE;
-  return FirstWrongDot(pixel_at, fits, dosbox_font, line, column, character, attribute) < 0 ||
+  return FirstWrongDot(pixel_at, fits, dosbox_font, line, column, character, attribute, true) <
+             0 ||
          (cursor_allowed && FirstWrongDot(pixel_at, fits, dosbox_font, line, column, character,
-                                          attribute, kCursorDots) < 0);
+                                          attribute, true, kCursorDots) < 0);
 }
 
 std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const ModelFrame& model,
@@ -280,7 +291,7 @@ std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const Mod
         if ((bits & bit) == 0 || matches) continue;
         shown = cells;
         dot = FirstWrongDot(pixel_at, fits, dosbox_font, line, column, (*cells)[cell],
-                            (*cells)[cell + 1]);
+                            (*cells)[cell + 1], model.blink_enabled);
         matches = dot < 0;
       }
       if (matches) continue;
@@ -298,7 +309,7 @@ std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const Mod
              << static_cast<int>(attribute) << ": dot " << dot << " is "
              << Hex(dosbox.Pixel(column * kCellWidth + dot, line)) << ", the model's "
              << (lit ? "foreground " : "background ")
-             << Hex(model.colours[line][lit ? attribute & 0x0F : (attribute >> 4) & 0x07]);
+             << Hex(model.colours[line][DotColour(lit, attribute, model.blink_enabled)]);
       }
       first = text.str();
     }

@@ -65,6 +65,7 @@ using LineColours = std::array<std::array<uint32_t, 16>, kHeight>;
 struct ModelFrame {
   uint64_t number = 0;
   LineColours colours{};
+  bool blink_enabled = true;
   Cells before{};
   Cells after{};
   std::vector<uint8_t> drawn;  // per scan line and column: bit 0 before, bit 1 after
@@ -91,7 +92,8 @@ constexpr int kPaletteShift = 16;
 std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const ModelFrame& model,
                          int& palette_shift);
 
-// Does scan line `line` of cell `column` of the picture show `character` in `attribute`?
+// Does scan line `line` of cell `column` of the picture show `character` in `attribute`, with
+// attribute bit 7 blinking?
 // Where the cursor is allowed, also with the cursor drawn over it: the two machines blink it
 // on their own clocks.
 bool CellLineMatches(const Image& dosbox, const Font& dosbox_font, int line, int column,

@@ -8,7 +8,7 @@ ENTRY(_start)
 __stack_size = 0x2000;
 __stack_top = 0xFFFC;
 /* assets::kIntroBlocksCapacity: the logo, a message of 255 characters, four rows of credits. */
-__intro_blocks_capacity = 4590;
+__intro_blocks_capacity = 4592;
 
 SECTIONS
 {

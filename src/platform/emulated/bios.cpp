@@ -64,6 +64,12 @@ void Bios::TimerTick() {
   SetDataWord(bios_data::kTickCount + 2, static_cast<uint16_t>((count + 1) >> 16));
 }
 
+uint8_t Bios::VgaIn(uint16_t port) {
+  uint8_t value = 0xFF;
+  vga_.ReadPort(port, machine_.Now(), value);
+  return value;
+}
+
 void Bios::VgaOut(uint16_t port, uint8_t value) {
   vga_.WritePort(port, value, machine_.Now());
 }

@@ -53,7 +53,10 @@ class Bios {
 
  private:
   void SetDataWord(uint16_t offset, uint16_t value);
+  uint8_t VgaIn(uint16_t port);
   void VgaOut(uint16_t port, uint8_t value);
+  void WriteModeControl(uint8_t value);
+  void SetBlink(bool on);
   void WriteCrtc(uint8_t index, uint8_t value);
   void SetMode(uint8_t mode);
   void SetCursorShape(uint16_t shape);

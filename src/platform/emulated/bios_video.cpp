@@ -51,6 +51,23 @@ void Bios::WriteCrtc(uint8_t index, uint8_t value) {
   VgaOut(static_cast<uint16_t>(index_port + 1), value);
 }
 
+// Mode control is reached as a real BIOS does: the read of input status 1 makes the next
+// write an index, and the index keeps the screen on.
+void Bios::WriteModeControl(uint8_t value) {
+  VgaIn(kInputStatusPort);
+  VgaOut(kAttributeIndexDataPort, attribute_register::kModeControl | 0x20);
+  VgaOut(kAttributeIndexDataPort, value);
+}
+
+// INT 10h 1003h changes only the blink bit of what mode control holds.
+void Bios::SetBlink(bool on) {
+  VgaIn(kInputStatusPort);
+  VgaOut(kAttributeIndexDataPort, attribute_register::kModeControl | 0x20);
+  const uint8_t mode_control = VgaIn(kAttributeDataReadPort);
+  const uint8_t blink = AttributeController::kBlinkEnable;
+  WriteModeControl(static_cast<uint8_t>(on ? mode_control | blink : mode_control & ~blink));
+}
+
 void Bios::SetMode(uint8_t mode_and_flag) {
   const uint8_t mode = mode_and_flag & 0x7F;
   const bool monochrome = mode == 7;
@@ -79,6 +96,8 @@ void Bios::SetMode(uint8_t mode_and_flag) {
     for (const uint8_t component : {colour.red, colour.green, colour.blue})
       VgaOut(kDacDataPort, component);
   }
+  // A mode set turns the blink back on.
+  WriteModeControl(AttributeController::kTextModeControl);
   using namespace crtc_register;
   for (const uint8_t index :
        {kStartAddressHigh, kStartAddressLow, kCursorLocationHigh, kCursorLocationLow})
@@ -165,6 +184,11 @@ bool Bios::VideoService(Registers& r) {
     case 0x0F:
       r.ax = Word(static_cast<uint8_t>(DataWord(kColumns)), DataByte(kVideoMode));
       r.bx = Word(DataByte(kActivePage), Low(r.bx));
+      return true;
+    case 0x10:
+      // Of the palette services only the blink toggle, which the system uses.
+      if (Low(r.ax) != 0x03) return false;
+      SetBlink(Low(r.bx) != 0);
       return true;
     case 0x11: {
       if (Low(r.ax) != 0x30) return false;

@@ -23,12 +23,27 @@ constexpr bool CharacterBlinkOn(uint64_t frame) {
   return (frame & 16) == 0;
 }
 
+// What a cell's attribute shows: text colours 0-15 for the foreground, and for the
+// background 0-7 while the attribute controller blinks (bit 7 then hides the character in
+// every other blink phase) or 0-15 with the blink off (iCE colours).
+struct CellColours {
+  uint8_t foreground;
+  uint8_t background;
+  bool hidden;
+};
+
+constexpr CellColours ColoursOf(uint8_t attribute, bool blink_enabled, bool blink_on) {
+  const bool bit7 = (attribute & 0x80) != 0;
+  return {static_cast<uint8_t>(attribute & 0x0F),
+          static_cast<uint8_t>((attribute >> 4) & (blink_enabled ? 0x07 : 0x0F)),
+          bit7 && blink_enabled && !blink_on};
+}
+
 // A text cell as it shows in one frame.
 struct ShownCell {
   // The character, or a blank while a blinking character is hidden.
   uint8_t character = ' ';
-  // Text colours 0-15 for the foreground and 0-7 for the background, whose fourth bit is
-  // the blink bit in mode 3.
+  // Text colours, as ColoursOf gives them.
   uint8_t foreground = 0x07;
   uint8_t background = 0x00;
 };
@@ -51,14 +66,15 @@ struct Frame {
   // The cell the hardware cursor is in as the frame ended, counted from the first cell of
   // the displayed page. It lies outside 0-1999 when the cursor is off the page.
   int cursor_cell = 0;
+  // Whether attribute bit 7 blinks (as after a mode set) or selects a bright background, as
+  // the frame ended.
+  bool blink_enabled = true;
 
   // How the cell at `column`, `row` (from 0) shows in this frame.
   ShownCell Shown(int column, int row) const {
     const size_t at = static_cast<size_t>(row * kTextColumns + column) * 2;
-    const uint8_t attribute = cells[at + 1];
-    const bool hidden = (attribute & 0x80) && !CharacterBlinkOn(number);
-    return {hidden ? uint8_t{' '} : cells[at], static_cast<uint8_t>(attribute & 0x0F),
-            static_cast<uint8_t>((attribute >> 4) & 0x07)};
+    const CellColours colours = ColoursOf(cells[at + 1], blink_enabled, CharacterBlinkOn(number));
+    return {colours.hidden ? uint8_t{' '} : cells[at], colours.foreground, colours.background};
   }
 };
 

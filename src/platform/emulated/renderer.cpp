@@ -49,6 +49,7 @@ void Renderer::CaptureCells(Frame& frame) const {
   }
   frame.cursor_cell =
       static_cast<int>(crtc_.cursor_location) - static_cast<int>(crtc_.start_address);
+  frame.blink_enabled = attributes_.BlinkEnabled();
 }
 
 void Renderer::TextChanged(uint32_t offset) {
@@ -59,7 +60,8 @@ void Renderer::TextChanged(uint32_t offset) {
 }
 
 void Renderer::FollowBlink(uint64_t frame_number) {
-  if (CharacterBlinkOn(frame_number) != CharacterBlinkOn(blink_frame_)) {
+  if (attributes_.BlinkEnabled() &&
+      CharacterBlinkOn(frame_number) != CharacterBlinkOn(blink_frame_)) {
     LayoutChanged();
   } else if (CursorBlinkOn(frame_number) != CursorBlinkOn(blink_frame_) && crtc_.CursorEnabled()) {
     TextChanged(crtc_.cursor_location * 2u);
@@ -73,6 +75,7 @@ void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
   const uint32_t row_start = crtc_.start_address + row * kTextColumns;
   const bool cursor_line = crtc_.CursorEnabled() && CursorBlinkOn(frame_number) &&
                            glyph_line >= crtc_.cursor_start && glyph_line <= crtc_.cursor_end;
+  const bool blink_enabled = attributes_.BlinkEnabled();
   const bool blink_on = CharacterBlinkOn(frame_number);
   uint8_t* out = colour_lines_[line].data();
 
@@ -80,10 +83,9 @@ void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
     const uint32_t cell = ((row_start + column) * 2) % kTextMemoryBytes;
     const uint8_t character = text_memory_[cell];
     const uint8_t attribute = text_memory_[cell + 1];
-    const uint8_t background = (attribute >> 4) & 0x07;
-    // Attribute bit 7 blinks the character, as mode 3 sets the attribute controller.
-    const bool hidden = (attribute & 0x80) && !blink_on;
-    const uint8_t foreground = hidden ? background : attribute & 0x0F;
+    const CellColours colours = ColoursOf(attribute, blink_enabled, blink_on);
+    const uint8_t background = colours.background;
+    const uint8_t foreground = colours.hidden ? background : colours.foreground;
     uint16_t bits = NineDotRow(character, kFont8x16[character][glyph_line]);
     if (cursor_line && row_start + column == crtc_.cursor_location) bits |= 0x1FE;
     const uint8_t difference = foreground ^ background;

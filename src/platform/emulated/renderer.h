@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/emulated/attribute_controller.h"
 #include "platform/emulated/clock.h"
 #include "platform/emulated/crtc.h"
 #include "platform/emulated/dac.h"
@@ -22,8 +23,9 @@ class Renderer {
  public:
   using FrameSink = std::function<void(const Frame&)>;
 
-  Renderer(const uint8_t* text_memory, const Dac& dac, const Crtc& crtc)
-      : text_memory_(text_memory), dac_(dac), crtc_(crtc) {}
+  Renderer(const uint8_t* text_memory, const Dac& dac, const Crtc& crtc,
+           const AttributeController& attributes)
+      : text_memory_(text_memory), dac_(dac), crtc_(crtc), attributes_(attributes) {}
 
   void SetFrameSink(FrameSink sink) { sink_ = std::move(sink); }
   // Without pixels, frames carry their cells and line colours but their picture is left as
@@ -38,7 +40,7 @@ class Renderer {
   // Tells the renderer that a byte of text memory changed (`offset` from the start of the
   // 32 KiB).
   void TextChanged(uint32_t offset);
-  // Tells the renderer that the displayed page, the cursor's shape or the mode changed, so
+  // Tells the renderer that the displayed page, the cursor's shape or the blink changed, so
   // every line is laid out again.
   void LayoutChanged() { colour_lines_valid_.fill(false); }
   // Tells the renderer that the cursor went from one cell to another (cells counted from the
@@ -61,6 +63,7 @@ class Renderer {
   const uint8_t* text_memory_;
   const Dac& dac_;
   const Crtc& crtc_;
+  const AttributeController& attributes_;
   FrameSink sink_;
   Frame frame_;
   DotClock rendered_until_ = 0;

@@ -15,6 +15,17 @@ bool Vga::ReadPort(uint16_t port, DotClock now, uint8_t& value) {
   switch (port) {
     case kInputStatusPort:
       value = InputStatus(now);
+      attributes_.data_next = false;
+      return true;
+    case kAttributeIndexDataPort:
+      value = attributes_.index;
+      return true;
+    case kAttributeDataReadPort:
+      if ((attributes_.index & AttributeController::kIndexBits) !=
+          attribute_register::kModeControl) {
+        return false;
+      }
+      value = attributes_.mode_control;
       return true;
     case kDacDataPort:
       value = dac_.ReadData();
@@ -58,9 +69,32 @@ bool Vga::WritePort(uint16_t port, uint8_t value, DotClock now) {
     case kCrtcDataPort:
     case kMonochromeCrtcDataPort:
       return WriteCrtcRegister(value, now);
+    case kAttributeIndexDataPort:
+      return WriteAttributeController(value, now);
     default:
       return false;
   }
+}
+
+// Of the attribute controller's registers only mode control is modelled. A data write to any
+// other, such as the palette registers a program loads with the screen off (index bit 5
+// clear), is refused; the screen is shown whatever bit 5 says.
+bool Vga::WriteAttributeController(uint8_t value, DotClock now) {
+  if (!attributes_.data_next) {
+    attributes_.index = value;
+    attributes_.data_next = true;
+    return true;
+  }
+  if ((attributes_.index & AttributeController::kIndexBits) != attribute_register::kModeControl) {
+    return false;
+  }
+  if (value != attributes_.mode_control) {
+    CatchUp(now);
+    attributes_.mode_control = value;
+    renderer_.LayoutChanged();
+  }
+  attributes_.data_next = false;
+  return true;
 }
 
 void Vga::WriteText(uint32_t offset, uint8_t value, DotClock now) {

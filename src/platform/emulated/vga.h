@@ -1,5 +1,6 @@
-// The model VGA: the DAC, the CRTC registers of the text display, the 32 KiB of text memory
-// at B800h, input status 1, and the renderer that draws them. Every access reaches the VGA
+// The model VGA: the DAC, the CRTC registers of the text display, the attribute controller's
+// mode control, the 32 KiB of text memory at B800h, input status 1, and the renderer that
+// draws them. Every access reaches the VGA
 // through the port and memory entry points below, the BIOS's as much as the program's.
 // Before an access changes anything the picture shows, the VGA lets the renderer draw every
 // dot the beam has passed with the state as it was; that catching up happens in one place,
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/emulated/attribute_controller.h"
 #include "platform/emulated/clock.h"
 #include "platform/emulated/crtc.h"
 #include "platform/emulated/dac.h"
@@ -56,12 +58,14 @@ class Vga {
   uint8_t InputStatus(DotClock now) const;
   bool ReadCrtcRegister(uint8_t& value) const;
   bool WriteCrtcRegister(uint8_t value, DotClock now);
+  bool WriteAttributeController(uint8_t value, DotClock now);
 
   bool retrace_stuck_;
   Dac dac_;
   Crtc crtc_;
+  AttributeController attributes_;
   std::array<uint8_t, kTextMemoryBytes> text_{};
-  Renderer renderer_{text_.data(), dac_, crtc_};
+  Renderer renderer_{text_.data(), dac_, crtc_, attributes_};
 };
 
 }  // namespace platform::emulated

@@ -66,11 +66,6 @@ Art ReadArtFile(const std::string& path) {
   } else {
     throw UsageError(path + ": not a kind of art the intro reads (.bin, .xb, .ans, .asc, .txt)");
   }
-  if (art.ice_colours) {
-    art.warnings.push_back(path +
-                           ": iCE colours: the intro keeps the VGA's blink, so bright "
-                           "backgrounds blink");
-  }
   return art;
 }
 

@@ -9,7 +9,9 @@ namespace player::loader {
 
 namespace {
 
-constexpr std::array<uint8_t, assets::kLogoHeaderSize> kLogoHeader = {
+// The logo block's header up to its flags, which are the same for every screen the intro
+// shows.
+constexpr std::array<uint8_t, assets::kLogoFlagsOffset> kLogoHeader = {
     kColumns, 0, kRows, 0, assets::kLogoCellBytes & 0xFF, assets::kLogoCellBytes >> 8};
 
 }  // namespace
@@ -50,6 +52,8 @@ std::array<std::string, assets::kCreditLineCount> ReadCredits(const std::string&
 
 std::vector<uint8_t> EncodeBlocks(const IntroData& data) {
   std::vector<uint8_t> bytes(kLogoHeader.begin(), kLogoHeader.end());
+  bytes.push_back(data.ice_colours ? assets::kLogoIceColours : 0);
+  bytes.push_back(0);
   for (const Cell& cell : data.logo) {
     bytes.push_back(cell.character);
     bytes.push_back(cell.attribute);
@@ -68,6 +72,7 @@ std::vector<uint8_t> EncodeBlocks(const IntroData& data) {
 
 IntroData DecodeBlocks(const uint8_t* blocks) {
   IntroData data;
+  data.ice_colours = (blocks[assets::kLogoFlagsOffset] & assets::kLogoIceColours) != 0;
   for (int cell = 0; cell < kCellCount; ++cell) {
     data.logo[cell] = {blocks[assets::kLogoHeaderSize + cell * 2],
                        blocks[assets::kLogoHeaderSize + cell * 2 + 1]};

@@ -21,6 +21,8 @@ constexpr std::array<uint8_t, assets::kCreditLineCount> kCreditRows = {1, 2, 4, 
 
 struct IntroData {
   Screen logo;
+  // Attribute bit 7 of the logo selects a bright background instead of blinking.
+  bool ice_colours = false;
   std::string message;                                        // code page 437
   std::array<std::string, assets::kCreditLineCount> credits;  // code page 437
 };

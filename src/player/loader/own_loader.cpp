@@ -87,6 +87,7 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
   if (!options.art_path.empty()) {
     Art art = ReadArtFile(options.art_path);
     data.logo = art.screen;
+    data.ice_colours = art.ice_colours;
     art_sauce = std::move(art.sauce);
     warnings = std::move(art.warnings);
   }

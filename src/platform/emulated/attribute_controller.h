@@ -1,0 +1,40 @@
+// The attribute controller's mode control register, the one of its registers the text display
+// depends on beyond the fixed palette of mode 3: its bit 3 decides whether attribute bit 7
+// blinks the character or selects a bright background. The VGA holds it; the renderer reads
+// it.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::emulated {
+
+// One port takes the attribute controller's index and data in turn: a flip-flop says which
+// the next write is, and a read of input status 1 sets it back to the index. Its data is read
+// at the next port. Bit 5 of the index keeps the screen on while the palette is not being
+// loaded.
+constexpr uint16_t kAttributeIndexDataPort = 0x3C0;
+constexpr uint16_t kAttributeDataReadPort = 0x3C1;
+
+namespace attribute_register {
+constexpr uint8_t kModeControl = 0x10;
+}  // namespace attribute_register
+
+struct AttributeController {
+  static constexpr uint8_t kIndexBits = 0x1F;
+  static constexpr uint8_t kBlinkEnable = 0x08;
+  // Mode control as a mode set of mode 3 leaves it: line graphics and blink enabled.
+  static constexpr uint8_t kTextModeControl = 0x0C;
+
+  bool data_next = false;  // the flip-flop: the next write to 3C0h is data, not the index
+  uint8_t index = 0;       // with bit 5, the screen on
+  uint8_t mode_control = kTextModeControl;
+
+  bool BlinkEnabled() const { return (mode_control & kBlinkEnable) != 0; }
+};
+
+// Mode 3's palette registers: text colour n shows DAC entry kTextPalette[n], so only text
+// colour 0 shows entry 0.
+constexpr uint8_t kTextPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                      0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+}  // namespace platform::emulated
