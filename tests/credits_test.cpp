@@ -192,7 +192,7 @@ TEST(CtrlBreak, EndsTheIntroAtTheNextTextOutputInEveryPhase) {
       EXPECT_EQ(Row(run.machine, 20).substr(17, 2), "^C") << c.phase;
       EXPECT_FALSE(run.machine.GetCrtc().CursorEnabled()) << c.phase;
       for (int cell = 0; cell < 80 * 19; ++cell) {
-        ASSERT_EQ(run.machine.TextMemory()[cell * 2], testing_support::LogoImage()[6 + cell * 2])
+        ASSERT_EQ(run.machine.TextMemory()[cell * 2], assets::LogoCells()[cell * 2])
             << c.phase << " cell " << cell;
       }
       const int level = PaletteLevel(run.machine);

@@ -22,8 +22,8 @@ struct Cell {
 
 // Rows and columns counted from 1, as the console runtime counts them.
 Cell At(int row, int column) {
-  const int offset = 6 + ((row - 1) * kWidth + (column - 1)) * 2;
-  return {testing_support::LogoImage()[offset], testing_support::LogoImage()[offset + 1]};
+  const int offset = ((row - 1) * kWidth + (column - 1)) * 2;
+  return {assets::LogoCells()[offset], assets::LogoCells()[offset + 1]};
 }
 
 int HeaderWord(int index) {
@@ -34,6 +34,7 @@ TEST(LogoImage, HeaderWordsDescribeTheCells) {
   EXPECT_EQ(HeaderWord(0), 80);
   EXPECT_EQ(HeaderWord(1), 25);
   EXPECT_EQ(HeaderWord(2), 4000);
+  EXPECT_EQ(HeaderWord(3), 0) << "the logo blinks as the VGA does: no iCE colours";
 }
 
 // The rules of the logo's source are the build's to enforce (logo_tool, tested on a broken

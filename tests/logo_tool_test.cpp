@@ -110,8 +110,8 @@ TEST(LogoTool, AcceptsTheLogoSourceAndWritesTheBlocks) {
   std::ifstream generated(output);
   std::stringstream text;
   text << generated.rdbuf();
-  EXPECT_NE(text.str().find("const uint8_t DefaultIntroBlocks[4390] = {\n    0x50, 0x00, 0x19, "
-                            "0x00, 0xA0, 0x0F,"),
+  EXPECT_NE(text.str().find("const uint8_t DefaultIntroBlocks[4392] = {\n    0x50, 0x00, 0x19, "
+                            "0x00, 0xA0, 0x0F, 0x00, 0x00,"),
             std::string::npos);
 }
 

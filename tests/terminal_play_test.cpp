@@ -136,7 +136,7 @@ std::string PlayCommand() {
 bool ShowsLogo(const Pane& pane) {
   using platform::emulated::Frame;
   Frame logo;
-  std::copy_n(testing_support::LogoImage() + 6, logo.cells.size(), logo.cells.begin());
+  std::copy_n(assets::LogoCells(), logo.cells.size(), logo.cells.begin());
   for (auto& line : logo.line_colours) {
     for (uint32_t colour = 0; colour < 16; ++colour)
       line[colour] = colour == 0 ? 0 : 0x100000 * colour + 0x55;
