@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "platform/bios_data_area.h"
 #include "platform/emulated/machine.h"
@@ -259,6 +260,75 @@ TEST(ModelPc, CrtcRegistersAreReachedThroughTheIndexAndDataPorts) {
   EXPECT_EQ(still.cursor_cell, 0x0123 - 0x0050);
 }
 
+// Over both blink phases, how a cell of attribute 9Eh (yellow on blue, bit 7 set) shows:
+// in how many frames it is hidden, and its background in the cells and in the pixels.
+struct Bit7Look {
+  int hidden_frames = 0;
+  std::set<int> backgrounds;
+  std::set<uint32_t> background_pixels;
+};
+
+Bit7Look LookOfBit7(Machine& machine) {
+  machine.WriteMemory(Vga::kTextMemoryAddress, 'A');
+  machine.WriteMemory(Vga::kTextMemoryAddress + 1, 0x9E);
+  FrameLog log(machine);
+  machine.Idle(32 * kDotsPerFrame);
+  Bit7Look look;
+  for (const Frame& frame : log.frames) {
+    const ShownCell cell = frame.Shown(0, 0);
+    look.hidden_frames += cell.character == ' ';
+    look.backgrounds.insert(cell.background);
+    look.background_pixels.insert(Pixel(frame, 8, 8));  // the ninth dot of the cell's middle
+  }
+  return look;
+}
+
+TEST(ModelPc, Bit7BlinksUntilInt10h1003hTurnsTheBlinkOffAndAgainAfterAModeSet) {
+  const auto call = [](Machine& machine, uint16_t ax, uint16_t bx) {
+    platform::Registers registers;
+    registers.ax = ax;
+    registers.bx = bx;
+    machine.CallInterrupt(0x10, registers);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Machine&)> before;
+    bool blinks;
+  };
+  const Case cases[] = {
+      {"as DOS leaves it", [](Machine&) {}, true},
+      {"blink off", [&](Machine& machine) { call(machine, 0x1003, 0x0000); }, false},
+      {"blink off, then on",
+       [&](Machine& machine) {
+         call(machine, 0x1003, 0x0000);
+         call(machine, 0x1003, 0x0001);
+       },
+       true},
+      {"blink off, then a mode set",
+       [&](Machine& machine) {
+         call(machine, 0x1003, 0x0000);
+         call(machine, 0x0003, 0x0000);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    Machine machine;
+    c.before(machine);
+    const Bit7Look look = LookOfBit7(machine);
+    const uint32_t navy = Rgb(machine.GetDac().entries[kTextPalette[1]]);
+    const uint32_t blue = Rgb(machine.GetDac().entries[kTextPalette[9]]);
+    if (c.blinks) {
+      EXPECT_EQ(look.hidden_frames, 16) << c.what;
+      EXPECT_EQ(look.backgrounds, std::set<int>{1}) << c.what;
+      EXPECT_EQ(look.background_pixels, std::set<uint32_t>{navy}) << c.what;
+    } else {
+      EXPECT_EQ(look.hidden_frames, 0) << c.what;
+      EXPECT_EQ(look.backgrounds, std::set<int>{9}) << c.what;
+      EXPECT_EQ(look.background_pixels, std::set<uint32_t>{blue}) << c.what;
+    }
+  }
+}
+
 TEST(ModelPc, UnknownAccessesFailAStrictRunAndAreCountedInALenientOne) {
   struct Case {
     const char* what;
@@ -289,6 +359,8 @@ TEST(ModelPc, UnknownAccessesFailAStrictRunAndAreCountedInALenientOne) {
       {"a DOS call", call(0x21, 0x4C00), {.interrupts = 1}},
       {"a VESA function of INT 10h", call(0x10, 0x4F00), {.bios_functions = 1}},
       {"a font function of INT 10h other than 1130h", call(0x10, 0x1104), {.bios_functions = 1}},
+      {"a palette function of INT 10h other than 1003h", call(0x10, 0x1010),
+       {.bios_functions = 1}},
       {"INT 16h function 05h", call(0x16, 0x0500), {.bios_functions = 1}},
   };
   for (const Case& c : cases) {

@@ -31,6 +31,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGrey = 0xAAAAAA;
 constexpr uint32_t kYellow = 0xFFFF55;
 constexpr uint32_t kNavy = 0x0000AA;
+constexpr uint32_t kSky = 0x5555FF;
 
 // A still screen: spaces in 07h, colour n the grey n * 11h, colour 0 black.
 Frame PlainFrame() {
@@ -202,6 +203,7 @@ TEST(LookOfCell, ColoursComeFromTheCellsOwnScanLines) {
     uint8_t attribute;
     uint64_t frame_number;
     CellLook want;
+    bool blink_enabled = true;
   };
   // Cell 0,1 spans lines 16-31: colour 0 red in its top half, blue in its bottom half.
   const Case cases[] = {
@@ -216,6 +218,8 @@ TEST(LookOfCell, ColoursComeFromTheCellsOwnScanLines) {
       {"ink the colour of the paper: blank", 'A', 0x11, 0, {U' ', kNoColour, kNavy}},
       {"blinking, in its visible phase", 'A', 0x9E, 15, {U'A', kYellow, kNavy}},
       {"blinking, in its hidden phase", 'A', 0x9E, 16, {U' ', kNoColour, kNavy}},
+      {"blink off: bright paper in one phase", 'A', 0x9E, 15, {U'A', kYellow, kSky}, false},
+      {"blink off: and in the other", 'A', 0x9E, 16, {U'A', kYellow, kSky}, false},
   };
   for (const Case& test : cases) {
     Frame frame = PlainFrame();
@@ -223,9 +227,11 @@ TEST(LookOfCell, ColoursComeFromTheCellsOwnScanLines) {
     SetLines(frame, 24, 8, 0, kBlue);
     SetLines(frame, 0, 400, 1, kNavy);
     SetLines(frame, 0, 400, 7, kGrey);
+    SetLines(frame, 0, 400, 9, kSky);
     SetLines(frame, 0, 400, 14, kYellow);
     SetLines(frame, 0, 400, 15, kWhite);
     frame.number = test.frame_number;
+    frame.blink_enabled = test.blink_enabled;
     SetCell(frame, 0, 1, test.character, test.attribute);
     EXPECT_EQ(LookOfCell(frame, 0, 1, ColourMode::kTrueColour), test.want) << test.what;
   }
