@@ -15,6 +15,7 @@
 #include "player/loader/dos_program.h"
 #include "player/loader/intro_blocks_in_place.h"
 #include "player/loader/intro_data.h"
+#include "player/loader/sauce.h"
 
 namespace {
 
@@ -134,6 +135,61 @@ TEST_F(OwnLoaderTest, RecordedFramesShowTheArtTheMessageAndTheCredits) {
   for (size_t line = 0; line < data_.credits.size(); ++line) {
     EXPECT_EQ(TextOf(still, kCreditRows[line] - 1, 0, data_.credits[line].size()),
               data_.credits[line]);
+  }
+}
+
+// Art drawn for iCE colours: yellow letters on each of the bright backgrounds 8-15, so with
+// attribute bit 7 set, and beside each a full block in that background and one in its dark
+// counterpart to compare with. With the flag in the art's SAUCE record the recording shows
+// the letters on the bright backgrounds in every frame of both blink phases; without it the
+// letters blink on the dark ones, as on the VGA.
+TEST_F(OwnLoaderTest, IceColoursShowBrightBackgroundsWhereArtWithoutThemBlinks) {
+  constexpr int kRow = 22, kFirstColumn = 10, kYellowColumn = 60;
+  Screen screen{};
+  for (int background = 8; background < 16; ++background) {
+    Cell* cells = &screen[kRow * kColumns + kFirstColumn + (background - 8) * 4];
+    cells[0] = {'A', static_cast<uint8_t>(background << 4 | 0x0E)};
+    cells[1] = {0xDB, static_cast<uint8_t>(background)};
+    cells[2] = {0xDB, static_cast<uint8_t>(background - 8)};
+  }
+  screen[kRow * kColumns + kYellowColumn] = {0xDB, 0x0E};
+  // The pixel at `dot` of the middle scan line of cell `column` of the row.
+  const auto pixel = [](const testing_support::Picture& frame, int column, int dot) {
+    return frame.At(column * 9 + dot, kRow * 16 + 8);
+  };
+  for (const bool ice : {true, false}) {
+    Sauce sauce;
+    sauce.data_type = kSauceDataTypeBinaryText;
+    sauce.file_type = kColumns / 2;
+    sauce.flags = ice ? kSauceIceColours : 0;
+    const std::vector<uint8_t> record = SauceRecord(sauce);
+    std::vector<uint8_t> file = BinFile(screen);
+    file.push_back(kEndOfFile);
+    file.insert(file.end(), record.begin(), record.end());
+    const std::string art = folder_ / (ice ? "ice.bin" : "blink.bin");
+    WriteBytes(art, file);
+    const std::string frames = folder_ / (ice ? "ice/" : "blink/");
+    const Finished result = RunPlayer({"--art", art, "--record", frames, "--key-at", "3"});
+    ASSERT_EQ(result.exit_code, 0) << result.error;
+    EXPECT_EQ(result.error, "") << "no warning";
+
+    // 32 frames of the main display, past the fade-in: both blink phases.
+    int letters_shown = 0;
+    for (int index = 80; index < 112; ++index) {
+      const testing_support::Picture frame = testing_support::ReadPng(FrameFile(frames, index));
+      const uint32_t yellow = pixel(frame, kYellowColumn, 4);
+      bool shown = true;
+      for (int background = 8; background < 16; ++background) {
+        const int letter = kFirstColumn + (background - 8) * 4;
+        // On the middle scan line the ninth dot of an A is background, its first ink.
+        const uint32_t expected = pixel(frame, letter + (ice ? 1 : 2), 4);
+        EXPECT_EQ(pixel(frame, letter, 8), expected)
+            << (ice ? "iCE" : "blink") << ", frame " << index << ", background " << background;
+        shown &= pixel(frame, letter, 0) == yellow;
+      }
+      letters_shown += shown;
+    }
+    EXPECT_EQ(letters_shown, ice ? 32 : 16) << (ice ? "iCE colours" : "blink");
   }
 }
 
