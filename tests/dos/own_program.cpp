@@ -18,8 +18,9 @@
 
 namespace {
 
-// Rows of block letters and shades in colours on black, where the bars show through, and a
-// band on a blue background; the scroller's row left blank.
+// Rows of block letters and shades in colours on black, where the bars show through, a band
+// on a blue background, and words on each of the bright backgrounds, which the SAUCE record's
+// iCE flag gives the blink bit; the scroller's row left blank.
 std::string AnsiArt() {
   const std::string esc = "\x1B[";
   std::string art = esc + "2J" + esc + "1;33m";
@@ -31,6 +32,12 @@ std::string AnsiArt() {
   art += esc + "s" + esc + "10;1H" + esc + "0;37;44m" + esc + "K" + esc + "10;30HNEW ART" + esc +
          "u" + esc + "2B" + esc + "5D" + esc + "0;1;35m*" + esc + "m\r\n";
   art += esc + "15;1H" + std::string(79, static_cast<char>(0xC4)) + "\r\n";
+  art += esc + "17;4H";
+  for (int background = 0; background < 8; ++background) {
+    art += esc + "0;5;" + (background % 2 ? "1;" : "") + "3" + std::to_string(7 - background) +
+           ";4" + std::to_string(background) + "m  iCE  ";
+  }
+  art += esc + "0m\r\n";
   return art;
 }
 
@@ -56,6 +63,7 @@ int main(int argc, char** argv) {
   sauce.title = "Our own screen";
   sauce.author = "The tests";
   sauce.group = "flumox96";
+  sauce.flags = player::loader::kSauceIceColours;
   const std::vector<uint8_t> record = player::loader::SauceRecord(sauce);
   const std::string art = folder + "/own.ans";
   const std::string credits = folder + "/credits.txt";
