@@ -452,6 +452,7 @@ TEST(FrameBlender, EverySecondFrameTheMeanOfThePair) {
   SetLines(first, 0, 400, 0, 0xFF8001);
   SetCell(second, 5, 5, 'B', 0x07);
   second.number = 9;
+  second.blink_enabled = false;
   EXPECT_EQ(blender.Add(first), nullptr);
   const Frame* blend = blender.Add(second);
   ASSERT_NE(blend, nullptr);
@@ -459,6 +460,7 @@ TEST(FrameBlender, EverySecondFrameTheMeanOfThePair) {
   EXPECT_EQ(blend->line_colours[123][7], 7 * 0x111111u);
   EXPECT_EQ(blend->cells, second.cells);
   EXPECT_EQ(blend->number, 9u);
+  EXPECT_FALSE(blend->blink_enabled) << "the later frame's: iCE colours";
   EXPECT_EQ(blender.Add(first), nullptr);
 }
 

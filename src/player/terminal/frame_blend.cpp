@@ -26,6 +26,7 @@ const Frame* FrameBlender::Add(const Frame& frame) {
   blend_.completed_at = frame.completed_at;
   blend_.cells = frame.cells;
   blend_.cursor_cell = frame.cursor_cell;
+  blend_.blink_enabled = frame.blink_enabled;
   for (size_t line = 0; line < earlier_.size(); ++line) {
     for (size_t colour = 0; colour < earlier_[line].size(); ++colour) {
       blend_.line_colours[line][colour] =
