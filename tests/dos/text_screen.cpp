@@ -59,14 +59,14 @@ int FirstWrongDot(PixelAt pixel_at, Fits fits, const Font& font, int line, int c
 }
 
 // The colours of the model near one scan line, each with its distance in scan lines: colours
-// 1 to 15 everywhere, colour 0 below the bars only.
+// 1 to 15 always, colour 0 where the raster output did not set it.
 struct NearbyColours {
   std::array<std::vector<std::pair<uint32_t, int>>, 16> colours;
 };
 
-NearbyColours Nearby(const LineColours& colours, int line) {
+NearbyColours Nearby(const LineColours& colours, int line, bool colour_0_exact) {
   NearbyColours nearby;
-  for (int colour = line < raster::kRasterLines ? 1 : 0; colour < 16; ++colour) {
+  for (int colour = colour_0_exact ? 1 : 0; colour < 16; ++colour) {
     auto& list = nearby.colours[colour];
     for (int distance = 0; distance <= kPaletteShift; ++distance) {
       for (const int other : {line - distance, line + distance}) {
@@ -80,6 +80,21 @@ NearbyColours Nearby(const LineColours& colours, int line) {
     }
   }
   return nearby;
+}
+
+// Did the raster output run in this frame? Its bars are ramps of many colours on palette
+// entry 0. The main display's frames take two display frames each, and in the second of them
+// entry 0 keeps the raster's last colour until the fade's first write turns it black, after
+// the calibrated wait: there the line where colour 0 changes is as little defined as the
+// other colours' lines.
+bool RasterDrawn(const LineColours& colours) {
+  std::vector<uint32_t> seen;
+  for (int line = 0; line < raster::kRasterLines && seen.size() <= 4; ++line) {
+    if (std::find(seen.begin(), seen.end(), colours[line][0]) == seen.end()) {
+      seen.push_back(colours[line][0]);
+    }
+  }
+  return seen.size() > 4;
 }
 
 }  // namespace
@@ -239,8 +254,7 @@ bool CellLineMatches(const Image& dosbox, const Font& dosbox_font, int line, int
   };
   // Both draw the cursor over the first eight dots in the foreground colour.
   constexpr uint16_t kCursorDots = 0x1FE;
-  return FirstWrongDot(pixel_at, fits, dosbox_font, line, column, character, attribute, true) <
-             0 ||
+  return FirstWrongDot(pixel_at, fits, dosbox_font, line, column, character, attribute, true) < 0 ||
          (cursor_allowed && FirstWrongDot(pixel_at, fits, dosbox_font, line, column, character,
                                           attribute, true, kCursorDots) < 0);
 }
@@ -253,11 +267,13 @@ std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const Mod
   int wrong = 0;
   // The colour 0 that DOSBox showed on the first scan line below the bars.
   std::optional<uint32_t> last_raster_colour;
+  const bool raster_drawn = RasterDrawn(model.colours);
   for (int line = 0; line < kHeight; ++line) {
-    const NearbyColours nearby = Nearby(model.colours, line);
+    const bool colour_0_exact = raster_drawn && line < raster::kRasterLines;
+    const NearbyColours nearby = Nearby(model.colours, line, colour_0_exact);
     int line_shift = 0;
     const auto fits = [&](uint32_t rgb, int colour) {
-      if (colour == 0 && line < raster::kRasterLines) {
+      if (colour == 0 && colour_0_exact) {
         return SameColour(rgb, model.colours[line][0]);
       }
       // The raster's last colour is first seen on the scan line below the bars, which the

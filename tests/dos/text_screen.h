@@ -76,14 +76,17 @@ struct ModelFrame {
 ModelFrame RecordFrame(const platform::emulated::Frame& frame, const Cells& before,
                        const Font& model_font);
 
-// A palette write that follows a calibrated wait lands some scan lines apart on the two
-// machines: the model's processor takes no time, and each measures the wait with its own
-// clock. So colours 1 to 15 of a scan line may be the model's of a line up to this far away.
-// Colour 0, which the raster output sets line by line in step with the beam, must be the
-// line's own on the lines of the bars. Below them it keeps the last bar line's colour until
-// the next fade level is written, after the frame's other work and after the interrupts
-// held back during the bars (a key reaching DOSBox is one): where that write lands is not
-// defined, so there colour 0 too may be the model's of a line up to this far away.
+// A palette write that follows a calibrated wait lands some scan lines apart on the two machines:
+// the model's processor takes no time, and each measures the wait with its own clock. So colours 1
+// to 15 of a scan line may be the model's of a line up to this far away. Colour 0, which the raster
+// output sets line by line in step with the beam, must be the line's own on the lines of the bars
+// in a frame the raster output drew. In a frame it did not draw (the second display frame of each
+// frame of the main display), colour 0 is the raster's last until the fade's first write after the
+// calibrated wait, and so, like the other colours, may be the model's of a line up to this far
+// away. Below the bars it keeps the last bar line's colour until the next fade level is written,
+// after the frame's other work and after the interrupts held back during the bars (a key reaching
+// DOSBox is one): where that write lands is not defined, so there colour 0 too may be the model's
+// of a line up to this far away.
 constexpr int kPaletteShift = 16;
 
 // The first place where a DOSBox picture differs from a model frame, as text; empty when
