@@ -133,8 +133,9 @@ TEST_F(ArtFileTest, XBinPlainAndCompressedGiveTheirCells) {
   EXPECT_TRUE(Same(plain.screen, screen));
   EXPECT_TRUE(plain.ice_colours) << "the non-blink flag";
 
-  // One row in the four kinds of run: 10 cells as they are, 30 of one character, 20 of one
-  // attribute, 20 of one cell; the other 24 rows as they are, 64 cells a run at most.
+  // The first row uses all four kinds of run: 10 cells stored as they are, then 30 cells of
+  // one character, 20 of one attribute and 20 of one whole cell. The other 24 rows are stored
+  // as they are, at most 64 cells to a run.
   Screen expected = screen;
   Bytes runs;
   runs.push_back(0x00 | 9);
@@ -246,7 +247,7 @@ TEST_F(ArtFileTest, AnsiEscapesDrawWhereAndInWhatColoursTheySay) {
       {13, 5, 0xDB, 0x07},
       {13, 6, 0xB0, 0x07},
       {13, 30, 'y', 0x07},
-      // Not 'a': nothing after the end-of-file byte is drawn.
+      // The cell does not show 'a', because nothing after the end-of-file byte is drawn.
       {13, 7, 'y', 0x07},
   };
   for (const Expected& cell : cells) {

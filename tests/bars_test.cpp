@@ -108,7 +108,8 @@ TEST_F(BarsTest, BarsAtTheEndsOfTheSwingFillTheBandExactly) {
       StartPhases(bottom_phase, top_phase, bottom_phase);
       std::fill(std::begin(BarColours), std::end(BarColours), 0xFF);
       raster::RenderBars();
-      // The green bar from the top, red and blue together at the bottom, black between.
+      // The green bar starts at the top line, red and blue overlap at the bottom, and the
+      // lines between them stay black.
       const std::pair<int, std::array<int, 3>> lines[] = {
           {0, {0, 0, 0}},   {1, {0, 2, 0}},   {63, {0, 1, 0}},  {64, {0, 0, 0}},  {200, {0, 0, 0}},
           {295, {0, 0, 0}}, {296, {0, 0, 0}}, {297, {2, 0, 2}}, {359, {1, 0, 1}},

@@ -86,7 +86,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("cannot fork");
   if (pid_ == 0) {
-    // A session of its own: no controlling terminal, and a group to end as one.
+    // The child gets a session of its own, so that it has no controlling terminal and its
+    // whole process group can be ended at once.
     setsid();
     // A test killed at its timeout runs no destructors: its programs are then asked to end
     // as well, so that none stays behind (an X server removes its socket on SIGTERM).

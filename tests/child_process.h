@@ -17,11 +17,12 @@ struct ChildOptions {
   // Variables to set, or with no value to remove, over the test's own environment.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   std::string working_folder;
-  // Writes past this size fail with EFBIG (SIGXFSZ ignored), as on a full disk.
+  // Writes past this size fail with EFBIG, as on a full disk; SIGXFSZ is ignored so that
+  // the child is not killed instead.
   std::optional<uint64_t> file_size_limit;
   // Standard error goes to a pseudo-terminal of 80x25 instead of a file.
   bool error_to_terminal = false;
-  // Handed to the child as descriptor 3.
+  // The child gets this descriptor as its descriptor 3.
   int descriptor_3 = -1;
 };
 

@@ -69,7 +69,7 @@ std::vector<Change> CreditSteps(IntroRun& run) {
 TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
   IntroRun run;
   std::vector<Change> changes = CreditSteps(run);
-  // Steps 1 to 46; step 47 shows what 46 showed.
+  // Steps 1 to 46 each change the screen; step 47 shows what step 46 showed.
   ASSERT_EQ(changes.size(), 47u);
   for (int step : {1, 2, 3, 5, 46})
     EXPECT_EQ(changes[step].rows, ExpectedRows(step)) << "step " << step;
@@ -77,7 +77,7 @@ TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
     EXPECT_NEAR(SecondsFromDots(changes[step].time - changes[step - 1].time), 0.030, 0.0015)
         << step;
   }
-  // Steps 46 and 47 wait 30 ms each, then the closing second.
+  // Steps 46 and 47 wait 30 ms each, and then the closing wait of one second follows.
   EXPECT_NEAR(SecondsFromDots(run.machine.Now() - changes[46].time), 1.060, 0.003);
   // The first non-blank character reaches column 1 at step 2, 2, 3 and 5.
   for (int line = 0; line < 4; ++line) {
@@ -86,7 +86,8 @@ TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
     EXPECT_EQ(changes[step - 1].rows[row][0], ' ') << line;
     EXPECT_NE(changes[step].rows[row][0], ' ') << line;
   }
-  // Light blue on the start-up background, the rest in the scroller's dark grey.
+  // The credit text is light blue on the start-up background, and the rest of the row is in
+  // the scroller's dark grey.
   EXPECT_EQ(run.machine.TextMemory()[1], 0x09);
   EXPECT_EQ(run.machine.TextMemory()[47 * 2 + 1], 0x08);
   EXPECT_EQ(run.machine.BiosWord(platform::bios_data::kCursorPositions), platform::Word(5, 0));
@@ -139,7 +140,8 @@ TEST(Credits, LinesAreTheCreditsSourceOfEqualLengthWithOnlyReservedAddresses) {
   EXPECT_GT(addresses, 0);
 }
 
-// The palette level that explains every text colour entry of the DAC, or -1.
+// Returns the palette level that explains every text colour entry of the DAC, or -1 if no
+// level does.
 int PaletteLevel(const Machine& machine) {
   Machine fresh;
   for (int level = 0; level <= 63; ++level) {
@@ -187,8 +189,8 @@ TEST(CtrlBreak, EndsTheIntroAtTheNextTextOutputInEveryPhase) {
       EXPECT_LT(SecondsFromDots(run.machine.Now()) - c.break_at, 0.05);
       EXPECT_NE(Row(run.machine, 1).substr(0, 47), Line(0));
     } else {
-      // The scroller's first band, then "^C"; the logo, the hidden cursor and the
-      // faded palette stay as they were.
+      // The row shows the scroller's first band and then "^C"; the logo, the hidden
+      // cursor and the faded palette stay as they were.
       EXPECT_EQ(Row(run.machine, 20).substr(17, 2), "^C") << c.phase;
       EXPECT_FALSE(run.machine.GetCrtc().CursorEnabled()) << c.phase;
       for (int cell = 0; cell < 80 * 19; ++cell) {

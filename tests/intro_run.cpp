@@ -24,7 +24,8 @@ void IntroRun::Observe(const emulated::PortAccess& access) {
   }
   if (access.write && access.port == kDacWriteIndexPort) {
     if (group_ == Group::kWrites && group_data_writes_ == 2) {
-      // Two components then a new index: not the order of a raster line.
+      // Two components followed by a new index is not the order in which a raster line
+      // writes its colour.
       Fault("index written before the line's blue component");
     }
     group_ = Group::kWrites;

@@ -87,7 +87,8 @@ TEST(IntroSequence, WithTheKeyWaitingTheScrollerFirstWritesInTheSecondFadeOutFra
   });
   ASSERT_EQ(run.Run(), 0);
   const std::vector<IntroEvent> rasters = run.Rasters();
-  // Rasters 0-72 are the warm-up and fade-in, 73 the one main-display frame.
+  // Raster outputs 0 to 72 belong to the warm-up and the fade-in, and output 73 is the one
+  // frame of the main display.
   EXPECT_GT(first_write, rasters[kFramesBeforeMain + 2].start);
   EXPECT_LT(first_write, rasters[kFramesBeforeMain + 3].start);
 }
@@ -127,8 +128,9 @@ TEST(IntroSequence, StartUpsRunInOrderBeforeTheScreenIsTouched) {
     }
   });
   ASSERT_EQ(run.Run(), 0);
-  // Graphics helpers (font, mode), display probe (combination, mode, page), console
-  // (mode, attribute under the cursor), then the cursor goes off.
+  // The graphics helpers ask for the font and the mode first. The display probe then asks
+  // for the display combination, the mode and the page, and the console for the mode and the
+  // attribute under the cursor. Last, the cursor is turned off.
   const uint16_t expected_services[] = {0x11, 0x0F, 0x1A, 0x0F, 0x05, 0x0F, 0x08, 0x01};
   ASSERT_EQ(calls.size(), 8u);
   for (size_t at = 0; at < calls.size(); ++at)

@@ -81,7 +81,8 @@ TEST(ModelPc, StartsLikeDosAfterBoot) {
   EXPECT_EQ(text[3999], 0x07);
   EXPECT_EQ(machine.BiosWord(platform::bios_data::kCursorPositions), 0x0004);
   EXPECT_EQ(machine.GetCrtc().cursor_location, 4);
-  // The BIOS text colours: light grey 7, brown at entry 14h, bright white at 3Fh.
+  // The DAC holds the BIOS text colours: light grey at entry 7, brown at entry 14h and bright
+  // white at entry 3Fh.
   EXPECT_EQ(machine.GetDac().entries[0x07], (Colour{42, 42, 42}));
   EXPECT_EQ(machine.GetDac().entries[0x14], (Colour{42, 21, 0}));
   EXPECT_EQ(machine.GetDac().entries[0x3F], (Colour{63, 63, 63}));
@@ -197,7 +198,7 @@ TEST(ModelPc, Int16PeeksWithoutRemovingAndReadsInOrder) {
   EXPECT_NE(peek.flags & platform::kZeroFlag, 0);
 }
 
-// Frames of a machine, kept for looking at afterwards.
+// Keeps the frames a machine draws, so that a test can look at them afterwards.
 struct FrameLog {
   std::vector<Frame> frames;
   explicit FrameLog(Machine& machine) {

@@ -173,7 +173,7 @@ TEST_F(OwnLoaderTest, IceColoursShowBrightBackgroundsWhereArtWithoutThemBlinks) 
     ASSERT_EQ(result.exit_code, 0) << result.error;
     EXPECT_EQ(result.error, "") << "no warning";
 
-    // 32 frames of the main display, past the fade-in: both blink phases.
+    // 32 frames of the main display after the fade-in cover both blink phases.
     int letters_shown = 0;
     for (int index = 80; index < 112; ++index) {
       const testing_support::Picture frame = testing_support::ReadPng(FrameFile(frames, index));
@@ -181,7 +181,8 @@ TEST_F(OwnLoaderTest, IceColoursShowBrightBackgroundsWhereArtWithoutThemBlinks) 
       bool shown = true;
       for (int background = 8; background < 16; ++background) {
         const int letter = kFirstColumn + (background - 8) * 4;
-        // On the middle scan line the ninth dot of an A is background, its first ink.
+        // On the middle scan line of an A, the first dot is ink and the ninth dot is
+        // background.
         const uint32_t expected = pixel(frame, letter + (ice ? 1 : 2), 4);
         EXPECT_EQ(pixel(frame, letter, 8), expected)
             << (ice ? "iCE" : "blink") << ", frame " << index << ", background " << background;
@@ -194,7 +195,8 @@ TEST_F(OwnLoaderTest, IceColoursShowBrightBackgroundsWhereArtWithoutThemBlinks) 
 }
 
 TEST_F(OwnLoaderTest, MakeComWritesTheBuiltProgramWithTheNewBlocksAndRecord) {
-  // With nothing of one's own, the program as built, byte for byte.
+  // Without art or words of one's own, the program written is the program as built, byte
+  // for byte.
   const std::string same = folder_ / "SAME.COM";
   ASSERT_EQ(RunPlayer({"--make-com", same}).exit_code, 0);
   const std::vector<uint8_t> built = ReadBytes(FLUMOX_COM_PATH);

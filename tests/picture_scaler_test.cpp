@@ -33,7 +33,8 @@ Frame NumberedFrame() {
   return frame;
 }
 
-// A line drawn again, as a renderer would: a version no drawing had before.
+// Marks a line as drawn again, as a renderer does, by giving it a version that no earlier
+// drawing had.
 uint32_t* Redraw(Frame& frame, int line) {
   static uint64_t drawings = Frame::kHeight;
   frame.line_versions[line] = ++drawings;
@@ -72,7 +73,7 @@ std::vector<RowSpan> Draw(PictureScaler& scaler, const Frame& frame, Target& tar
 TEST(PictureScalerTest, PlacesThePictureAtTheVgaShapeInTheMiddle) {
   EXPECT_EQ(PlacePicture(720, 540), (Placement{0, 0, 720, 540}));
   EXPECT_EQ(PlacePicture(1440, 1080), (Placement{0, 0, 1440, 1080}));
-  // Black to the sides of a wide screen, above and below on a tall window.
+  // A wide window gets black to the sides of the picture, and a tall window above and below.
   EXPECT_EQ(PlacePicture(1280, 720), (Placement{160, 0, 960, 720}));
   EXPECT_EQ(PlacePicture(1000, 1000), (Placement{0, 125, 1000, 750}));
 }
@@ -83,7 +84,7 @@ TEST(PictureScalerTest, EachPixelShowsTheDotAndLineUnderItAndNoneIsLostWhenEnlar
     int width;
     int height;
   };
-  // Whole multiples of the width, and sizes in between and below.
+  // The sizes are whole multiples of the width, sizes in between, and sizes below it.
   for (const Size size :
        {Size{720, 540}, Size{1440, 1080}, Size{2160, 1620}, Size{2880, 2160}, Size{3600, 2700},
         Size{960, 720}, Size{1080, 810}, Size{1001, 751}, Size{360, 270}}) {
@@ -101,7 +102,8 @@ TEST(PictureScalerTest, EachPixelShowsTheDotAndLineUnderItAndNoneIsLostWhenEnlar
         ASSERT_LT(dot * size.width, (x + 1) * Frame::kWidth) << x << "," << y;
         ASSERT_GE(line * size.height, y * Frame::kHeight - size.height) << x << "," << y;
         ASSERT_LT(line * size.height, (y + 1) * Frame::kHeight) << x << "," << y;
-        // Nearest neighbour: a row is all one line, a column all one dot.
+        // The scaler takes the nearest neighbour, so every row of pixels shows one line and
+        // every column one dot.
         ASSERT_EQ(line, LineOf(target.At(0, y)));
         ASSERT_EQ(dot, DotOf(target.At(x, 0)));
         dots_shown[dot] = true;
@@ -114,7 +116,7 @@ TEST(PictureScalerTest, EachPixelShowsTheDotAndLineUnderItAndNoneIsLostWhenEnlar
       EXPECT_EQ(std::count(lines_shown.begin(), lines_shown.end(), false), 0);
     }
   }
-  // Twice the size: every dot exactly twice, side by side.
+  // At twice the size, every dot appears exactly twice, side by side.
   Target doubled(1440, 1080);
   PictureScaler scaler;
   Draw(scaler, frame, doubled, true);
@@ -133,10 +135,11 @@ TEST(PictureScalerTest, WritesAndReportsOnlyTheRowsOfLinesThatChanged) {
     EXPECT_EQ(changed[0].first, 0);
     EXPECT_EQ(changed[0].end, height);
 
-    // The same frame again: nothing to write.
+    // Drawing the same frame again writes nothing.
     EXPECT_TRUE(Draw(scaler, frame, target, false).empty());
 
-    // Lines 100 and 101 and line 300 change: the rows that show them, and only those.
+    // When lines 100, 101 and 300 change, the rows that show them are written, and only
+    // those.
     for (const int line : {100, 101, 300}) Redraw(frame, line)[5] = 0xFFFFFF;
     std::vector<int> expected_rows;
     for (int y = 0; y < height; ++y) {
@@ -156,7 +159,7 @@ TEST(PictureScalerTest, WritesAndReportsOnlyTheRowsOfLinesThatChanged) {
       EXPECT_TRUE(white) << "row " << y;
     }
 
-    // Drawn whole, every row counts as new.
+    // When the picture is drawn whole, every row counts as new.
     changed = Draw(scaler, frame, target, true);
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].end - changed[0].first, height);
@@ -166,7 +169,8 @@ TEST(PictureScalerTest, WritesAndReportsOnlyTheRowsOfLinesThatChanged) {
 TEST(PictureScalerTest, DrawingOnlyWhatChangedLeavesThePictureOfDrawingWhole) {
   const Frame first = NumberedFrame();
   Frame second = first;
-  // A line changed in its last dot only, a band of lines, and the first and last lines.
+  // The changes are a line changed in its last dot only, a band of lines, and the first and
+  // the last line.
   Redraw(second, 200)[Frame::kWidth - 1] = 0xFFFFFF;
   for (int line : {0, 57, 58, 59, 60, Frame::kHeight - 1}) {
     std::fill_n(Redraw(second, line), Frame::kWidth, 0x123456u + line);
@@ -189,7 +193,8 @@ TEST(PictureScalerTest, DrawingOnlyWhatChangedLeavesThePictureOfDrawingWhole) {
     Draw(scaler, first, target, false);
     Draw(scaler, second, target, false);
     EXPECT_EQ(target.pixels, expected.pixels);
-    // And back: the lines that changed are drawn again, with versions of their own.
+    // The lines that changed then go back to the first frame's dots, drawn again with
+    // versions of their own.
     Frame third = first;
     for (int line : {0, 57, 58, 59, 60, 200, Frame::kHeight - 1}) {
       std::copy_n(&first.pixels[line * Frame::kWidth], Frame::kWidth, Redraw(third, line));
@@ -242,7 +247,8 @@ TEST(PictureScalerTest, TheModelsFramesDrawnAsTheWindowDoesAreTheFramesDrawnWhol
                 Draw(fresh, frame, expected, true);
                 mismatches += target.pixels != expected.pixels;
               }
-              // One frame in seven is left out, as 70 frames a second on a 60 Hz display are.
+              // One frame in seven is left out, as happens to 70 frames a second on a
+              // 60 Hz display.
               presenting = frame.number % 7 != 5;
               machine.SetPixelsWanted(presenting);
             }),

@@ -80,7 +80,8 @@ TEST_F(PlayerTest, BadInputGivesOneShortLineNamingTheOptionAndExitCode2AndWrites
     EXPECT_EQ(result.exit_code, 2) << test.message;
     EXPECT_TRUE(error.starts_with(test.message)) << error;
     EXPECT_EQ(Lines(error), 1) << error;
-    // Short, but for the path of the test's folder that some messages name.
+    // The message is short, apart from the path of the test's folder that some messages
+    // name.
     EXPECT_LT(error.size(), 120u + folder.Path().size()) << error;
   }
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"a-file"});
@@ -166,9 +167,9 @@ TEST_F(PlayerTest, RecordsEveryDisplayFrameThenTheScreenLeftBehindAndTracesThePo
     ASSERT_TRUE(name.starts_with("frame-") && name.ends_with(".png")) << name;
     ++frames;
   }
-  // The key at 1 s comes during the fade-in, which ends at 1.15 s; one main-display pass,
-  // 1.04 s of fade-out and 2.41 s of credits follow: 4.63 s of the 70 Hz display, and the
-  // screen left behind.
+  // The key at 1 s comes during the fade-in, which ends at 1.15 s. One pass of the main
+  // display, 1.04 s of fade-out and 2.41 s of credits follow, 4.63 s of the 70 Hz display in
+  // all, and then the screen the intro leaves behind.
   EXPECT_GE(frames, 320);
   EXPECT_LE(frames, 330);
   char last[32];
@@ -225,13 +226,14 @@ TEST_F(PlayerTest, BreakAtEndsTheRecordingWithExitCode255AndCaretCOnTheScreen) {
   const Finished result = RunPlayer({"--record", folder_.Path(), "--break-at", "2"});
   EXPECT_EQ(result.exit_code, 255) << result.error;
   const std::vector<std::string> names = folder_.Names();
-  // Two seconds of the display, a frame or two more until the scroller writes again, and
-  // the screen left behind; without the break the key at 4 s and the credits would follow.
+  // The recording holds two seconds of the display, a frame or two more until the scroller
+  // writes again, and the screen left behind. Without the break, the key at 4 s and the
+  // credits would follow.
   EXPECT_GE(names.size(), 141u);
   EXPECT_LE(names.size(), 150u);
   ASSERT_FALSE(names.empty());
   const testing_support::Picture screen = testing_support::ReadPng(folder_ / names.back());
-  // The break shows where the scroller was writing: "^C" on its row, 20.
+  // The break shows where the scroller was writing: "^C" appears on its row, row 20.
   int caret_column = -1;
   for (int column = 0; column + 1 < 80 && caret_column < 0; ++column) {
     if (ShowsGlyph(screen, column, 19, '^') && ShowsGlyph(screen, column + 1, 19, 'C')) {

@@ -82,7 +82,8 @@ std::map<std::string, std::string> Probe(const std::string& path) {
   while (std::getline(lines, line)) {
     const size_t equals = line.find('=');
     if (equals == std::string::npos || line.ends_with("=N/A")) continue;
-    // The stream's duration comes first; Matroska has only the container's.
+    // The stream's duration is taken if there is one; a Matroska file has only the
+    // container's.
     fields.try_emplace(line.substr(0, equals), line.substr(equals + 1));
   }
   return fields;
@@ -129,7 +130,8 @@ TEST_F(RecordingTest, VideoHasEveryDisplayFrameAtTheDisplaysRate) {
                 format.duration_tolerance)
         << format.name;
 
-    // Frames from the logo, the fade-out and the credits, as lossy coding leaves them.
+    // Frames from the logo, the fade-out and the credits are compared as lossy coding leaves
+    // them.
     for (const size_t number : {size_t{150}, size_t{260}, frames_.size() - 1}) {
       const std::string still = folder_ / "still.png";
       ASSERT_EQ(RunToEnd({"ffmpeg", "-v", "error", "-i", path, "-vf",

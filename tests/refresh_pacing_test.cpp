@@ -1,4 +1,5 @@
-// Frames presented against the display's refresh: as many as it has refreshes, never more.
+// The frames the player presents, held against the display's refresh: as many frames as the
+// display has refreshes, and never more.
 #include "player/window/refresh_pacing.h"
 
 #include <gtest/gtest.h>

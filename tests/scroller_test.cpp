@@ -137,7 +137,8 @@ std::vector<uint8_t> BlocksWithMessage(const std::string& message) {
 TEST_F(ScrollerTest, AnotherMessageRunsOverItsOwnLengthAndWrapsAsTheDefaultDoes) {
   const std::vector<uint8_t> blocks = BlocksWithMessage("Our own words");
   const player::loader::IntroBlocksInPlace in_place(blocks);
-  // 65 blank columns, the 13 characters, 9 blank: 87; then the 72 blank steps.
+  // A pass is 65 blank columns, the 13 characters and 9 more blanks, 87 steps in all, and
+  // then the 72 blank steps follow.
   const std::string frame_left(7, '#'), frame_right(7, '#');
   DrawAt(1);
   EXPECT_EQ(Window(), frame_left + std::string(65, ' ') + "O" + frame_right);

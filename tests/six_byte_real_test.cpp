@@ -80,7 +80,8 @@ TEST(SixByteRealTest, ArithmeticRoundsToTheNearest) {
 TEST(SixByteRealTest, HalvesRoundAwayFromZeroAndOnlyHalves) {
   const SixByteReal two_to_39 = FromInteger(1 << 30) * FromInteger(512);
   const SixByteReal half = Ratio(1, 2);
-  // A hair more than a half, its last bit far below any guard bit of the larger operand.
+  // This operand is a hair more than a half, and its last bit lies far below any guard bit
+  // of the larger operand.
   const SixByteReal over_half = half + Ratio(1, 1 << 30);
   const struct {
     SixByteReal result;
@@ -216,14 +217,14 @@ TEST(SixByteRealTest, SineAndCosineAgreeWithTheTrueValues) {
     worst = std::fmax(worst, std::fabs(Value(support::Sin(angle)) - std::sin(x)));
     worst = std::fmax(worst, std::fabs(Value(support::Cos(angle)) - std::cos(x)));
   }
-  // Angles a hair off the zeros, where the reduction by pi/2 cancels most digits.
+  // These angles lie a hair off the zeros, where the reduction by pi/2 cancels most digits.
   for (int32_t quarters = -8; quarters <= 8; ++quarters) {
     const SixByteReal angle = FromInteger(quarters) * support::kPi / FromInteger(2);
     const long double x = Value(angle);
     worst = std::fmax(worst, std::fabs(Value(support::Sin(angle)) - std::sin(x)));
     worst = std::fmax(worst, std::fabs(Value(support::Cos(angle)) - std::cos(x)));
   }
-  // Three units in the last place of 1.
+  // The error stays below three units in the last place of 1.
   EXPECT_LT(worst, std::ldexp(3.0L, -39));
 }
 

@@ -41,7 +41,8 @@ TEST(DisplayProbe, ClassifiesEveryKindOfAdapter) {
       {"neither service, mode 7", Older(7), 0, 0, 0xB000},
       {"neither service, mode 2", Older(2), 1, 0, 0xB800},
       {"neither service, mode 3", Older(3), 1, 1, 0xB800},
-      // No entry in the tables: the mode decides, as without the services.
+      // A display code with no entry in the tables leaves the choice to the mode, as when
+      // the services are missing.
       {"no display code", Vga(0x00, 3), 1, 1, 0xB800},
       {"unknown display code", Vga(0xFF, 7), 0, 0, 0xB000},
       {"switch settings 30", Ega(30, 2), 1, 0, 0xB800},
@@ -116,7 +117,8 @@ TEST(GraphicsHelpers, StartUpAsksTheBiosAndLeavesTheScreenAlone) {
     EXPECT_EQ(support::FrameBuffer.offset, 0);
     EXPECT_EQ(support::FrameSegment, 0xA000);
     for (int y = 0; y < 200; ++y) EXPECT_EQ(support::RowOffset[y], 320 * y) << y;
-    // The BIOS's 8x8 font: eight bytes a character, the space blank, the full block solid.
+    // The BIOS's 8x8 font has eight bytes a character; the space is blank and the full block
+    // is solid.
     const uint32_t font = (uint32_t{support::RomFont.segment} << 4) + support::RomFont.offset;
     for (int line = 0; line < 8; ++line) {
       EXPECT_EQ(machine.ReadMemory(font + ' ' * 8 + line), 0x00) << line;

@@ -81,7 +81,7 @@ class Pane {
     return Output("TMUX_TMPDIR=" + Quoted(folder_.Path()) + " tmux -L play -f /dev/null " +
                   arguments + " 2>&1");
   }
-  // A path for a file of the test's own.
+  // Returns a path for a file of the test's own.
   std::string File(const std::string& name) const { return folder_ / name; }
   void Type(const std::string& text) const { Tmux("send-keys -t play -l " + Quoted(text)); }
   void Press(const std::string& key) const { Tmux("send-keys -t play " + key); }
@@ -118,7 +118,8 @@ class Pane {
   bool WaitForText(const std::string& text) const {
     return WaitFor([&] { return Screen().find(text) != std::string::npos; });
   }
-  // The shell's report of the exit status; the command line as typed shows only "EXIT=$?".
+  // Waits for the shell's report of the exit status. The command line as typed shows only
+  // "EXIT=$?", so a digit after the sign means the report has come.
   bool WaitForExit() const {
     return WaitFor([&] { return std::regex_search(Screen(), std::regex("EXIT=[0-9]")); });
   }
@@ -132,7 +133,8 @@ std::string PlayCommand() {
   return Quoted(FLUMOX96_PATH) + " --terminal";
 }
 
-// The logo's characters in their places, those the bars never replace.
+// Whether the pane shows the logo's characters in their places, checked on the cells the
+// bars never replace.
 bool ShowsLogo(const Pane& pane) {
   using platform::emulated::Frame;
   Frame logo;
@@ -159,8 +161,8 @@ bool ShowsLogo(const Pane& pane) {
   return compared > 100;
 }
 
-// The logo in full after the fade-in, which would redraw every cell anyway: the scroller has
-// begun.
+// Whether the pane shows the main display: the logo in full and the scroller begun. The
+// scroller begins after the fade-in, which would have redrawn every cell anyway.
 bool ShowsMainDisplay(const Pane& pane) {
   if (!ShowsLogo(pane)) return false;
   const std::vector<std::u32string> lines = pane.Lines();
@@ -193,7 +195,8 @@ std::string LineOf(const std::string& screen, int row) {
   return TrimRight(screen.substr(start, screen.find('\n', start) - start));
 }
 
-// The terminal back as the shell wants it: lines and echo on, the cursor shown.
+// Checks that the terminal is back as the shell wants it: line editing and echo on, and the
+// cursor shown.
 void ExpectTerminalRestored(const Pane& pane) {
   EXPECT_EQ(pane.Format("#{cursor_flag}"), "1") << "cursor hidden";
   pane.Run("clear; stty -a");
@@ -315,7 +318,8 @@ TEST(TerminalPlay, CtrlZStopsWithTheTerminalRestoredAndFgGoesOn) {
   ASSERT_TRUE(Shows(pane, ShowsMainDisplay));
   EXPECT_EQ(pane.Format("#{cursor_flag}"), "0") << "hidden again while playing";
   pane.Type("q");
-  // A stopped job leaves the rest of its command line: fg's status is the player's.
+  // A job that was stopped loses the rest of its command line, so the test asks for the
+  // status itself; the status of fg is the player's.
   ASSERT_TRUE(pane.WaitForText("PROMPT> q")) << pane.Screen();
   pane.Press("BSpace");
   pane.Run("echo EXIT=$?");

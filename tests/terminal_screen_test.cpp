@@ -33,7 +33,8 @@ constexpr uint32_t kYellow = 0xFFFF55;
 constexpr uint32_t kNavy = 0x0000AA;
 constexpr uint32_t kSky = 0x5555FF;
 
-// A still screen: spaces in 07h, colour n the grey n * 11h, colour 0 black.
+// A still screen of spaces in attribute 07h, where colour n is the grey n * 11h and colour 0
+// is black.
 Frame PlainFrame() {
   Frame frame;
   for (size_t at = 0; at < frame.cells.size(); at += 2) {
@@ -205,7 +206,8 @@ TEST(LookOfCell, ColoursComeFromTheCellsOwnScanLines) {
     CellLook want;
     bool blink_enabled = true;
   };
-  // Cell 0,1 spans lines 16-31: colour 0 red in its top half, blue in its bottom half.
+  // Cell 0,1 spans lines 16 to 31, and colour 0 is red in its top half and blue in its
+  // bottom half.
   const Case cases[] = {
       {"blank over the bars: upper half block", ' ', 0x07, 0, {U'\u2580', kRed, kBlue}},
       {"code 0 is blank too", 0x00, 0x0F, 0, {U'\u2580', kRed, kBlue}},
@@ -239,7 +241,8 @@ TEST(LookOfCell, ColoursComeFromTheCellsOwnScanLines) {
 
 TEST(LookOfCell, HalfBlockTakesTheMeanOfEachHalfsLines) {
   Frame frame = PlainFrame();
-  // A bar edge inside the top half: 6 lines of red, 2 of black; below, one bright line.
+  // A bar edge falls inside the top half, which has 6 lines of red and 2 of black. The
+  // bottom half has one bright line.
   SetLines(frame, 0, 6, 0, 0xF00000);
   SetLines(frame, 8, 1, 0, 0x0000F8);
   EXPECT_EQ(LookOfCell(frame, 0, 0, ColourMode::kTrueColour),
@@ -274,7 +277,8 @@ TEST(Xterm256Colour, NearestOfCubeAndGreys) {
   }
 }
 
-// The colour of an entry of the xterm palette: the 6x6x6 cube from 16, the greys from 232.
+// Returns the colour of an entry of the xterm palette, whose 6x6x6 cube starts at entry 16
+// and whose greys start at entry 232.
 uint32_t XtermRgb(int entry) {
   if (entry >= 232) return static_cast<uint32_t>(8 + 10 * (entry - 232)) * 0x010101;
   constexpr uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
@@ -365,13 +369,13 @@ TEST_P(TerminalScreenTest, WritesOnlyWhatChangedAndReadsBackAsTheFrame) {
   terminal.glyphs_written = 0;
   terminal.colour_changes = 0;
   terminal.Feed(out);
-  // The bar leaves row 6, moves within row 7 and reaches row 8: three rows of 80 cells, and
-  // the three cells.
+  // The bar leaves row 6, moves within row 7 and reaches row 8, so three rows of 80 cells
+  // are written, and the three cells.
   EXPECT_EQ(terminal.glyphs_written, 3 * kTextColumns + 3);
   EXPECT_LE(terminal.colour_changes, 6) << "one colour change a run of alike cells";
   ExpectShows(terminal, frame, mode, "second update");
 
-  // After the picture is lost, everything again.
+  // After the picture is lost, everything is written again.
   screen.Invalidate();
   out.clear();
   screen.Update(frame, out);
@@ -471,7 +475,7 @@ TEST(SizeNotice, CentredAndWrappedToTheTerminal) {
             std::string::npos);
   EXPECT_NE(wide.find("\x1b[10;4H"), std::string::npos) << "row 10 of 20, 3 columns in";
 
-  // 12 columns: every line fits, and all the words are there.
+  // At 12 columns every line fits, and all the words are there.
   const std::string narrow = player::SizeNotice(12, 20);
   std::string words;
   size_t at = 0;

@@ -133,7 +133,8 @@ TEST(TextPicture, CursorShowsItsShapeAtItsPlaceForEightFramesOfEverySixteen) {
   const Case cases[] = {{0x0607, 13, 14}, {0x000F, 0, 15}, {0x0A0C, 10, 12}, {0x2000, -1, -1}};
   for (const Case& test : cases) {
     Machine machine;
-    // Grey spaces on black; the cursor in row 12, column 40 (from 0).
+    // The screen holds grey spaces on black, with the cursor in row 12, column 40 (counted
+    // from 0).
     for (uint32_t at = 0; at < 4000; at += 2) {
       machine.WriteMemory(kTextMemory + at, ' ');
       machine.WriteMemory(kTextMemory + at + 1, 0x07);

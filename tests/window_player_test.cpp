@@ -113,8 +113,8 @@ class WindowPlayerTest : public ::testing::Test {
 };
 
 TEST_F(WindowPlayerTest, PlaysTheIntroInAWindowOfTheVgaShapeUntilAKey) {
-  // No option: a display is there, so a window, at the largest multiple of 720x540 that
-  // fits the 1024x768 screen.
+  // Without an option, and with a display there, the player opens a window at the largest
+  // multiple of 720x540 that fits the 1024x768 screen.
   ASSERT_NO_FATAL_FAILURE(Start());
   const Geometry geometry = display_.WindowGeometry(window_);
   EXPECT_EQ(geometry.width, 720);
@@ -129,7 +129,7 @@ TEST_F(WindowPlayerTest, PlaysTheIntroInAWindowOfTheVgaShapeUntilAKey) {
   ASSERT_TRUE(player_->Running());
   EXPECT_TRUE(FullLogo(WindowPicture()));
 
-  // A grey key, sent after its E0h prefix as the keyboard does.
+  // A grey key is sent after its E0h prefix, as the keyboard sends it.
   Key("Right");
   const auto key_pressed = std::chrono::steady_clock::now();
   const Picture fading = WaitForPicture(
@@ -150,7 +150,8 @@ TEST_F(WindowPlayerTest, PlaysTheIntroInAWindowOfTheVgaShapeUntilAKey) {
 
   EXPECT_EQ(player_->Wait(10s), 0) << player_->StandardError();
   EXPECT_EQ(player_->StandardOutput(), "");
-  // In step with the wall clock: 1.04 s of fade-out, 1.41 s of credits, a second's wait.
+  // The rest runs in step with the wall clock: 1.04 s of fade-out, 1.41 s of credits and a
+  // wait of one second.
   const std::chrono::duration<double> closing = std::chrono::steady_clock::now() - key_pressed;
   EXPECT_GT(closing.count(), 3.2);
   EXPECT_LT(closing.count(), 5.5);
@@ -172,10 +173,11 @@ TEST_F(WindowPlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
     std::optional<int> exit_code;  // nothing: any, as long as it is not the intro's
   };
   const Case cases[] = {
-      // The window manager's close, as a click on the title bar's button gives.
+      // Alt-F4 makes the window manager close the window, as a click on the title bar's
+      // button does.
       {"Alt-F4", [this] { Key("alt+F4"); }, kExitWindowClosed},
       {"SIGINT", [this] { player_->Signal(SIGINT); }, kExitWindowClosed},
-      // The window destroyed under the player, or its connection cut.
+      // The window is destroyed under the player, or its connection to the X server is cut.
       {"windowclose",
        [this] {
          display_.Run({"xdotool", "windowclose", window_});
@@ -227,7 +229,7 @@ TEST_P(WideScreenTest, FullScreenIsLetterboxedAndAltEnterLeavesIt) {
   const Picture screen =
       WaitForPicture(FullLogo, 10s, "window-fullscreen-" + std::string(GetParam()) + ".png");
   ASSERT_TRUE(FullLogo(screen));
-  // 960x720 in the middle: columns 0-159 and 1120-1279 stay black.
+  // The picture is 960x720 in the middle, so columns 0-159 and 1120-1279 stay black.
   bool sides_black = true;
   int inside_lit = 0;
   for (int y = 0; y < screen.height; ++y) {
@@ -269,7 +271,8 @@ TEST(WindowPlayerWithoutDisplayTest, FallsBackToTheTerminalOrFailsClearly) {
     std::string message;
   };
   const Case cases[] = {
-      // No display: the terminal is tried (and there is none for this test either).
+      // Without a display the player tries the terminal, and there is none for this test
+      // either.
       {std::nullopt, {}, "no terminal"},
       {unserved.Name(), {}, "no terminal"},
       {std::nullopt, {"--window"}, "no display to open a window on"},
@@ -316,7 +319,7 @@ TEST(WindowModuleTest, MissingOrBrokenModuleFailsTheWindowAndLeavesTheTerminal) 
         << label << ": " << window.error;
     EXPECT_EQ(std::count(window.error.begin(), window.error.end(), '\n'), 1) << label;
 
-    // No option: the terminal is tried, and there is none for this test.
+    // Without an option the player tries the terminal, and there is none for this test.
     const auto automatic = RunToEnd({player}, ForPlayer(display.OnDisplay()), 20s);
     EXPECT_EQ(automatic.exit_code, 1) << label;
     EXPECT_NE(automatic.error.find("no terminal"), std::string::npos)

@@ -37,7 +37,8 @@ class Canvas {
   void CarriageReturn() { column_ = 0; }
   void LineFeed() { Down(1); }
 
-  // The escape's parameters, its final byte, and where it began (for messages).
+  // Carries out one escape, given its parameters and final byte; `offset` is where it began
+  // in the file, for messages.
   void Escape(const std::vector<int>& parameters, bool private_mode, uint8_t final_byte,
               size_t offset) {
     const auto parameter = [&](size_t index, int fallback) {

@@ -23,14 +23,15 @@ struct Art {
   std::optional<Sauce> sauce;
   // Attribute bit 7 is a bright background, not blink.
   bool ice_colours = false;
-  // Said once each, on standard error, before the intro runs.
+  // Each warning is printed once on standard error before the intro runs.
   std::vector<std::string> warnings;
 };
 
 // Throws UsageError with one line naming the file and the place.
 Art ReadArtFile(const std::string& path);
 
-// The readers, on what precedes the SAUCE record; `path` names the file in messages.
+// Each reader takes the bytes that come before the SAUCE record; `path` names the file in
+// messages.
 Screen ReadBin(std::span<const uint8_t> content, const std::string& path);
 Screen ReadXBin(std::span<const uint8_t> content, const std::string& path, bool& ice_colours);
 Screen ReadAnsi(std::span<const uint8_t> content, const std::string& path,

@@ -98,7 +98,8 @@ Source ReadSource(std::istream& stream, Problems& problems) {
   return source;
 }
 
-// The rows of a layer with the row end taken off; problems for rows of the wrong length.
+// Returns the rows of a layer without their row-end marks, and reports a problem for each
+// row of the wrong length.
 std::vector<std::u32string> LayerCells(const std::optional<Layer>& layer, const std::string& name,
                                        Problems& problems) {
   if (!layer) {

@@ -11,7 +11,7 @@ namespace player::loader {
 
 class IntroBlocksInPlace {
  public:
-  // No blocks: the program's own.
+  // Empty blocks leave the program's own blocks in place.
   explicit IntroBlocksInPlace(const std::vector<uint8_t>& blocks) {
     if (!blocks.empty()) assets::IntroBlocks = blocks.data();
   }

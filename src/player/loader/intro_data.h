@@ -34,7 +34,8 @@ std::string MessageFromText(const std::string& utf8);
 std::array<std::string, assets::kCreditLineCount> ReadCredits(const std::string& path);
 
 std::vector<uint8_t> EncodeBlocks(const IntroData& data);
-// The data of blocks that EncodeBlocks wrote (or the build, which uses it).
+// Reads back blocks that EncodeBlocks wrote; the build writes the program's own blocks
+// with EncodeBlocks as well.
 IntroData DecodeBlocks(const uint8_t* blocks);
 // The length of the blocks that start at `start`, if they are blocks of the intro's that
 // end exactly at the end of `bytes`.

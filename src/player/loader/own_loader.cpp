@@ -56,7 +56,8 @@ bool IsDate(const std::string& text) {
   return true;
 }
 
-// Said only once all the input has been read, so that bad input still gets one line.
+// The warnings are printed only after all the input has been read, so that bad input still
+// gets a single error line and no warnings before it.
 void SayWarnings(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings)
     std::fprintf(stderr, "flumox96: %s\n", warning.c_str());

@@ -15,7 +15,7 @@ constexpr size_t kFlags = 105;
 
 std::string Text(std::span<const uint8_t> record, size_t offset, size_t width) {
   std::string text(record.begin() + offset, record.begin() + offset + width);
-  // Padded with spaces by the standard, with zeros by some writers.
+  // The standard pads text fields with spaces, but some writers pad them with zeros.
   const size_t end = text.find_last_not_of(std::string(" \0", 2));
   return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
