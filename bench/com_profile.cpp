@@ -363,7 +363,8 @@ int main(int argc, char** argv) {
   uc_engine* uc = profile.uc;
   uc_mem_map(uc, 0, 0x100000, UC_PROT_ALL);
   uc_mem_write(uc, kBase + 0x100, image.data(), image.size());
-  // Every vector leads to INT n; IRET at F000:4n, which the interrupt hook answers.
+  // Every vector n points at a stub at F000:4n that runs INT n and then IRET; the interrupt
+  // hook answers the INT n.
   for (uint32_t number = 0; number < 256; ++number) {
     const uint8_t stub[] = {0xCD, static_cast<uint8_t>(number), 0xCF};
     uc_mem_write(uc, kStubSegment * 16 + number * 4, stub, sizeof stub);
@@ -398,7 +399,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // name, instructions, estimated microseconds at 16 MHz; one line each.
+  // Each routine gets one line: its name, its instructions and its estimated microseconds
+  // at 16 MHz.
   const auto print = [](const char* name, double instructions, double clocks) {
     printf("%s\t%.0f\t%.1f\n", name, instructions, clocks / kClockHz * 1e6);
   };
@@ -411,7 +413,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(routine.label, "scroller step") == 0) {
       print("scroller step, a writing one", routine.worst_instructions, routine.worst_clocks);
     } else if (std::strcmp(routine.label, "raster output, whole frame") == 0) {
-      // One line: the frame's work without its retrace wait, over its 360 lines.
+      // The raster line's figure is the frame's work without its retrace wait, divided
+      // over its 360 lines.
       const double calls = routine.calls;
       print("raster line", (routine.instructions - retrace->instructions) / calls / 360,
             (routine.clocks - retrace->clocks) / calls / 360);

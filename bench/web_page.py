@@ -54,7 +54,8 @@ def main():
             row("  of which after the load event, ms", "%.0f" % (first - load), "target < 200")
 
             browser.navigate(server.url)
-            # Into the main display: the fade-in ends 1.15 s after the start.
+            # Wait until the page shows the main display; the fade-in ends 1.15 s after the
+            # start.
             browser.wait_for("window.flumox && flumox.pictures > 140")
             start_cpu, processes = cpu_seconds(browser)
             start = time.monotonic()

@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
   const size_t table_start = 4 + glyph_count * height;
   if (psf.size() < table_start) Fail("the font file is truncated");
 
-  // Unicode table: for each glyph, 16-bit code points ending with FFFFh (FFFEh starts
-  // sequences, which we skip).
+  // The Unicode table lists, for each glyph, 16-bit code points ended by FFFFh. FFFEh starts
+  // sequences of combining characters, which are skipped.
   std::map<char32_t, size_t> glyph_of;
   if (psf[2] & kPsf1HasTable) {
     size_t glyph = 0;

@@ -40,8 +40,9 @@ const context = canvas.getContext('2d', { alpha: false });
 const ending = document.getElementById('ending');
 const exitCode = document.getElementById('exit-code');
 
-// What tests, benchmarks and the curious can read: pictures finished, when the first was
-// drawn (performance.now(), from the navigation), the captured ones, the end.
+// What tests, benchmarks and the curious can read: how many pictures are finished, when the
+// first was drawn (performance.now(), counted from the navigation), the captured pictures,
+// the screen's text, and the exit code once the run has ended.
 const state = {
   pictures: 0,
   firstDrawnAt: null,
@@ -94,7 +95,8 @@ function waitUntil(due) {
       } else if (inEventLoop) {
         resolve();
       } else {
-        // Due already: the browser still gets its turn to draw and take input.
+        // The moment is already due, but the browser still gets its turn to draw and take
+        // input.
         wake = resolve;
         channel.port2.postMessage(null);
       }
@@ -106,7 +108,8 @@ function waitUntil(due) {
 function keyEvent(event, down) {
   if (!running) return;
   if (down && event.ctrlKey && (event.code === 'Pause' || event.code === 'KeyC')) {
-    // Ctrl-Break, as in the window player; Ctrl-C does the same, as DOS takes it.
+    // Ctrl-Break breaks the intro off, as in the window player. Ctrl-C does the same,
+    // because DOS takes it as a break too.
     if (!event.repeat) wasm._flumox_break();
     event.preventDefault();
     return;

@@ -47,7 +47,7 @@ class PageRun {
 
   int Play() {
     const int exit_code = RunProgram(machine, &intro::IntroSequence);
-    // The screen as the program left it, as the recorder's last frame.
+    // This is the screen as the program left it, like the recorder's last frame.
     Frame still;
     machine.RenderStill(still);
     Show(still);
@@ -56,7 +56,8 @@ class PageRun {
 
   uint8_t* Picture() { return reinterpret_cast<uint8_t*>(picture_.data()); }
 
-  // Lenient, as the players' machines are: what the model does not know is only counted.
+  // The machine is lenient, as the players' machines are: accesses the model does not know
+  // are only counted.
   Machine machine{LenientOptions()};
 
  private:
@@ -75,7 +76,8 @@ class PageRun {
         out[dot] = 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
       }
     }
-    // Numbered as the recorder numbers its files: display frames, then the still.
+    // Pictures are numbered as the recorder numbers its files: the display frames first,
+    // then the still.
     PictureReady(static_cast<double>(pictures_shown_++), changed);
   }
 
@@ -115,17 +117,18 @@ int flumox_play(int paced, double key_at, double break_at) {
   return run->Play();
 }
 
-// The last finished picture: 720x400 RGBA.
+// Returns the last finished picture, 720x400 in RGBA.
 uint8_t* flumox_picture() {
   return run->Picture();
 }
 
-// The 32 KiB of text memory as the machine holds it.
+// Returns the 32 KiB of text memory as the machine holds it.
 const uint8_t* flumox_text_memory() {
   return run->machine.TextMemory();
 }
 
-// A key went down or up: its scan code, with kGreyKey for the grey keys.
+// Tells the model that a key went down or up, given its scan code with kGreyKey set for the
+// grey keys.
 void flumox_key(int code, int down) {
   if (!run) return;
   if (code & kGreyKey) run->machine.KeyDown(kExtendedPrefix);

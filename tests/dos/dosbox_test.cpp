@@ -109,8 +109,8 @@ struct NormalRun {
   std::vector<Cells> credit_steps;  // the model's text after each step, in order
   std::array<uint32_t, 16> credit_colours{};
   std::string credits_difference;
-  // The steps that show on a scan line of the last row they change, and those that did in
-  // the video.
+  // The model's steps as they show on a scan line of the last row they change, and the
+  // steps that the video showed on the same line.
   std::vector<int> watched_steps;
   std::vector<int> video_watched_steps;
   int model_step_frames = 0;  // from the first step to the last, on that line
@@ -347,7 +347,7 @@ void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& 
         run.screenshot_frames[name] = offset;
       }
     }
-    // For people to look at: the fade-in halfway, at level 31.
+    // The fade-in halfway, at level 31, is saved as a picture for people to look at.
     if (offset == 10 + 31) WritePng(session.folder + "/fade-in.png", picture);
   });
   run.model_exit_code = platform::emulated::RunProgram(machine, &intro::IntroSequence);
@@ -418,7 +418,8 @@ TEST_P(DosboxRun, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(run.model_exit_code, 0);
   EXPECT_EQ(run.first_difference, "");
-  // Warm-up, fade-in, at least one pass of the main display, the 73 frames of the fade-out.
+  // The frames compared span the warm-up, the fade-in, at least one pass of the main display
+  // and the 73 frames of the fade-out.
   EXPECT_GE(run.frames_compared, kWarmUpAndFadeInFrames + 2 + 73);
   std::cout << "compared " << run.frames_compared << " frames from video frame "
             << run.aligned_video_frame << "; the key ended the main display "

@@ -14,7 +14,7 @@ namespace {
 constexpr int kWarmUpFrames = 10;
 constexpr int kFadeInFrames = 63;
 constexpr int kFadeOutFrames = 73;
-// The scroller's row changes during the bars: no dot of it is taken.
+// The scroller's row changes while the bars are drawn, so no dot is taken from it.
 constexpr int kScrollerRow = 19;
 // A bar lights 63 lines (its first one is black), each of another colour than the one above:
 // the bars light and change at least that many. Text on the screens before and after them

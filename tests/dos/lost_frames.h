@@ -19,8 +19,8 @@ struct PhaseFrames {
   const char* name = "";
   int shown = 0;  // frames with bars
   int lost = 0;
-  // Frames whose bars are drawn coarsely: the raster output slower than the beam, so that
-  // scan lines repeat the line above them.
+  // Frames whose bars are drawn coarsely: there the raster output is slower than the beam,
+  // so that scan lines repeat the line above them.
   int coarse = 0;
 };
 

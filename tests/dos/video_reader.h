@@ -15,7 +15,7 @@ class VideoReader {
   VideoReader(const VideoReader&) = delete;
   VideoReader& operator=(const VideoReader&) = delete;
 
-  // The next frame, false at the end of the video.
+  // Reads the next frame; returns false at the end of the video.
   bool Next(Image& frame);
   // Frames read so far: the index of the next one.
   int FramesRead() const { return frames_read_; }

@@ -16,8 +16,9 @@ from devtools import Browser, PageServer
 PAGE_FOLDER = FLUMOX96 = None
 WIDTH, HEIGHT = 720, 400
 
-# Where the intro stands, with a key at 3 s: fade-in until 1.15 s, the main display, the
-# fade-out from 3 s, the credits from about 4 s.
+# The picture numbers at which each phase is on screen. With a key at 3 s the intro fades in
+# until 1.15 s, shows the main display until the key, fades out from 3 s and shows the
+# credits from about 4 s.
 KEY_AT = 3
 PICTURES = {"warm-up": 5, "fade-in": 50, "main display": 150, "fade-out": 240, "credits": 400}
 # Enough of the intro has passed for the main display to be on screen.
@@ -94,7 +95,8 @@ class PageTest(unittest.TestCase):
                                     ("AltLeft", "Alt", 0x12)]:
             self.browser.press_key(code, key, key_code)
         pressed_at = self.browser.evaluate("flumox.pictures")
-        # Longer than the fade-out and the credits: a key taken would have ended the show.
+        # The wait is longer than the fade-out and the credits, so a key that the page took
+        # would have ended the show by then.
         self.browser.wait_for("flumox.pictures > %d || flumox.exitCode !== null"
                               % (pressed_at + 260))
         self.assertIsNone(self.browser.evaluate("flumox.exitCode"))
@@ -168,7 +170,8 @@ class PageTest(unittest.TestCase):
         shown_at = self.browser.evaluate("[flumox.pictures, performance.now()]")
         self.browser.wait_for("flumox.pictures > %d" % (shown_at[0] + 35))
         pictures, now = self.browser.evaluate("[flumox.pictures, performance.now()]")
-        # At the display's pace again, without racing through the time it was hidden.
+        # Once shown again, the page runs at the display's pace and does not race through
+        # the time it was hidden.
         self.assertLess((pictures - shown_at[0]) / ((now - shown_at[1]) / 1000), 80)
         self.assertEqual(self.browser.evaluate("flumox.exitCode"), None)
         self.assertEqual(self.browser.errors, [])
