@@ -14,7 +14,7 @@
 namespace testing_support {
 
 struct ChildOptions {
-  // Variables to set, or with no value to remove, over the test's own environment.
+  // Variables to set over the test's own environment; one given with no value is removed.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   std::string working_folder;
   // Writes past this size fail with EFBIG, as on a full disk; SIGXFSZ is ignored so that

@@ -30,7 +30,8 @@ std::string Line(int line) {
   return testing_support::CreditLines()[line].text;
 }
 
-// Rows 1 to 6 after credit step n: each line's last n + 1 characters from column 1.
+// Returns rows 1 to 6 as they stand after credit step n, where each line shows its last
+// n + 1 characters from column 1 on.
 std::vector<std::string> ExpectedRows(int step) {
   std::vector<std::string> rows(6, std::string(80, ' '));
   for (int line = 0; line < 4; ++line) {
@@ -102,8 +103,8 @@ TEST(Credits, OtherLinesRollInForTheLongestLinesLength) {
   const player::loader::IntroBlocksInPlace in_place(blocks);
   IntroRun run;
   const std::vector<Change> changes = CreditSteps(run);
-  // 26 steps, the last two alike; each line shows its own last n + 1 characters, whole
-  // from its own next-to-last step on.
+  // There are 26 steps, the last two alike. Each line shows its own last n + 1 characters
+  // and stands whole from its own next-to-last step on.
   ASSERT_EQ(changes.size(), 26u);
   for (const int step : {1, 4, 14, 25}) {
     std::vector<std::string> rows(6, std::string(80, ' '));

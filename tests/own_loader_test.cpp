@@ -40,8 +40,8 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
              static_cast<std::streamsize>(bytes.size()));
 }
 
-// Art whose cells all differ from the logo's: a checker of shades and letters in colours on
-// black and on backgrounds, the frame of row 20 left for the scroller.
+// Art whose cells all differ from the logo's: a checker of shades and letters, white on
+// coloured backgrounds in the top ten rows and in colours on black below them.
 IntroData OwnData() {
   IntroData data = DecodeBlocks(assets::DefaultIntroBlocks);
   for (int cell = 0; cell < kCellCount; ++cell) {

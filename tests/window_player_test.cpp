@@ -90,7 +90,8 @@ class WindowPlayerTest : public ::testing::Test {
     return display_.Screenshot(png_name).Cut(display_.WindowGeometry(window_));
   }
 
-  // Looks at the window until the picture passes the test; the last picture comes back.
+  // Looks at the window until the picture passes the test, and returns the last picture it
+  // looked at.
   Picture WaitForPicture(const std::function<bool(const Picture&)>& wanted,
                          std::chrono::milliseconds timeout, const std::string& png_name) {
     const testing_support::ProgressDeadline deadline(*player_, timeout);
@@ -205,8 +206,9 @@ TEST_F(WindowPlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
   }
 }
 
-// A wide screen: the 4:3 picture stands in the middle of it, black to each side. Drawn by
-// the processor into the window, as without a graphics processor, and through OpenGL.
+// On a wide screen the 4:3 picture stands in the middle, with black to each side. It is
+// checked once drawn by the processor into the window, as without a graphics processor, and
+// once drawn through OpenGL.
 class WideScreenTest : public WindowPlayerTest, public testing::WithParamInterface<const char*> {
  protected:
   WideScreenTest() : WindowPlayerTest(1280, 720) {}

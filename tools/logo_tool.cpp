@@ -91,8 +91,8 @@ void CheckCharacters(const Screen& screen, Problems& problems) {
   }
 }
 
-// The frame: rows 19 and 21 span columns 4 to 77; row 20 holds it in columns 1-6 and 75-80
-// and leaves columns 7-74 blank for the scroller.
+// Checks the scroller's frame: rows 19 and 21 span columns 4 to 77, and row 20 holds the
+// frame in columns 1-6 and 75-80 and leaves columns 7-74 blank for the scroller.
 void CheckFrame(const Screen& screen, Problems& problems) {
   const auto Character = [&](int row, int column) {
     return screen[(row - 1) * kColumns + column - 1].character;

@@ -12,7 +12,8 @@ SYSTEM_STATE uint8_t BarColours[kRasterLines * 3];
 namespace {
 
 constexpr int kBarHalf = 32;
-// (360 - 64) / 2: a bar at either end of its swing just touches the first or the last line.
+// The wave's centre is (360 - 64) / 2, so that a bar at either end of its swing just touches
+// the first or the last line.
 constexpr int32_t kWaveCentre = 148;
 
 }  // namespace

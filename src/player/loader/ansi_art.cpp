@@ -21,8 +21,8 @@ constexpr std::array<uint8_t, 8> kAnsiToVga = {0, 4, 2, 6, 1, 5, 3, 7};
 
 using Row = std::array<Cell, kColumns>;
 
-// What the escapes draw on: the screen's rows, and below them rows that are only counted,
-// as they are cut.
+// The canvas the escapes draw on: the screen's rows, and below them rows that are only
+// counted, because they are cut off.
 class Canvas {
  public:
   explicit Canvas(const std::string& path) : path_(path) {}

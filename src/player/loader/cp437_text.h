@@ -16,7 +16,7 @@ std::string Utf8(char32_t code_point);
 // never given: its blank is the space's.
 std::optional<uint8_t> CodePage437(char32_t code_point);
 
-// "'█' (DBh)": how a character of code page 437 is named in messages.
+// Names a character of code page 437 as messages show it, for example "'█' (DBh)".
 std::string Describe(uint8_t character);
 std::string Hex(uint8_t value);
 

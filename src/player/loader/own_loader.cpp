@@ -33,7 +33,8 @@ std::filesystem::path BuiltProgram() {
                     " or in ../share/flumox96/");
 }
 
-// A text field of the SAUCE record: the option's, else the art's record's, else the intro's.
+// Chooses a text field of the SAUCE record: the option's value if one is given, else the
+// value in the art's own record, else the intro's.
 std::string SauceField(const std::optional<std::string>& option, const char* name, size_t width,
                        const std::string* from_art, const std::string& intro) {
   if (option) {
@@ -70,8 +71,8 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
   if (!make_com && options.art_path.empty() && !options.message && options.credits_path.empty()) {
     return std::nullopt;
   }
-  // What is not given stays the intro's: the built program's blocks for a DOS program, the
-  // player's own for playing, which are the same.
+  // What the options do not give stays the intro's: the built program's blocks for a DOS
+  // program and the player's own blocks for playing, which are the same.
   std::vector<uint8_t> program_file;
   std::optional<DosProgram> program;
   std::optional<OutputTarget> output_target;

@@ -17,8 +17,8 @@ class Problems {
   void InFile(const std::string& message);
 
   bool Any() const { return !whole_file_.empty() || !local_.empty(); }
-  // Problems of the whole file (counts, missing rows) first; cells and lines follow, the
-  // first few dozen of them.
+  // Prints the problems of the whole file (counts, missing rows) first, then those of cells
+  // and lines, but only the first few dozen of those.
   void Print(std::ostream& stream) const;
   // Throws UsageError with the first problem, if there is one.
   void ThrowFirst() const;
