@@ -270,8 +270,8 @@ struct Bit7Look {
 };
 
 Bit7Look LookOfBit7(Machine& machine) {
-  machine.WriteMemory(Vga::kTextMemoryAddress, 'A');
-  machine.WriteMemory(Vga::kTextMemoryAddress + 1, 0x9E);
+  machine.WriteMemory(kColourTextAddress, 'A');
+  machine.WriteMemory(kColourTextAddress + 1, 0x9E);
   FrameLog log(machine);
   machine.Idle(32 * kDotsPerFrame);
   Bit7Look look;

@@ -190,7 +190,8 @@ Font Font::Model() {
   Crtc crtc;
   crtc.cursor_start = 0x20;
   AttributeController attributes;
-  Renderer renderer(text.data(), dac, crtc, attributes);
+  ModeRegisters modes;
+  Renderer renderer(text.data(), dac, crtc, attributes, modes);
   Frame still;
   renderer.RenderStill(still);
 

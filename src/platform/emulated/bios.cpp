@@ -26,7 +26,7 @@ void Bios::Boot() {
 
   // DOS leaves a prompt on the screen, with the cursor after it.
   constexpr char kPrompt[] = "C:\\>";
-  const uint32_t text = adapter_.start_mode == 7 ? 0xB0000 : Vga::kTextMemoryAddress;
+  const uint32_t text = vga_.TextMemoryAddress();
   for (uint32_t at = 0; kPrompt[at] != '\0'; ++at) {
     machine_.WriteMemory(text + at * 2, static_cast<uint8_t>(kPrompt[at]));
     machine_.WriteMemory(text + at * 2 + 1, 0x07);

@@ -55,6 +55,7 @@ class Bios {
   void SetDataWord(uint16_t offset, uint16_t value);
   uint8_t VgaIn(uint16_t port);
   void VgaOut(uint16_t port, uint8_t value);
+  uint8_t ReadInputStatus();
   void WriteModeControl(uint8_t value);
   void SetBlink(bool on);
   void WriteCrtc(uint8_t index, uint8_t value);

@@ -45,6 +45,11 @@ void Bios::LoadRomFonts() {
   }
 }
 
+// The BIOS reaches the CRTC and input status 1 where its data area says the mode put them.
+uint8_t Bios::ReadInputStatus() {
+  return VgaIn(static_cast<uint16_t>(DataWord(kCrtcPort) + 6));
+}
+
 void Bios::WriteCrtc(uint8_t index, uint8_t value) {
   const uint16_t index_port = DataWord(kCrtcPort);
   VgaOut(index_port, index);
@@ -54,14 +59,14 @@ void Bios::WriteCrtc(uint8_t index, uint8_t value) {
 // Mode control is reached as a real BIOS does: the read of input status 1 makes the next
 // write an index, and the index keeps the screen on.
 void Bios::WriteModeControl(uint8_t value) {
-  VgaIn(kInputStatusPort);
+  ReadInputStatus();
   VgaOut(kAttributeIndexDataPort, attribute_register::kModeControl | 0x20);
   VgaOut(kAttributeIndexDataPort, value);
 }
 
 // INT 10h 1003h changes only the blink bit of what mode control holds.
 void Bios::SetBlink(bool on) {
-  VgaIn(kInputStatusPort);
+  ReadInputStatus();
   VgaOut(kAttributeIndexDataPort, attribute_register::kModeControl | 0x20);
   const uint8_t mode_control = VgaIn(kAttributeDataReadPort);
   const uint8_t blink = AttributeController::kBlinkEnable;
@@ -79,12 +84,20 @@ void Bios::SetMode(uint8_t mode_and_flag) {
   SetDataWord(kPageStart, 0);
   for (int page = 0; page < 8; ++page) SetDataWord(kCursorPositions + page * 2, 0);
   SetDataByte(kActivePage, 0);
-  SetDataWord(kCrtcPort, monochrome ? 0x3B4 : 0x3D4);
+  SetDataWord(kCrtcPort, monochrome ? kMonochromeCrtcIndexPort : kCrtcIndexPort);
   SetDataByte(kRowsMinusOne, 24);
   SetDataByte(kCharacterHeight, 16);
 
+  // The monochrome mode moves the CRTC and input status 1 to 3Bxh and text memory to
+  // B0000h; the 40-column modes halve the dot clock.
+  VgaOut(kMiscOutputWritePort, monochrome ? 0x66 : 0x67);
+  VgaOut(kSequencerIndexPort, kSequencerClockingMode);
+  VgaOut(kSequencerDataPort, columns == 40 ? ModeRegisters::kHalfDotClock : 0x00);
+  VgaOut(kGraphicsIndexPort, kGraphicsMiscellaneous);
+  VgaOut(kGraphicsDataPort, monochrome ? 0x0A : 0x0E);
+
   if ((mode_and_flag & 0x80) == 0) {
-    const uint32_t text = monochrome ? 0xB0000 : Vga::kTextMemoryAddress;
+    const uint32_t text = vga_.TextMemoryAddress();
     for (uint32_t at = 0; at < kTextMemoryBytes; at += 2) {
       machine_.WriteMemory(text + at, ' ');
       machine_.WriteMemory(text + at + 1, 0x07);
@@ -175,7 +188,8 @@ bool Bios::VideoService(Registers& r) {
     case 0x08: {
       const uint8_t page = High(r.bx) & 7;
       const uint16_t position = DataWord(kCursorPositions + page * 2);
-      const uint32_t text = DataByte(kVideoMode) == 7 ? 0xB0000 : Vga::kTextMemoryAddress;
+      const uint32_t text =
+          DataByte(kVideoMode) == 7 ? kMonochromeTextAddress : kColourTextAddress;
       const uint32_t cell = text + page * DataWord(kPageSize) +
                             (High(position) * DataWord(kColumns) + Low(position)) * 2;
       r.ax = Word(machine_.ReadMemory(cell + 1), machine_.ReadMemory(cell));

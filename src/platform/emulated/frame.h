@@ -59,10 +59,13 @@ struct Frame {
   // drawing, so a front end that keeps what it showed redraws only the lines whose number
   // changed, without comparing their pixels.
   std::array<uint64_t, kHeight> line_versions{};
-  // The displayed page as the frame ended: character and attribute of each cell.
+  // The displayed page as the frame ended: character and attribute of each cell, `columns`
+  // cells a row.
   std::array<uint8_t, kTextColumns * kTextRows * 2> cells{};
   // The RGB of the 16 text colours in the middle of each scan line.
   std::array<std::array<uint32_t, 16>, kHeight> line_colours{};
+  // 80, or 40 in the modes that draw each cell two cells wide.
+  int columns = kTextColumns;
   // The cell the hardware cursor is in as the frame ended, counted from the first cell of
   // the displayed page. It lies outside 0-1999 when the cursor is off the page.
   int cursor_cell = 0;
@@ -70,9 +73,11 @@ struct Frame {
   // the frame ended.
   bool blink_enabled = true;
 
-  // How the cell at `column`, `row` (from 0) shows in this frame.
+  // How the cell at `column`, `row` (from 0) shows in this frame; a blank beyond the last
+  // column.
   ShownCell Shown(int column, int row) const {
-    const size_t at = static_cast<size_t>(row * kTextColumns + column) * 2;
+    if (column >= columns) return {};
+    const size_t at = static_cast<size_t>(row * columns + column) * 2;
     const CellColours colours = ColoursOf(cells[at + 1], blink_enabled, CharacterBlinkOn(number));
     return {colours.hidden ? uint8_t{' '} : cells[at], colours.foreground, colours.background};
   }

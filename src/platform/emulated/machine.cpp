@@ -78,7 +78,7 @@ void Machine::WritePort(uint16_t port, uint8_t value) {
 void Machine::WriteMemory(uint32_t address, uint8_t value) {
   address &= kAddressMask;
   if (InTextMemory(address)) {
-    vga_.WriteText(address - Vga::kTextMemoryAddress, value, now_);
+    vga_.WriteText(address - vga_.TextMemoryAddress(), value, now_);
   } else {
     memory_[address] = value;
   }

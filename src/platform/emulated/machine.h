@@ -111,7 +111,7 @@ class Machine {
   void WritePort(uint16_t port, uint8_t value);
   uint8_t ReadMemory(uint32_t address) const {
     address &= kAddressMask;
-    if (InTextMemory(address)) return vga_.ReadText(address - Vga::kTextMemoryAddress);
+    if (InTextMemory(address)) return vga_.ReadText(address - vga_.TextMemoryAddress());
     return memory_[address];
   }
   void WriteMemory(uint32_t address, uint8_t value);
@@ -144,8 +144,8 @@ class Machine {
  private:
   static constexpr uint32_t kAddressMask = 0xFFFFF;
 
-  static constexpr bool InTextMemory(uint32_t address) {
-    return address - Vga::kTextMemoryAddress < kTextMemoryBytes;
+  bool InTextMemory(uint32_t address) const {
+    return address - vga_.TextMemoryAddress() < kTextMemoryBytes;
   }
 
   // Most port accesses fall between two events: then only the time passes.

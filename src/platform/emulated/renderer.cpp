@@ -47,15 +47,17 @@ void Renderer::CaptureCells(Frame& frame) const {
   for (size_t at = 0; at < frame.cells.size(); ++at) {
     frame.cells[at] = text_memory_[(start + at) % kTextMemoryBytes];
   }
+  frame.columns = static_cast<int>(modes_.Columns());
   frame.cursor_cell =
       static_cast<int>(crtc_.cursor_location) - static_cast<int>(crtc_.start_address);
   frame.blink_enabled = attributes_.BlinkEnabled();
 }
 
 void Renderer::TextChanged(uint32_t offset) {
+  const uint32_t columns = modes_.Columns();
   const uint32_t cell = (offset / 2 - crtc_.start_address) % (kTextMemoryBytes / 2);
-  if (cell >= kTextColumns * kTextRows) return;
-  const uint32_t first_line = cell / kTextColumns * kCellHeight;
+  if (cell >= columns * kTextRows) return;
+  const uint32_t first_line = cell / columns * kCellHeight;
   std::fill_n(colour_lines_valid_.begin() + first_line, kCellHeight, false);
 }
 
@@ -72,14 +74,17 @@ void Renderer::FollowBlink(uint64_t frame_number) {
 void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
   const uint32_t row = line / kCellHeight;
   const uint32_t glyph_line = line % kCellHeight;
-  const uint32_t row_start = crtc_.start_address + row * kTextColumns;
+  const uint32_t columns = modes_.Columns();
+  // With the dot clock halved, each dot of a cell is drawn twice.
+  const uint32_t dot_width = kTextColumns / columns;
+  const uint32_t row_start = crtc_.start_address + row * columns;
   const bool cursor_line = crtc_.CursorEnabled() && CursorBlinkOn(frame_number) &&
                            glyph_line >= crtc_.cursor_start && glyph_line <= crtc_.cursor_end;
   const bool blink_enabled = attributes_.BlinkEnabled();
   const bool blink_on = CharacterBlinkOn(frame_number);
   uint8_t* out = colour_lines_[line].data();
 
-  for (uint32_t column = 0; column < kTextColumns; ++column) {
+  for (uint32_t column = 0; column < columns; ++column) {
     const uint32_t cell = ((row_start + column) * 2) % kTextMemoryBytes;
     const uint8_t character = text_memory_[cell];
     const uint8_t attribute = text_memory_[cell + 1];
@@ -90,8 +95,17 @@ void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
     if (cursor_line && row_start + column == crtc_.cursor_location) bits |= 0x1FE;
     const uint8_t difference = foreground ^ background;
     const uint32_t* mask = kDotMasks[bits].data();
-    for (int dot = 0; dot < kCellWidth; ++dot) {
-      out[column * kCellWidth + dot] = static_cast<uint8_t>(background ^ (difference & mask[dot]));
+    if (dot_width == 1) {
+      for (int dot = 0; dot < kCellWidth; ++dot) {
+        out[column * kCellWidth + dot] =
+            static_cast<uint8_t>(background ^ (difference & mask[dot]));
+      }
+    } else {
+      uint8_t* cell_out = out + column * kCellWidth * dot_width;
+      for (int dot = 0; dot < kCellWidth; ++dot) {
+        const uint8_t colour = static_cast<uint8_t>(background ^ (difference & mask[dot]));
+        std::fill_n(cell_out + dot * dot_width, dot_width, colour);
+      }
     }
   }
   colour_lines_valid_[line] = true;

@@ -14,6 +14,7 @@
 #include "platform/emulated/crtc.h"
 #include "platform/emulated/dac.h"
 #include "platform/emulated/frame.h"
+#include "platform/emulated/mode_registers.h"
 
 namespace platform::emulated {
 
@@ -24,8 +25,8 @@ class Renderer {
   using FrameSink = std::function<void(const Frame&)>;
 
   Renderer(const uint8_t* text_memory, const Dac& dac, const Crtc& crtc,
-           const AttributeController& attributes)
-      : text_memory_(text_memory), dac_(dac), crtc_(crtc), attributes_(attributes) {}
+           const AttributeController& attributes, const ModeRegisters& modes)
+      : text_memory_(text_memory), dac_(dac), crtc_(crtc), attributes_(attributes), modes_(modes) {}
 
   void SetFrameSink(FrameSink sink) { sink_ = std::move(sink); }
   // Without pixels, frames carry their cells and line colours but their picture is left as
@@ -40,7 +41,8 @@ class Renderer {
   // Tells the renderer that a byte of text memory changed (`offset` from the start of the
   // 32 KiB).
   void TextChanged(uint32_t offset);
-  // Tells the renderer that the displayed page, the cursor's shape or the blink changed, so
+  // Tells the renderer that the displayed page, the cursor's shape, the blink or the number of
+  // columns changed, so
   // every line is laid out again.
   void LayoutChanged() { colour_lines_valid_.fill(false); }
   // Tells the renderer that the cursor went from one cell to another (cells counted from the
@@ -64,6 +66,7 @@ class Renderer {
   const Dac& dac_;
   const Crtc& crtc_;
   const AttributeController& attributes_;
+  const ModeRegisters& modes_;
   FrameSink sink_;
   Frame frame_;
   DotClock rendered_until_ = 0;

@@ -11,9 +11,24 @@ uint8_t Vga::InputStatus(DotClock now) const {
   return status;
 }
 
+// The CRTC and input status 1 answer only where the I/O address select puts them: at 3Dxh in
+// the colour modes, at 3Bxh in the monochrome mode. At the other address nothing answers.
+bool Vga::Addressed(uint16_t port) const {
+  switch (port & 0xFFF0) {
+    case 0x3B0:
+      return !modes_.ColourAddressing();
+    case 0x3D0:
+      return modes_.ColourAddressing();
+    default:
+      return true;
+  }
+}
+
 bool Vga::ReadPort(uint16_t port, DotClock now, uint8_t& value) {
+  if (!Addressed(port)) return false;
   switch (port) {
     case kInputStatusPort:
+    case kMonochromeInputStatusPort:
       value = InputStatus(now);
       attributes_.data_next = false;
       return true;
@@ -41,11 +56,12 @@ bool Vga::ReadPort(uint16_t port, DotClock now, uint8_t& value) {
     case kMonochromeCrtcDataPort:
       return ReadCrtcRegister(value);
     default:
-      return false;
+      return ReadModeRegister(port, value);
   }
 }
 
 bool Vga::WritePort(uint16_t port, uint8_t value, DotClock now) {
+  if (!Addressed(port)) return false;
   switch (port) {
     case kDacReadIndexPort:
       dac_.SetReadIndex(value);
@@ -71,6 +87,61 @@ bool Vga::WritePort(uint16_t port, uint8_t value, DotClock now) {
       return WriteCrtcRegister(value, now);
     case kAttributeIndexDataPort:
       return WriteAttributeController(value, now);
+    default:
+      return WriteModeRegister(port, value, now);
+  }
+}
+
+// Of the sequencer's and the graphics controller's registers only the one each that the text
+// display depends on is modelled.
+bool Vga::ReadModeRegister(uint16_t port, uint8_t& value) const {
+  switch (port) {
+    case kMiscOutputReadPort:
+      value = modes_.misc_output;
+      return true;
+    case kSequencerIndexPort:
+      value = modes_.sequencer_index;
+      return true;
+    case kSequencerDataPort:
+      if (modes_.sequencer_index != kSequencerClockingMode) return false;
+      value = modes_.clocking_mode;
+      return true;
+    case kGraphicsIndexPort:
+      value = modes_.graphics_index;
+      return true;
+    case kGraphicsDataPort:
+      if (modes_.graphics_index != kGraphicsMiscellaneous) return false;
+      value = modes_.graphics_miscellaneous;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Vga::WriteModeRegister(uint16_t port, uint8_t value, DotClock now) {
+  switch (port) {
+    case kMiscOutputWritePort:
+      modes_.misc_output = value;
+      return true;
+    case kSequencerIndexPort:
+      modes_.sequencer_index = value;
+      return true;
+    case kSequencerDataPort:
+      if (modes_.sequencer_index != kSequencerClockingMode) return false;
+      if (value != modes_.clocking_mode) {
+        CatchUp(now);
+        modes_.clocking_mode = value;
+        renderer_.LayoutChanged();
+      }
+      return true;
+    case kGraphicsIndexPort:
+      modes_.graphics_index = value;
+      return true;
+    case kGraphicsDataPort:
+      // Moving text memory in the address space changes nothing the display shows.
+      if (modes_.graphics_index != kGraphicsMiscellaneous) return false;
+      modes_.graphics_miscellaneous = value;
+      return true;
     default:
       return false;
   }

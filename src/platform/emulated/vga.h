@@ -1,6 +1,6 @@
 // The model VGA: the DAC, the CRTC registers of the text display, the attribute controller's
-// mode control, the 32 KiB of text memory at B800h, input status 1, and the renderer that
-// draws them. Every access reaches the VGA
+// mode control, the registers that place and size the text display (mode_registers.h), the
+// 32 KiB of text memory at B800h or B000h, input status 1, and the renderer that draws them. Every access reaches the VGA
 // through the port and memory entry points below, the BIOS's as much as the program's.
 // Before an access changes anything the picture shows, the VGA lets the renderer draw every
 // dot the beam has passed with the state as it was; that catching up happens in one place,
@@ -15,15 +15,13 @@
 #include "platform/emulated/crtc.h"
 #include "platform/emulated/dac.h"
 #include "platform/emulated/frame.h"
+#include "platform/emulated/mode_registers.h"
 #include "platform/emulated/renderer.h"
 
 namespace platform::emulated {
 
 class Vga {
  public:
-  // Where text memory lies in the PC's address space.
-  static constexpr uint32_t kTextMemoryAddress = 0xB8000;
-
   // With `retrace_stuck`, the status register never reports a vertical retrace, as on some
   // broken displays.
   explicit Vga(bool retrace_stuck) : retrace_stuck_(retrace_stuck) {}
@@ -34,6 +32,8 @@ class Vga {
   // port (or CRTC register) the model VGA does not have.
   bool ReadPort(uint16_t port, DotClock now, uint8_t& value);
   bool WritePort(uint16_t port, uint8_t value, DotClock now);
+  // Where text memory lies in the PC's address space, as the memory map puts it.
+  uint32_t TextMemoryAddress() const { return modes_.TextAddress(); }
   // Text memory, `offset` bytes from its start (below kTextMemoryBytes).
   uint8_t ReadText(uint32_t offset) const { return text_[offset]; }
   void WriteText(uint32_t offset, uint8_t value, DotClock now);
@@ -56,6 +56,9 @@ class Vga {
   // Draws what the beam has passed up to `now`, with the state as it was.
   void CatchUp(DotClock now) { renderer_.CatchUp(now); }
   uint8_t InputStatus(DotClock now) const;
+  bool Addressed(uint16_t port) const;
+  bool ReadModeRegister(uint16_t port, uint8_t& value) const;
+  bool WriteModeRegister(uint16_t port, uint8_t value, DotClock now);
   bool ReadCrtcRegister(uint8_t& value) const;
   bool WriteCrtcRegister(uint8_t value, DotClock now);
   bool WriteAttributeController(uint8_t value, DotClock now);
@@ -64,8 +67,9 @@ class Vga {
   Dac dac_;
   Crtc crtc_;
   AttributeController attributes_;
+  ModeRegisters modes_;
   std::array<uint8_t, kTextMemoryBytes> text_{};
-  Renderer renderer_{text_.data(), dac_, crtc_, attributes_};
+  Renderer renderer_{text_.data(), dac_, crtc_, attributes_, modes_};
 };
 
 }  // namespace platform::emulated
