@@ -11,6 +11,8 @@
 #include "intro_blocks_view.h"
 #include "intro_run.h"
 #include "platform/bios_data_area.h"
+#include "platform/console.h"
+#include "platform/video.h"
 #include "player/loader/intro_blocks_in_place.h"
 #include "player/loader/intro_data.h"
 
@@ -94,6 +96,32 @@ TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
   EXPECT_EQ(run.machine.BiosWord(platform::bios_data::kCursorPositions), platform::Word(5, 0));
   EXPECT_TRUE(run.machine.GetCrtc().CursorEnabled());
   EXPECT_EQ(run.machine.BiosWord(platform::bios_data::kCursorShape), 0x0607);
+}
+
+// Started in monochrome mode 7, the intro's closing mode set to mode 3 moves the display from
+// B000h back to B800h, and the credits show there. The whole intro from mode 7 is not run
+// here: its polls of 3DAh, where nothing answers in that mode, wait out their limit on every
+// line, and the run takes some 26 minutes of virtual time.
+TEST(Credits, ShowAfterAMonochromeStart) {
+  MachineOptions options;
+  options.adapter.start_mode = 7;
+  Machine machine(options);
+  MachineScope scope(machine);
+  platform::RuntimeStartup();
+  platform::ConsoleStartup();
+  const auto shown_row = [&machine](int row) {
+    Frame still;
+    machine.RenderStill(still);
+    std::string text;
+    for (int column = 0; column < 80; ++column)
+      text += static_cast<char>(still.Shown(column, row - 1).character);
+    return text;
+  };
+  EXPECT_EQ(shown_row(1).substr(0, 4), "C:\\>") << "the prompt DOS left in B000h";
+  platform::SetTextMode();
+  intro::CreditsRoll();
+  const std::vector<std::string> rows = ExpectedRows(46);
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(shown_row(row), rows[row - 1]) << "row " << row;
 }
 
 TEST(Credits, OtherLinesRollInForTheLongestLinesLength) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/bios_data_area.h"
+#include "platform/emulated/font.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga_ports.h"
 
@@ -261,6 +262,95 @@ TEST(ModelPc, CrtcRegistersAreReachedThroughTheIndexAndDataPorts) {
   EXPECT_EQ(still.cursor_cell, 0x0123 - 0x0050);
 }
 
+void SetMode(Machine& machine, uint8_t mode) {
+  platform::Registers registers;
+  registers.ax = mode;
+  machine.CallInterrupt(0x10, registers);
+}
+
+// Each text mode shows the text memory it maps, its own number of cells a row: the 40-column
+// modes draw each dot of a cell twice across the 720-dot line. Text in the other memory does
+// not show.
+TEST(ModelPc, EachTextModeShowsItsOwnTextMemoryAtItsWidth) {
+  struct Case {
+    uint8_t mode;
+    uint32_t shown, other;
+    int columns;
+    uint16_t crtc_port;
+  };
+  const Case cases[] = {
+      {0, 0xB8000, 0xB0000, 40, 0x3D4}, {1, 0xB8000, 0xB0000, 40, 0x3D4},
+      {2, 0xB8000, 0xB0000, 80, 0x3D4}, {3, 0xB8000, 0xB0000, 80, 0x3D4},
+      {7, 0xB0000, 0xB8000, 80, 0x3B4},
+  };
+  constexpr int kColumn = 5, kRow = 2;
+  for (const Case& c : cases) {
+    const int mode = c.mode;
+    Machine machine;
+    SetMode(machine, c.mode);
+    EXPECT_EQ(machine.BiosByte(platform::bios_data::kVideoMode), c.mode);
+    EXPECT_EQ(machine.BiosWord(platform::bios_data::kColumns), c.columns) << mode;
+    EXPECT_EQ(machine.BiosWord(platform::bios_data::kCrtcPort), c.crtc_port) << mode;
+    platform::Registers hide_cursor;
+    hide_cursor.ax = 0x0100;
+    hide_cursor.cx = 0x2000;
+    machine.CallInterrupt(0x10, hide_cursor);
+    const uint32_t cell = static_cast<uint32_t>(kRow * c.columns + kColumn) * 2;
+    machine.WriteMemory(c.shown + cell, 'H');
+    machine.WriteMemory(c.shown + cell + 1, 0x0F);
+    // In the other memory, on another row so that it would show elsewhere.
+    machine.WriteMemory(c.other + cell + 320, 'X');
+    machine.WriteMemory(c.other + cell + 321, 0x0F);
+
+    Frame still;
+    machine.RenderStill(still);
+    EXPECT_EQ(still.columns, c.columns) << mode;
+    EXPECT_EQ(still.Shown(kColumn, kRow).character, 'H') << mode;
+    // The picture is the glyph of H in its cell, every dot as wide as the mode draws it, on
+    // black everywhere else.
+    const int dot_width = kTextColumns / c.columns;
+    const int left = kColumn * kCellWidth * dot_width;
+    int wrong = 0;
+    for (int y = 0; y < Frame::kHeight; ++y) {
+      for (int x = 0; x < Frame::kWidth; ++x) {
+        const int dot = (x - left) / dot_width;
+        const bool in_cell = x >= left && dot < kCellWidth && y / kCellHeight == kRow;
+        const bool lit = in_cell && dot < 8 && (kFont8x16['H'][y % kCellHeight] >> (7 - dot)) & 1;
+        wrong += (Pixel(still, y, x) != 0) != lit;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "mode " << mode;
+  }
+}
+
+// The CRTC and input status 1 answer where the mode puts them, and nothing answers at the
+// other address: a read of 3DAh in mode 7 is an unknown port, as on a VGA.
+TEST(ModelPc, CrtcAndInputStatusAnswerWhereTheModePutsThem) {
+  struct Case {
+    uint8_t mode;
+    uint16_t crtc, other_crtc;
+  };
+  for (const Case& c : {Case{3, 0x3D4, 0x3B4}, Case{7, 0x3B4, 0x3D4}}) {
+    const int mode = c.mode;
+    Machine machine;
+    SetMode(machine, c.mode);
+    machine.WritePort(c.crtc, 0x0F);
+    machine.WritePort(c.crtc + 1, 0x42);
+    EXPECT_EQ(machine.GetCrtc().cursor_location, 0x42) << mode;
+    IdleUntil(machine, 412, 0);
+    EXPECT_EQ(machine.ReadPort(c.crtc + 6), 0x09) << mode;
+    EXPECT_THROW(machine.ReadPort(c.other_crtc + 6), UnmodelledAccess) << mode;
+    EXPECT_THROW(machine.WritePort(c.other_crtc, 0x0F), UnmodelledAccess) << mode;
+
+    MachineOptions options;
+    options.strict = false;
+    Machine lenient(options);
+    SetMode(lenient, c.mode);
+    IdleUntil(lenient, 100, 0);
+    EXPECT_EQ(lenient.ReadPort(c.other_crtc + 6), 0xFF) << mode;
+  }
+}
+
 // Over both blink phases, how a cell of attribute 9Eh (yellow on blue, bit 7 set) shows:
 // in how many frames it is hidden, and its background in the cells and in the pixels.
 struct Bit7Look {
@@ -360,8 +450,7 @@ TEST(ModelPc, UnknownAccessesFailAStrictRunAndAreCountedInALenientOne) {
       {"a DOS call", call(0x21, 0x4C00), {.interrupts = 1}},
       {"a VESA function of INT 10h", call(0x10, 0x4F00), {.bios_functions = 1}},
       {"a font function of INT 10h other than 1130h", call(0x10, 0x1104), {.bios_functions = 1}},
-      {"a palette function of INT 10h other than 1003h", call(0x10, 0x1010),
-       {.bios_functions = 1}},
+      {"a palette function of INT 10h other than 1003h", call(0x10, 0x1010), {.bios_functions = 1}},
       {"INT 16h function 05h", call(0x16, 0x0500), {.bios_functions = 1}},
   };
   for (const Case& c : cases) {

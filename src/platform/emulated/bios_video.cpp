@@ -188,8 +188,7 @@ bool Bios::VideoService(Registers& r) {
     case 0x08: {
       const uint8_t page = High(r.bx) & 7;
       const uint16_t position = DataWord(kCursorPositions + page * 2);
-      const uint32_t text =
-          DataByte(kVideoMode) == 7 ? kMonochromeTextAddress : kColourTextAddress;
+      const uint32_t text = DataByte(kVideoMode) == 7 ? kMonochromeTextAddress : kColourTextAddress;
       const uint32_t cell = text + page * DataWord(kPageSize) +
                             (High(position) * DataWord(kColumns) + Low(position)) * 2;
       r.ax = Word(machine_.ReadMemory(cell + 1), machine_.ReadMemory(cell));

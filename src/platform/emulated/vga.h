@@ -1,10 +1,10 @@
 // The model VGA: the DAC, the CRTC registers of the text display, the attribute controller's
 // mode control, the registers that place and size the text display (mode_registers.h), the
-// 32 KiB of text memory at B800h or B000h, input status 1, and the renderer that draws them. Every access reaches the VGA
-// through the port and memory entry points below, the BIOS's as much as the program's.
-// Before an access changes anything the picture shows, the VGA lets the renderer draw every
-// dot the beam has passed with the state as it was; that catching up happens in one place,
-// CatchUp.
+// 32 KiB of text memory at B800h or B000h, input status 1, and the renderer that draws them.
+// Every access reaches the VGA through the port and memory entry points below, the BIOS's as
+// much as the program's. Before an access changes anything the picture shows, the VGA lets
+// the renderer draw every dot the beam has passed with the state as it was; that catching up
+// happens in one place, CatchUp.
 #pragma once
 
 #include <array>
