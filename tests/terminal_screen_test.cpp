@@ -408,8 +408,8 @@ TEST_P(TerminalScreenTest, TheIntroReadsBackFrameByFrameWithinTheByteBudget) {
     screen.Update(*blend, out);
     terminal.Feed(out);
     if (++updates % 7 == 0) ExpectShows(terminal, *blend, mode, "intro frame");
-    // The main display: the last run of frames before the key with the palette lit and
-    // steady (the screen found at start-up is another).
+    // The main display is the last run of frames before the key in which the palette is
+    // lit and steady; the screen found at start-up is an earlier such run.
     if (blend->completed_at >= DotsFromSeconds(kKeyAt)) return;
     const uint32_t white = blend->line_colours[200][15];
     const bool steady = white != 0 && white == last_white;

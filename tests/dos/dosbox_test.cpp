@@ -136,8 +136,8 @@ const Session& BreakSession() {
   return session;
 }
 
-// The first run: the model without a key, frame by frame against the video until they
-// differ, which is where the key reached DOSBox.
+// The first run compares the model, run without a key, frame by frame with the video until
+// the two differ, which is where the key reached DOSBox.
 void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRun& run) {
   const player::loader::IntroBlocksInPlace blocks(session.blocks);
   Machine machine;
@@ -174,8 +174,8 @@ void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRu
   }
 }
 
-// The credits: the model's steps are its text whenever a frame ended with new text; the
-// video's frames that follow must show them in order and at the model's pace.
+// Compares the credits. The model's steps are its text at each frame that ended with new
+// text, and the video's frames that follow must show them in order and at the model's pace.
 void CompareCredits(const Session& session, const std::vector<ModelFrame>& credits,
                     VideoReader& video, NormalRun& run) {
   Image picture;
@@ -291,7 +291,8 @@ void CompareCredits(const Session& session, const std::vector<ModelFrame>& credi
   }
 }
 
-// The second run: the model with its key in the same pass of the main display as DOSBox's.
+// In the second run the model gets its key in the same pass of the main display as DOSBox
+// did, and the whole run is compared.
 void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& run) {
   const player::loader::IntroBlocksInPlace blocks(session.blocks);
   Machine machine;
