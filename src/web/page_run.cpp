@@ -19,10 +19,10 @@ namespace {
 
 using namespace platform::emulated;
 
-// The page's side. A frame's picture is ready in the buffer flumox_picture points at, changed
-// or not since the last one; the wait hands the browser back its thread until
-// performance.now() reaches the moment given (a moment already past resumes at once), and
-// longer while the page is hidden.
+// These two call into the page's script. PictureReady tells it that a frame's picture is
+// ready in the buffer flumox_picture points at, and whether it changed since the last one.
+// WaitUntil hands the browser back its thread until performance.now() reaches the moment
+// given, or longer while the page is hidden; a moment already past resumes at once.
 EM_JS(void, PictureReady, (double index, bool changed), { Module.pictureReady(index, changed); });
 EM_ASYNC_JS(void, WaitUntil, (double due_ms), { await Module.waitUntil(due_ms); });
 
