@@ -1,6 +1,6 @@
 // Runs FLUMOX.COM itself, instruction by instruction, on an x86 emulator in real mode, with
 // just enough of a PC around it (the interrupt services it calls, the timer tick, the
-// display status), and counts what each hot routine executes: instructions, and an estimate
+// display status), from its unpacking stub on, and counts what each hot routine executes: instructions, and an estimate
 // of its clocks on a 386 at 16 MHz with every port access taking 1 microsecond on the ISA
 // bus. The estimate adds up the 386's listed clock counts per instruction form; it knows
 // neither wait states nor the prefetch queue, so it is a guide, not a measurement.
@@ -79,6 +79,9 @@ struct Profile {
   bool key_waiting = false;
   uint64_t startup_instructions = 0;
   uint64_t startup_clocks = 0;
+  // The stub's work, until it jumps to the unpacked program at 100h.
+  uint64_t unpack_instructions = 0;
+  uint64_t unpack_clocks = 0;
   uint64_t next_tick = 0;
   uint16_t cursor = 0;
   uint64_t last_address = 0;
@@ -199,6 +202,12 @@ void OnCode(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   auto& profile = *static_cast<Profile*>(data);
   const uint32_t ip = static_cast<uint32_t>(address) - kBase;
   const uint32_t esp = ReadReg(uc, UC_X86_REG_ESP);
+  if (ip == 0x100 && profile.instructions > 0 && profile.unpack_instructions == 0) {
+    profile.unpack_instructions = profile.instructions;
+    profile.unpack_clocks = profile.clocks;
+    // The program now stands where the stub was: what was decoded there is the stub's.
+    profile.decoded.clear();
+  }
   // A routine ends when its return address is reached with its frame gone.
   while (!profile.active.empty() && profile.active.back().return_address == ip &&
          esp > profile.active.back().stack) {
@@ -423,6 +432,8 @@ int main(int argc, char** argv) {
             static_cast<double>(routine.clocks) / routine.calls);
     }
   }
+  print("unpacking, launch to the program's start", profile.unpack_instructions,
+        profile.unpack_clocks);
   print("start-up, launch to the first raster output", profile.startup_instructions,
         profile.startup_clocks);
   std::multimap<uint64_t, std::string, std::greater<>> busiest;

@@ -1,6 +1,7 @@
 # Checks the linked program for what a 386 without a coprocessor cannot run, then reports
 # its size. On a failure FLUMOX.COM is removed, so the build stays failed.
-#   cmake -DELF=flumox.elf -DCOM=FLUMOX.COM -DOBJDUMP=objdump -DNM=nm -P check_image.cmake
+#   cmake -DELF=flumox.elf -DSTUB_ELF=unpack.elf -DIMAGE=flumox.img -DSTUB=unpack.bin
+#         -DCOM=FLUMOX.COM -DOBJDUMP=objdump -DNM=nm -P check_image.cmake
 
 function(fail message)
   file(REMOVE ${COM})
@@ -8,7 +9,7 @@ function(fail message)
 endfunction()
 
 # The code is 16-bit: disassembled as 32-bit it would decode as something else.
-execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn -M i8086 ${ELF}
+execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn -M i8086 ${ELF} ${STUB_ELF}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   fail("objdump failed")
@@ -44,7 +45,6 @@ function(symbol_address name variable)
   set(${variable} ${value} PARENT_SCOPE)
 endfunction()
 
-symbol_address(__image_end image_end)
 symbol_address(__zeroed_start zeroed_start)
 symbol_address(__zeroed_end zeroed_end)
 symbol_address(__start_system_state state_start)
@@ -61,12 +61,14 @@ foreach(section text rodata data)
 endforeach()
 
 file(SIZE ${COM} file_size)
-math(EXPR image_size "${image_end} - 0x100")
-math(EXPR trailer_size "${file_size} - ${image_size}")
+file(SIZE ${IMAGE} image_size)
+file(SIZE ${STUB} stub_size)
+math(EXPR packed_size "${file_size} - 129 - ${stub_size}")
 math(EXPR zeroed_size "${zeroed_end} - ${zeroed_start}")
 math(EXPR state_size "${state_end} - ${state_start}")
 math(EXPR stack_size "${stack_top} - ${zeroed_end}")
-message(STATUS "FLUMOX.COM: ${file_size} bytes: image ${image_size} (code ${text_size}, "
-               "constants ${rodata_size}, data ${data_size}) and trailer ${trailer_size}; "
+message(STATUS "FLUMOX.COM: ${file_size} bytes: stub ${stub_size}, image packed to "
+               "${packed_size} and trailer 129; unpacked image ${image_size} (code ${text_size}, "
+               "constants ${rodata_size}, data ${data_size}); "
                "${zeroed_size} bytes zeroed at start (system state ${state_size}); "
                "${stack_size} bytes for the stack")

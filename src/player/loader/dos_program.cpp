@@ -1,6 +1,7 @@
 #include "player/loader/dos_program.h"
 
 #include "player/errors.h"
+#include "player/loader/packed_program.h"
 
 namespace player::loader {
 
@@ -8,12 +9,19 @@ DosProgram SplitDosProgram(std::span<const uint8_t> file, const std::string& pat
   size_t image_size = 0;
   const std::optional<Sauce> sauce = ReadSauce(file, image_size);
   if (!sauce) throw PlayerError(path + ": not the intro's DOS program (no SAUCE record)");
-  const std::span<const uint8_t> image = file.first(image_size);
+  const std::optional<PackedParts> packed = UnpackedImage(file.first(image_size));
+  if (!packed) throw PlayerError(path + ": not the intro's DOS program (no packed image)");
+  const std::span<const uint8_t> image = packed->image;
   // The blocks' header could in principle also occur in the code before them; only the
   // blocks parse exactly to the end of the image.
   for (size_t start = 0; start + assets::kLogoBlockSize < image.size(); ++start) {
     if (const std::optional<size_t> length = BlocksEndingAt(image, start)) {
-      return {image.first(start), image.subspan(start), *sauce};
+      const std::span<const uint8_t> code = image.first(start);
+      const std::span<const uint8_t> blocks = image.subspan(start);
+      return {{packed->stub.begin(), packed->stub.end()},
+              {code.begin(), code.end()},
+              {blocks.begin(), blocks.end()},
+              *sauce};
     }
   }
   throw PlayerError(path + ": not the intro's DOS program (no blocks at the end of its image)");
@@ -26,8 +34,14 @@ std::vector<uint8_t> RemadeDosProgram(const DosProgram& program, std::span<const
                      " bytes, more than the " + std::to_string(assets::kIntroBlocksCapacity) +
                      " the program has room for");
   }
-  std::vector<uint8_t> file(program.image.begin(), program.image.end());
-  file.insert(file.end(), blocks.begin(), blocks.end());
+  std::vector<uint8_t> image = program.image;
+  image.insert(image.end(), blocks.begin(), blocks.end());
+  return DosProgramFile(program.stub, image, sauce);
+}
+
+std::vector<uint8_t> DosProgramFile(std::span<const uint8_t> stub, std::span<const uint8_t> image,
+                                    Sauce sauce) {
+  std::vector<uint8_t> file = PackedImage(stub, image);
   sauce.file_size = static_cast<uint32_t>(file.size());
   file.push_back(kEndOfFile);
   const std::vector<uint8_t> record = SauceRecord(sauce);

@@ -1,6 +1,7 @@
 // A DOS program of one's own: FLUMOX.COM as built, with other blocks and its SAUCE record
 // made anew. The blocks are the last thing of the program image, so a new program is the
-// image up to them, the new blocks, an end-of-file byte and the record.
+// image up to them and the new blocks, packed again behind the same stub, then an
+// end-of-file byte and the record.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,16 @@
 namespace player::loader {
 
 struct DosProgram {
-  std::span<const uint8_t> image;   // up to the blocks
-  std::span<const uint8_t> blocks;  // the program's own
+  std::vector<uint8_t> stub;    // unpacks the image
+  std::vector<uint8_t> image;   // unpacked, up to the blocks
+  std::vector<uint8_t> blocks;  // the program's own
   Sauce sauce;
 };
+
+// The program file: `image` packed behind `stub`, the end-of-file byte and the record, whose
+// file size this sets. Throws PlayerError when the image does not fit (see PackedImage).
+std::vector<uint8_t> DosProgramFile(std::span<const uint8_t> stub, std::span<const uint8_t> image,
+                                    Sauce sauce);
 
 // The parts of a program file as the build makes it; throws PlayerError naming `path` when
 // the file is not one.
