@@ -3,6 +3,7 @@
 #include <lz4.h>
 #include <lz4hc.h>
 
+#include <algorithm>
 #include <string>
 
 #include "player/errors.h"
@@ -36,7 +37,8 @@ std::vector<uint8_t> PackedImage(std::span<const uint8_t> stub, std::span<const 
                                      static_cast<int>(image.size()), capacity, LZ4HC_CLEVEL_MAX);
   if (packed <= 0) throw PlayerError("the program image could not be packed");
   file.resize(stub.size() + static_cast<size_t>(packed));
-  if (kLoadAddress + image.size() + file.size() > kCopyEnd) {
+  // The copy must not overlap the file it is copied from, nor the image unpacked below it.
+  if (kLoadAddress + std::max(image.size(), file.size()) + file.size() > kCopyEnd) {
     throw PlayerError("the program image of " + std::to_string(image.size()) +
                       " bytes and its packed copy do not fit into the segment together");
   }
