@@ -60,7 +60,7 @@ ChildOptions ForPlayer(ChildOptions options) {
   // Full stacks, so the libraries' own allocations can be told apart.
   options.environment.emplace_back("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
   options.environment.emplace_back("LSAN_OPTIONS",
-                                   "print_suppressions=0:suppressions=" LEAK_SUPPRESSIONS);
+                                   "print_suppressions=0:suppressions=\"" LEAK_SUPPRESSIONS "\"");
   return options;
 }
 
