@@ -1,10 +1,10 @@
 #include "player/loader/art_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 
 #include "player/errors.h"
+#include "player/file_name.h"
 #include "player/loader/art_source.h"
 #include "player/loader/read_file.h"
 
@@ -14,15 +14,6 @@ namespace {
 
 // No screen of art comes near a mebibyte; a larger file is something else.
 constexpr size_t kLargestArtFile = 1 << 20;
-
-std::string LowerExtension(const std::string& path) {
-  const size_t dot = path.find_last_of("./");
-  if (dot == std::string::npos || path[dot] != '.') return "";
-  std::string extension = path.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
 
 bool IsXBin(std::span<const uint8_t> bytes) {
   return bytes.size() >= 5 && std::equal(bytes.begin(), bytes.begin() + 5, "XBIN\x1A");

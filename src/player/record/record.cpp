@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "platform/emulated/machine.h"
 #include "player/errors.h"
+#include "player/file_name.h"
 #include "player/intro_machine.h"
 #include "player/record/gif_recorder.h"
 #include "player/record/png_folder.h"
@@ -29,16 +29,6 @@ using namespace platform::emulated;
 bool IsFolder(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Returns the extension of the file name, in lower case, without the dot.
-std::string Extension(const std::string& path) {
-  const size_t dot = path.find_last_of("./");
-  if (dot == std::string::npos || path[dot] != '.') return "";
-  std::string extension = path.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
 }
 
 // Shows how far the recording has got, in virtual time, on the terminal's last line: the path
@@ -133,7 +123,7 @@ std::unique_ptr<Recorder> RecorderFor(const std::string& path,
   if (path.ends_with('/') || IsFolder(path)) {
     return std::make_unique<PngFolder>(checked(ExamineFolder(path)));
   }
-  const std::string extension = Extension(path);
+  const std::string extension = LowerExtension(path);
   if (const std::optional<VideoFormat> format = VideoFormatFor(extension)) {
     return std::make_unique<VideoRecorder>(checked(ExamineFile(path)), *format);
   }
