@@ -10,10 +10,11 @@ namespace {
 
 using namespace platform::emulated;
 
-void HeadlessIntro(benchmark::State& state) {
+void RunIntro(benchmark::State& state, bool pixels_wanted) {
   uint64_t frames = 0;
   for (auto _ : state) {
     Machine machine;
+    machine.SetPixelsWanted(pixels_wanted);
     machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
     machine.SetFrameSink([&frames](const Frame& frame) {
       benchmark::DoNotOptimize(frame.pixels.data());
@@ -29,7 +30,18 @@ void HeadlessIntro(benchmark::State& state) {
   state.counters["frames_per_run"] =
       static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
+
+void HeadlessIntro(benchmark::State& state) {
+  RunIntro(state, true);
+}
 BENCHMARK(HeadlessIntro)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The model alone, as the terminal player runs it: frames carry their cells and line colours
+// but no picture.
+void HeadlessIntroWithoutPixels(benchmark::State& state) {
+  RunIntro(state, false);
+}
+BENCHMARK(HeadlessIntroWithoutPixels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -3,7 +3,10 @@
 
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
+#include "intro/intro_sequence.h"
 #include "platform/bios_data_area.h"
 #include "platform/emulated/font.h"
 #include "platform/emulated/machine.h"
@@ -38,6 +41,42 @@ TEST(ModelPc, InputStatusFollowsTheBeam) {
     EXPECT_EQ(machine.ReadPort(kInputStatusPort), c.status)
         << "line " << c.scan_line << " dot " << c.dot;
   }
+}
+
+// A waiting loop reads the status over and over, every 28 dots: every read must see the beam
+// where it is then, across the ends of the visible dots, the lines and the retrace.
+TEST(ModelPc, InputStatusReadOverAndOverFollowsTheBeamAtEveryRead) {
+  Machine machine;
+  IdleUntil(machine, 0, 0);
+  const DotClock end = machine.Now() + 2 * kDotsPerFrame;
+  while (machine.Now() < end) {
+    const BeamPosition beam = Beam(machine.Now());
+    const bool visible = beam.scan_line < kVisibleLines && beam.dot < kVisibleDots;
+    const bool retrace = beam.scan_line == 412 || beam.scan_line == 413;
+    const uint8_t want = (visible ? 0x00 : 0x01) | (retrace ? 0x08 : 0x00);
+    ASSERT_EQ(machine.ReadPort(kInputStatusPort), want)
+        << "line " << beam.scan_line << " dot " << beam.dot;
+  }
+}
+
+// The players run without watching the ports, the tests and the trace with it; the program
+// must take the same course either way.
+TEST(ModelPc, WatchingThePortsChangesNoFrame) {
+  auto frames_of = [](bool watched) {
+    Machine machine;
+    if (watched) machine.SetPortObserver([](const PortAccess&) {});
+    machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
+    std::vector<std::pair<DotClock, uint64_t>> frames;
+    machine.SetFrameSink([&frames](const Frame& frame) {
+      uint64_t hash = 14695981039346656037u;
+      for (const uint32_t pixel : frame.pixels) hash = (hash ^ pixel) * 1099511628211u;
+      frames.emplace_back(frame.completed_at, hash);
+    });
+    RunProgram(machine, &intro::IntroSequence);
+    frames.emplace_back(machine.Now(), 0);
+    return frames;
+  };
+  EXPECT_EQ(frames_of(false), frames_of(true));
 }
 
 TEST(ModelPc, PortAccessesTakeAboutAMicrosecond) {

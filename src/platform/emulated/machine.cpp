@@ -59,7 +59,7 @@ std::string PortName(uint16_t port, bool write) {
 
 }  // namespace
 
-uint8_t Machine::ReadPort(uint16_t port) {
+uint8_t Machine::ReadAnyPort(uint16_t port) {
   uint8_t value = 0xFF;
   const bool modelled = vga_.ReadPort(port, now_, value);
   if (port_observer_) port_observer_({now_, port, false, value, modelled});

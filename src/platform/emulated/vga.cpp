@@ -5,10 +5,16 @@
 
 namespace platform::emulated {
 
-uint8_t Vga::InputStatus(DotClock now) const {
+void Vga::WorkOutStatus(DotClock now) {
   uint8_t status = InVisiblePart(now) ? 0 : kStatusDisplayDisabled;
   if (InVerticalRetrace(now) && !retrace_stuck_) status |= kStatusVerticalRetrace;
-  return status;
+  status_ = status;
+  // Both bits follow the scan line, and the display-enable bit also the end of its visible
+  // dots: the status holds over the visible dots of a line and over the rest of it.
+  const uint32_t dot = Beam(now).dot;
+  const DotClock line_start = now - dot;
+  status_since_ = line_start + (dot < kVisibleDots ? 0 : kVisibleDots);
+  status_until_ = line_start + (dot < kVisibleDots ? kVisibleDots : kDotsPerLine);
 }
 
 // The CRTC and input status 1 answer only where the I/O address select puts them: at 3Dxh in
@@ -29,9 +35,7 @@ bool Vga::ReadPort(uint16_t port, DotClock now, uint8_t& value) {
   switch (port) {
     case kInputStatusPort:
     case kMonochromeInputStatusPort:
-      value = InputStatus(now);
-      attributes_.data_next = false;
-      return true;
+      return ReadInputStatus(port, now, value);
     case kAttributeIndexDataPort:
       value = attributes_.index;
       return true;

@@ -17,6 +17,7 @@
 #include "platform/emulated/frame.h"
 #include "platform/emulated/mode_registers.h"
 #include "platform/emulated/renderer.h"
+#include "platform/vga_ports.h"
 
 namespace platform::emulated {
 
@@ -31,6 +32,16 @@ class Vga {
   // A port access at virtual time `now`. Each returns false, and changes nothing, for a
   // port (or CRTC register) the model VGA does not have.
   bool ReadPort(uint16_t port, DotClock now, uint8_t& value);
+  // The part of ReadPort for input status 1, which programs poll: false, with nothing read,
+  // for any other port.
+  bool ReadInputStatus(uint16_t port, DotClock now, uint8_t& value) {
+    if (port != (modes_.ColourAddressing() ? kInputStatusPort : kMonochromeInputStatusPort)) {
+      return false;
+    }
+    value = InputStatus(now);
+    attributes_.data_next = false;
+    return true;
+  }
   bool WritePort(uint16_t port, uint8_t value, DotClock now);
   // Where text memory lies in the PC's address space, as the memory map puts it.
   uint32_t TextMemoryAddress() const { return modes_.TextAddress(); }
@@ -55,7 +66,13 @@ class Vga {
  private:
   // Draws what the beam has passed up to `now`, with the state as it was.
   void CatchUp(DotClock now) { renderer_.CatchUp(now); }
-  uint8_t InputStatus(DotClock now) const;
+  // The status changes at most twice a scan line, while a program waiting on it reads it
+  // about thirty times a line, so it is worked out once for each stretch in which it holds.
+  uint8_t InputStatus(DotClock now) {
+    if (now - status_since_ >= status_until_ - status_since_) WorkOutStatus(now);
+    return status_;
+  }
+  void WorkOutStatus(DotClock now);
   bool Addressed(uint16_t port) const;
   bool ReadModeRegister(uint16_t port, uint8_t& value) const;
   bool WriteModeRegister(uint16_t port, uint8_t value, DotClock now);
@@ -64,6 +81,10 @@ class Vga {
   bool WriteAttributeController(uint8_t value, DotClock now);
 
   bool retrace_stuck_;
+  // Input status 1 as it holds from `status_since_` up to `status_until_`.
+  uint8_t status_ = 0;
+  DotClock status_since_ = 0;
+  DotClock status_until_ = 0;
   Dac dac_;
   Crtc crtc_;
   AttributeController attributes_;

@@ -44,17 +44,40 @@ constexpr Halves HalvesOf(uint8_t character) {
   }
 }
 
-uint32_t AverageColour(const Frame& frame, int first_line, int colour) {
-  uint32_t sums[3] = {0, 0, 0};
-  for (int line = first_line; line < first_line + kHalfLines; ++line) {
-    const uint32_t rgb = frame.line_colours[line][colour];
-    sums[0] += (rgb >> 16) & 0xFF;
-    sums[1] += (rgb >> 8) & 0xFF;
-    sums[2] += rgb & 0xFF;
+// The mean of each text colour over the upper and over the lower half of one text row's
+// scan lines. The cells of a row share those lines and mostly their colours, so each mean is
+// worked out once, when a cell first asks for it.
+class HalfMeans {
+ public:
+  HalfMeans(const Frame& frame, int row) : frame_(frame), top_line_(row * kCellHeight) {}
+
+  uint32_t Of(int half, int colour) {
+    const uint16_t bit = static_cast<uint16_t>(1u << colour);
+    if ((known_[half] & bit) == 0) {
+      means_[half][colour] = Mean(top_line_ + half * kHalfLines, colour);
+      known_[half] |= bit;
+    }
+    return means_[half][colour];
   }
-  auto mean = [](uint32_t sum) { return (sum + kHalfLines / 2) / kHalfLines; };
-  return (mean(sums[0]) << 16) | (mean(sums[1]) << 8) | mean(sums[2]);
-}
+
+ private:
+  uint32_t Mean(int first_line, int colour) const {
+    uint32_t sums[3] = {0, 0, 0};
+    for (int line = first_line; line < first_line + kHalfLines; ++line) {
+      const uint32_t rgb = frame_.line_colours[line][colour];
+      sums[0] += (rgb >> 16) & 0xFF;
+      sums[1] += (rgb >> 8) & 0xFF;
+      sums[2] += rgb & 0xFF;
+    }
+    auto mean = [](uint32_t sum) { return (sum + kHalfLines / 2) / kHalfLines; };
+    return (mean(sums[0]) << 16) | (mean(sums[1]) << 8) | mean(sums[2]);
+  }
+
+  const Frame& frame_;
+  const int top_line_;
+  uint16_t known_[2] = {0, 0};
+  uint32_t means_[2][16];
+};
 
 TerminalColour ToTerminal(uint32_t rgb, ColourMode mode) {
   return mode == ColourMode::kTrueColour ? rgb : Xterm256Colour(rgb);
@@ -131,29 +154,36 @@ uint8_t Xterm256Colour(uint32_t rgb) {
   return static_cast<uint8_t>(16 + 36 * r + 6 * g + b);
 }
 
-CellLook LookOfCell(const Frame& frame, int column, int row, ColourMode mode) {
+namespace {
+
+CellLook LookOfCell(const Frame& frame, int column, int row, ColourMode mode,
+                    HalfMeans& means) {
   const ShownCell cell = frame.Shown(column, row);
   const uint8_t character = cell.character;
   const int foreground = cell.foreground;
   const int background = cell.background;
-  const int top_line = row * kCellHeight;
 
   const Halves halves = HalvesOf(character);
   if (halves.solid) {
-    const TerminalColour top = ToTerminal(
-        AverageColour(frame, top_line, halves.top_foreground ? foreground : background), mode);
+    const TerminalColour top =
+        ToTerminal(means.Of(0, halves.top_foreground ? foreground : background), mode);
     const TerminalColour bottom =
-        ToTerminal(AverageColour(frame, top_line + kHalfLines,
-                                 halves.bottom_foreground ? foreground : background),
-                   mode);
+        ToTerminal(means.Of(1, halves.bottom_foreground ? foreground : background), mode);
     if (top == bottom) return {U' ', kNoColour, bottom};
     return {kUpperHalfBlock, top, bottom};
   }
-  const auto& middle = frame.line_colours[top_line + kHalfLines];
+  const auto& middle = frame.line_colours[row * kCellHeight + kHalfLines];
   const TerminalColour ink = ToTerminal(middle[foreground], mode);
   const TerminalColour paper = ToTerminal(middle[background], mode);
   if (ink == paper) return {U' ', kNoColour, paper};
   return {kCp437ToUnicode[character], ink, paper};
+}
+
+}  // namespace
+
+CellLook LookOfCell(const Frame& frame, int column, int row, ColourMode mode) {
+  HalfMeans means(frame, row);
+  return LookOfCell(frame, column, row, mode, means);
 }
 
 void TerminalScreen::Update(const Frame& frame, std::string& out) {
@@ -166,8 +196,9 @@ void TerminalScreen::Update(const Frame& frame, std::string& out) {
     clear_ = false;
   }
   for (int row = 0; row < kTextRows; ++row) {
+    HalfMeans means(frame, row);
     for (int column = 0; column < kTextColumns; ++column) {
-      const CellLook look = LookOfCell(frame, column, row, mode_);
+      const CellLook look = LookOfCell(frame, column, row, mode_, means);
       std::optional<CellLook>& shown = shown_[row * kTextColumns + column];
       if (shown == look) continue;
       if (!begun) {
