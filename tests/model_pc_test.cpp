@@ -59,6 +59,33 @@ TEST(ModelPc, InputStatusReadOverAndOverFollowsTheBeamAtEveryRead) {
   }
 }
 
+// A wait on the status register ends after the same reads whether each read is watched or
+// not (unwatched, the reads that must give the same value pass as one step of time), from
+// any place of the beam, and gives up after its limit.
+TEST(ModelPc, StatusWaitsTakeTheSameTimeWatchedOrNot) {
+  struct Wait {
+    uint8_t mask, wanted;
+    uint16_t limit;
+  };
+  const Wait waits[] = {{0x01, 0x00, 30000}, {0x01, 0x01, 30000}, {0x08, 0x08, 30000},
+                        {0x08, 0x00, 30000}, {0x08, 0x08, 5},     {0x09, 0x09, 30000}};
+  Machine unwatched;
+  Machine watched;
+  uint64_t reads = 0;
+  watched.SetPortObserver([&reads](const PortAccess&) { ++reads; });
+  for (const Wait& wait : waits) {
+    for (DotClock step = 0; step < kDotsPerFrame; step += 997) {
+      unwatched.Idle(step % 131);
+      watched.Idle(step % 131);
+      reads = 0;
+      unwatched.PollPort(kInputStatusPort, wait.mask, wait.wanted, wait.limit);
+      watched.PollPort(kInputStatusPort, wait.mask, wait.wanted, wait.limit);
+      ASSERT_EQ(unwatched.Now(), watched.Now()) << "mask " << int{wait.mask} << " at " << step;
+      ASSERT_LE(reads, wait.limit);
+    }
+  }
+}
+
 // The players run without watching the ports, the tests and the trace with it; the program
 // must take the same course either way.
 TEST(ModelPc, WatchingThePortsChangesNoFrame) {

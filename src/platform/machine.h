@@ -46,6 +46,9 @@ void WritePort(uint16_t port, uint8_t value);
 // would; the values index the table.
 void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8_t* values,
                          uint16_t count);
+// Reads the port until its value, masked, is `wanted`, at most `limit` times, as a loop of
+// ReadPort would: the waits on the beam.
+void PollPort(uint16_t port, uint8_t mask, uint8_t wanted, uint16_t limit);
 
 uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset);
 void WriteMemoryByte(uint16_t segment, uint16_t offset, uint8_t value);

@@ -26,9 +26,7 @@ constexpr uint16_t kStatusPollLimit = 30000;
 }  // namespace
 
 void WaitInputStatus(uint8_t mask, uint8_t wanted) {
-  for (uint16_t polls = 0; polls < kStatusPollLimit; ++polls) {
-    if ((platform::ReadPort(platform::kInputStatusPort) & mask) == wanted) return;
-  }
+  platform::PollPort(platform::kInputStatusPort, mask, wanted, kStatusPollLimit);
 }
 
 void WaitVerticalRetrace() {

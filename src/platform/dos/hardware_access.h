@@ -17,6 +17,12 @@ inline void WritePort(uint16_t port, uint8_t value) {
   asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));
 }
 
+inline void PollPort(uint16_t port, uint8_t mask, uint8_t wanted, uint16_t limit) {
+  for (uint16_t polls = 0; polls < limit; ++polls) {
+    if ((ReadPort(port) & mask) == wanted) return;
+  }
+}
+
 // Three instructions a value: load it, look it up, write it; the count is kept once for
 // every six values, two colours' worth.
 inline void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8_t* values,

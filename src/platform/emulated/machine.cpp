@@ -59,13 +59,38 @@ std::string PortName(uint16_t port, bool write) {
 
 }  // namespace
 
-uint8_t Machine::ReadAnyPort(uint16_t port) {
+uint8_t Machine::ReadPort(uint16_t port) {
   uint8_t value = 0xFF;
   const bool modelled = vga_.ReadPort(port, now_, value);
   if (port_observer_) port_observer_({now_, port, false, value, modelled});
   if (!modelled) NotModelled(unmodelled_.ports, PortName(port, false));
   Advance(kPortAccessDots);
   return value;
+}
+
+void Machine::PollPort(uint16_t port, uint8_t mask, uint8_t wanted, uint16_t limit) {
+  uint32_t polls = 0;
+  while (polls < limit) {
+    uint8_t status;
+    // A watched port is read one read at a time, so that the observer sees every access.
+    if (port_observer_ || !vga_.ReadInputStatus(port, now_, status)) {
+      ++polls;
+      if ((ReadPort(port) & mask) == wanted) return;
+      continue;
+    }
+    if ((status & mask) == wanted) {
+      Advance(kPortAccessDots);
+      return;
+    }
+    // Every read until the status next changes gives the same value, so those reads pass as
+    // one step of time. The events due meanwhile (the timer, the keyboard, the end of a
+    // frame) still happen at their own moments.
+    const DotClock reads_alike =
+        (vga_.StatusHoldsUntil() - now_ + kPortAccessDots - 1) / kPortAccessDots;
+    const uint32_t reads = static_cast<uint32_t>(std::min<DotClock>(reads_alike, limit - polls));
+    polls += reads;
+    Advance(reads * kPortAccessDots);
+  }
 }
 
 void Machine::WritePort(uint16_t port, uint8_t value) {

@@ -107,16 +107,8 @@ class Machine {
   void ScheduleCtrlBreak(DotClock at);
 
   // The machine interface, as the platform functions call it.
-  uint8_t ReadPort(uint16_t port) {
-    // Waiting loops read the status register about a million times a second of virtual
-    // time: unless the accesses are watched, it takes the short way.
-    uint8_t value;
-    if (!port_observer_ && vga_.ReadInputStatus(port, now_, value)) {
-      Advance(kPortAccessDots);
-      return value;
-    }
-    return ReadAnyPort(port);
-  }
+  uint8_t ReadPort(uint16_t port);
+  void PollPort(uint16_t port, uint8_t mask, uint8_t wanted, uint16_t limit);
   void WritePort(uint16_t port, uint8_t value);
   uint8_t ReadMemory(uint32_t address) const {
     address &= kAddressMask;
@@ -167,7 +159,6 @@ class Machine {
     }
   }
   void AdvanceThroughEvents(DotClock target);
-  uint8_t ReadAnyPort(uint16_t port);
   // The first moment at which Advance has more to do than move the clock.
   void UpdateNextEvent();
   // The interrupt logic: with interrupts enabled, the timer's tick and the keyboard's inputs

@@ -23,6 +23,10 @@ void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8_t* val
   for (uint16_t at = 0; at < count; ++at) CurrentMachine().WritePort(port, table[values[at]]);
 }
 
+void PollPort(uint16_t port, uint8_t mask, uint8_t wanted, uint16_t limit) {
+  CurrentMachine().PollPort(port, mask, wanted, limit);
+}
+
 uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset) {
   return CurrentMachine().ReadMemory(Linear(segment, offset));
 }

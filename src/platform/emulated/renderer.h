@@ -48,6 +48,9 @@ class Renderer {
   // Tells the renderer that the cursor went from one cell to another (cells counted from the
   // start of memory).
   void CursorMoved(uint16_t from, uint16_t to) {
+    // A hidden cursor shows nowhere, so moving it changes no line; showing it again changes
+    // its shape, and then every line is laid out again.
+    if (!crtc_.CursorEnabled()) return;
     TextChanged(from * 2u);
     TextChanged(to * 2u);
   }

@@ -33,7 +33,7 @@ class Vga {
   // port (or CRTC register) the model VGA does not have.
   bool ReadPort(uint16_t port, DotClock now, uint8_t& value);
   // The part of ReadPort for input status 1, which programs poll: false, with nothing read,
-  // for any other port.
+  // for any other port. The value read holds until StatusHoldsUntil().
   bool ReadInputStatus(uint16_t port, DotClock now, uint8_t& value) {
     if (port != (modes_.ColourAddressing() ? kInputStatusPort : kMonochromeInputStatusPort)) {
       return false;
@@ -42,6 +42,7 @@ class Vga {
     attributes_.data_next = false;
     return true;
   }
+  DotClock StatusHoldsUntil() const { return status_until_; }
   bool WritePort(uint16_t port, uint8_t value, DotClock now);
   // Where text memory lies in the PC's address space, as the memory map puts it.
   uint32_t TextMemoryAddress() const { return modes_.TextAddress(); }
