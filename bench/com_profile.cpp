@@ -316,7 +316,11 @@ std::map<std::string, uint32_t> Symbols(const std::string& elf) {
     unsigned address = 0;
     char type = 0;
     char name[400] = {};
-    if (sscanf(line, "%x %c %399[^\n]", &address, &type, name) == 3) symbols[name] = address;
+    // Absolute symbols (sizes the linker script defines) are no places in the code.
+    if (sscanf(line, "%x %c %399[^\n]", &address, &type, name) == 3 && type != 'A' &&
+        type != 'a') {
+      symbols[name] = address;
+    }
   }
   pclose(pipe);
   return symbols;
