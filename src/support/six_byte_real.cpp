@@ -3,216 +3,244 @@
 namespace support {
 namespace {
 
-constexpr int32_t kBias = 129;
-constexpr int32_t kFractionBits = 39;
-
-// A real as the arithmetic works on it: value = mantissa * 2^exponent, the mantissa 0 or
-// 40 bits wide (bit 39 set). Every result is rounded to the format and kept in its range,
-// so a chain of operations on these gives what the same chain on the stored bytes gives,
-// without taking the bytes apart and putting them together at every step.
+// A real as the arithmetic works on it: value = mantissa * 2^(exponent - 192). The mantissa
+// is the 40 significant bits at the top of 64, so that bit 63 is the leading 1 and the low
+// 24 bits are clear; the exponent is then the stored exponent byte itself, 1 to 255, and 0
+// with a zero mantissa is the value zero. Every result is rounded to the format and kept in
+// its range, so a chain of operations on these gives what the same chain on the stored
+// bytes gives, without taking the bytes apart and putting them together at every step.
+//
+// The operations are written for a 386 in real mode as much as for a 64-bit machine: the
+// mantissa's two 32-bit halves are what the multiplications and divisions work on, and no
+// step needs a 64-bit multiplication or division.
 struct Unpacked {
-  bool negative = false;
-  int32_t exponent = 0;
   uint64_t mantissa = 0;
+  int32_t exponent = 0;
+  bool negative = false;
 };
 
-constexpr int32_t kSmallestExponent = 1 - kBias - kFractionBits;
-constexpr int32_t kLargestExponent = 0xFF - kBias - kFractionBits;
+constexpr int32_t kExponentOffset = 192;
+constexpr uint64_t kLeadingBit = uint64_t{1} << 63;
+// The lowest of the 40 kept bits, and the half of it that rounding looks at.
+constexpr uint32_t kLastPlace = uint32_t{1} << 24;
+constexpr uint32_t kHalfPlace = kLastPlace >> 1;
+constexpr uint64_t kLargestMantissa = ~uint64_t{kLastPlace - 1};
 
-Unpacked Load(SixByteReal value) {
-  Unpacked result;
-  if (value.bytes[0] == 0) return result;
-  result.negative = (value.bytes[5] & 0x80) != 0;
-  result.exponent = value.bytes[0] - kBias - kFractionBits;
-  uint32_t low;
-  __builtin_memcpy(&low, &value.bytes[1], sizeof low);
-  result.mantissa = uint64_t{0x80u | (value.bytes[5] & 0x7Fu)} << 32 | low;
-  return result;
+constexpr Unpacked Unpack(const SixByteReal& value) {
+  if (value.bytes[0] == 0) return {};
+  const uint32_t high = uint32_t{value.bytes[5]} << 24 | uint32_t{value.bytes[4]} << 16 |
+                        uint32_t{value.bytes[3]} << 8 | value.bytes[2];
+  return {uint64_t{high | 0x80000000u} << 32 | uint32_t{value.bytes[1]} << 24, value.bytes[0],
+          (value.bytes[5] & 0x80) != 0};
 }
 
-SixByteReal Store(Unpacked value) {
-  if (value.mantissa == 0) return {};
+SixByteReal Store(const Unpacked& value) {
   SixByteReal result;
-  result.bytes[0] = static_cast<uint8_t>(value.exponent + kFractionBits + kBias);
-  const auto low = static_cast<uint32_t>(value.mantissa);
-  __builtin_memcpy(&result.bytes[1], &low, sizeof low);
-  result.bytes[5] =
-      static_cast<uint8_t>(((value.mantissa >> 32) & 0x7F) | (value.negative ? 0x80 : 0));
+  if (value.exponent == 0) return result;
+  result.bytes[0] = static_cast<uint8_t>(value.exponent);
+  result.bytes[1] = static_cast<uint8_t>(value.mantissa >> 24);
+  const uint32_t high = (static_cast<uint32_t>(value.mantissa >> 32) & 0x7FFFFFFFu) |
+                        (value.negative ? 0x80000000u : 0);
+  __builtin_memcpy(&result.bytes[2], &high, sizeof high);
   return result;
 }
 
-// Callers pass the exact magnitude mantissa * 2^exponent with the bits they cannot hold cut
-// off, never rounded up. Rounding half away from zero then needs no sticky bit: a cut-off
-// tail can never lift a value from below the half up to it.
-Unpacked Rounded(bool negative, int32_t exponent, uint64_t mantissa) {
-  if (mantissa == 0) return {};
-  const int32_t leading_zeros = __builtin_clzll(mantissa);
-  mantissa <<= leading_zeros;
-  // From here the value is about (mantissa >> 24) * 2^exponent, 40 bits before rounding.
-  exponent += 24 - leading_zeros;
+// The exact magnitude mantissa * 2^(exponent - 192), the mantissa's leading bit at the top,
+// rounded to the format. Callers pass the value with the bits they cannot hold cut off,
+// never rounded up, and keep at least 41 significant bits of it. Rounding half away from
+// zero then needs no sticky bit: a cut-off tail can never lift a value from below the half
+// up to it.
+[[gnu::always_inline]] inline Unpacked Finished(bool negative, int32_t exponent,
+                                                uint64_t mantissa) {
   // Below the smallest real, 2^-128, the nearest real is that one from its half, 2^-129,
   // on and zero under it. Judged on the unrounded value: rounding first could lift a value
   // just under the half onto it.
-  if (exponent < kSmallestExponent) {
-    if (exponent < kSmallestExponent - 1) return {};
-    return {negative, kSmallestExponent, uint64_t{1} << kFractionBits};
+  if (exponent < 1) {
+    if (exponent < 0) return {};
+    return {kLeadingBit, 1, negative};
   }
-  uint64_t kept = mantissa >> 24;
-  if ((mantissa & 0x800000) != 0) ++kept;
-  if ((kept >> 40) != 0) {
-    kept >>= 1;
+  mantissa += kHalfPlace;
+  // Only a mantissa of 41 ones carries out of the top; the rounded value is then 2^64.
+  if ((mantissa & kLeadingBit) == 0) {
+    mantissa = kLeadingBit;
     ++exponent;
   }
   // There is no error path: too large becomes the largest value.
-  if (exponent > kLargestExponent) return {negative, kLargestExponent, (uint64_t{1} << 40) - 1};
-  return {negative, exponent, kept};
+  if (exponent > 0xFF) return {kLargestMantissa, 0xFF, negative};
+  return {mantissa & kLargestMantissa, exponent, negative};
+}
+
+// As Finished, for a mantissa whose leading bit may lie anywhere, or that is zero.
+Unpacked Rounded(bool negative, int32_t exponent, uint64_t mantissa) {
+  if (mantissa == 0) return {};
+  const int32_t leading_zeros = __builtin_clzll(mantissa);
+  return Finished(negative, exponent - leading_zeros, mantissa << leading_zeros);
 }
 
 Unpacked Integer(int32_t value) {
+  if (value == 0) return {};
   const bool negative = value < 0;
   const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : value;
-  return Rounded(negative, 0, magnitude);
+  // Every 32-bit integer fits the 40 bits exactly.
+  const int32_t leading_zeros = __builtin_clz(magnitude);
+  return {uint64_t{magnitude << leading_zeros} << 32, kExponentOffset - 32 - leading_zeros,
+          negative};
 }
 
 Unpacked Negated(Unpacked value) {
-  if (value.mantissa != 0) value.negative = !value.negative;
+  if (value.exponent != 0) value.negative = !value.negative;
   return value;
 }
 
-Unpacked Add(Unpacked left, Unpacked right) {
-  if (left.mantissa == 0) return right;
-  if (right.mantissa == 0) return left;
-  if (left.exponent < right.exponent ||
-      (left.exponent == right.exponent && left.mantissa < right.mantissa)) {
-    const Unpacked swapped = right;
-    right = left;
-    left = swapped;
+// left + right, or left - right when `subtract`: the difference is the sum with the right
+// operand's sign turned, which needs no copy of it.
+Unpacked Sum(const Unpacked& left, const Unpacked& right, bool subtract) {
+  if (right.exponent == 0) return left;
+  if (left.exponent == 0) return {right.mantissa, right.exponent, right.negative != subtract};
+  // The larger magnitude goes first; the result has its sign.
+  uint64_t larger = left.mantissa;
+  uint64_t smaller = right.mantissa;
+  int32_t exponent = left.exponent;
+  int32_t shift = left.exponent - right.exponent;
+  bool negative = left.negative;
+  const bool same_signs = left.negative == (right.negative != subtract);
+  if (shift < 0 || (shift == 0 && larger < smaller)) {
+    larger = right.mantissa;
+    smaller = left.mantissa;
+    exponent = right.exponent;
+    shift = -shift;
+    negative = right.negative != subtract;
   }
-  // There are 22 guard bits below the 40 kept ones, and one spare bit above them for the
-  // carry.
-  constexpr int32_t kGuardBits = 22;
-  const uint64_t larger = left.mantissa << kGuardBits;
-  uint64_t smaller = right.mantissa << kGuardBits;
-  const int32_t shift = left.exponent - right.exponent;
-  bool dropped = false;
-  if (shift >= 63) {
-    dropped = true;
-    smaller = 0;
-  } else if (shift > 0) {
-    dropped = (smaller & ((uint64_t{1} << shift) - 1)) != 0;
-    smaller >>= shift;
+  const uint64_t aligned = shift < 64 ? smaller >> shift : 0;
+  if (same_signs) {
+    const uint64_t sum = larger + aligned;
+    // The carry out of the top is the sum's leading bit.
+    if (sum < aligned) return Finished(negative, exponent + 1, sum >> 1 | kLeadingBit);
+    return Finished(negative, exponent, sum);
   }
-  // Subtracting the dropped bits as one unit keeps the difference truncated, not raised.
-  const uint64_t sum =
-      left.negative == right.negative ? larger + smaller : larger - smaller - (dropped ? 1 : 0);
-  return Rounded(left.negative, left.exponent - kGuardBits, sum);
+  // The smaller mantissa loses bits only when shifted past its 24 clear ones. Subtracting
+  // the lost bits as one unit keeps the difference truncated, not raised.
+  const bool dropped = shift > 24 && (shift >= 64 || aligned << shift != smaller);
+  const uint64_t difference = larger - aligned - dropped;
+  // Only operands less than a factor of 2 apart can lose more than the leading bit.
+  if ((difference & kLeadingBit) != 0) return Finished(negative, exponent, difference);
+  if ((difference & kLeadingBit >> 1) != 0) {
+    return Finished(negative, exponent - 1, difference << 1);
+  }
+  return Rounded(negative, exponent, difference);
 }
 
-Unpacked Multiply(Unpacked a, Unpacked b) {
-  if (a.mantissa == 0 || b.mantissa == 0) return {};
-  // The 40 x 40-bit product is made of 32-bit limbs, each partial product one 32 x 32
-  // multiply.
-  const auto a_low = static_cast<uint32_t>(a.mantissa);
+Unpacked Multiply(const Unpacked& a, const Unpacked& b) {
+  if (a.exponent == 0 || b.exponent == 0) return {};
+  // Each mantissa is a 32-bit high half and an 8-bit low part; the product's top 64 bits
+  // come from four 32 x 32-bit multiplications, the smallest of them 8 x 8 bits.
   const auto a_high = static_cast<uint32_t>(a.mantissa >> 32);
-  const auto b_low = static_cast<uint32_t>(b.mantissa);
   const auto b_high = static_cast<uint32_t>(b.mantissa >> 32);
-  const uint64_t low = uint64_t{a_low} * b_low;
-  const uint64_t middle = uint64_t{a_low} * b_high + uint64_t{a_high} * b_low + (low >> 32);
-  const uint64_t high = uint64_t{a_high} * b_high + (middle >> 32);
-  // The 80-bit product is high:middle:low in 16 + 32 + 32 bits; its top 64 bits are kept.
-  const uint64_t top = (high << 48) | ((middle & 0xFFFFFFFF) << 16) | ((low & 0xFFFFFFFF) >> 16);
-  return Rounded(a.negative != b.negative, a.exponent + b.exponent + 16, top);
+  const auto a_low = static_cast<uint32_t>(a.mantissa) >> 24;
+  const auto b_low = static_cast<uint32_t>(b.mantissa) >> 24;
+  const uint64_t middle = uint64_t{a_high} * b_low + uint64_t{a_low} * b_high;
+  uint64_t top = uint64_t{a_high} * b_high + (((middle << 8) + a_low * b_low) >> 16);
+  int32_t exponent = a.exponent + b.exponent - (kExponentOffset - 64);
+  // The product of two mantissas of [2^63, 2^64) has its leading bit at 127 or 126.
+  if ((top & kLeadingBit) == 0) {
+    top <<= 1;
+    --exponent;
+  }
+  return Finished(a.negative != b.negative, exponent, top);
 }
 
-Unpacked Divide(Unpacked dividend, Unpacked divisor) {
+// The quotient by a positive integer below 256, the same as by that integer as a real. Of
+// the dividend's 40 bits, the top 32 go through the processor's division first and then
+// the remainder with the last 8 and 16 zero bits: each remainder is below the divisor, so
+// the second partial dividend fits 32 bits too. The quotient, dividend / 2^8 / divisor cut
+// off, has at least 48 significant bits.
+Unpacked DividedBySmall(const Unpacked& dividend, uint32_t divisor) {
+  if (dividend.exponent == 0) return {};
+  const auto high = static_cast<uint32_t>(dividend.mantissa >> 32);
+  const uint32_t first = high / divisor;
+  const uint32_t second =
+      (high % divisor << 24 | static_cast<uint32_t>(dividend.mantissa) >> 8) / divisor;
+  // The quotient is first * 2^24 + second; first is at least 2^31 / 255.
+  const int32_t leading_zeros = __builtin_clz(first);
+  const uint32_t quotient_high = first << leading_zeros | second >> (24 - leading_zeros);
+  const uint32_t quotient_low = second << (8 + leading_zeros);
+  return Finished(dividend.negative, dividend.exponent - leading_zeros,
+                  uint64_t{quotient_high} << 32 | quotient_low);
+}
+
+Unpacked Divide(const Unpacked& dividend, const Unpacked& divisor) {
   const bool negative = dividend.negative != divisor.negative;
-  if (divisor.mantissa == 0) return {negative, kLargestExponent, (uint64_t{1} << 40) - 1};
-  if (dividend.mantissa == 0) return {};
-  // A divisor of at most 16 significant bits, as every integer the start-up divides by is,
-  // goes digit by digit through the processor's 32-bit division: dividend * 2^32 in 16-bit
-  // digits, each remainder below the divisor, so every partial dividend fits 32 bits.
-  if ((divisor.mantissa & 0xFFFFFF) == 0) {
-    const auto short_divisor = static_cast<uint32_t>(divisor.mantissa >> 24);
-    const uint32_t digits[] = {static_cast<uint32_t>(dividend.mantissa >> 32),
-                               static_cast<uint32_t>(dividend.mantissa >> 16) & 0xFFFF,
-                               static_cast<uint32_t>(dividend.mantissa) & 0xFFFF, 0, 0};
-    uint32_t remainder = 0;
-    uint64_t quotient = 0;
-    for (const uint32_t digit : digits) {
-      const uint32_t part = remainder << 16 | digit;
-      quotient = quotient << 16 | part / short_divisor;
-      remainder = part % short_divisor;
-    }
-    return Rounded(negative, dividend.exponent - divisor.exponent - 24 - 32, quotient);
-  }
-  // This is long division, one quotient bit per step: the remainder stays below twice the divisor.
-  // Both mantissas have 40 bits, so 42 steps give at least the 41 bits that rounding needs.
-  uint64_t remainder = dividend.mantissa;
+  if (divisor.exponent == 0) return {kLargestMantissa, 0xFF, negative};
+  if (dividend.exponent == 0) return {};
+  // This is long division, one quotient bit per step: the remainder stays below twice the
+  // divisor. Both mantissas have 40 bits, so 42 steps give at least the 41 bits that
+  // rounding needs.
+  const uint64_t divisor_bits = divisor.mantissa >> 24;
+  uint64_t remainder = dividend.mantissa >> 24;
   uint64_t quotient = 0;
   for (int bit = 0; bit < 42; ++bit) {
     quotient <<= 1;
-    if (remainder >= divisor.mantissa) {
-      remainder -= divisor.mantissa;
+    if (remainder >= divisor_bits) {
+      remainder -= divisor_bits;
       quotient |= 1;
     }
     remainder <<= 1;
   }
-  return Rounded(negative, dividend.exponent - divisor.exponent - 41, quotient);
+  return Rounded(negative, dividend.exponent - divisor.exponent + kExponentOffset - 41, quotient);
 }
 
-int32_t Nearest(Unpacked value) {
+int32_t Nearest(const Unpacked& value) {
   // -2^31 fits the result, +2^31 does not: beyond them the result saturates.
   const uint64_t limit = value.negative ? 0x80000000u : 0x7FFFFFFFu;
+  const uint64_t bits = value.mantissa >> 24;
+  // The value is bits * 2^(exponent - 168).
+  const int32_t exponent = value.exponent - 168;
   uint64_t magnitude = 0;
-  if (value.exponent >= 0) {
-    magnitude = value.exponent > 23 ? limit : value.mantissa << value.exponent;
-  } else if (value.exponent >= -40) {
-    const int32_t shift = -value.exponent;
-    magnitude = (value.mantissa + (uint64_t{1} << (shift - 1))) >> shift;
+  if (exponent >= 0) {
+    magnitude = exponent > 23 ? limit : bits << exponent;
+  } else if (exponent >= -40) {
+    const int32_t shift = -exponent;
+    magnitude = (bits + (uint64_t{1} << (shift - 1))) >> shift;
   }
   if (magnitude > limit) magnitude = limit;
   const auto result = static_cast<uint32_t>(magnitude);
   return static_cast<int32_t>(value.negative ? 0u - result : result);
 }
 
-constexpr Unpacked kUnpackedOne = {false, -kFractionBits, uint64_t{1} << kFractionBits};
+constexpr Unpacked kUnpackedOne = Unpack(kOne);
 
 // 1 - s/(k(k+1)) * (1 - s/((k+2)(k+3)) * (...)) for k = first, first + 2, ..., first + 12:
 // sin r / r (first 2) or cos r (first 1) with s = r^2. For |r| <= pi/4 the next term lies
 // far below the last place.
-Unpacked Series(Unpacked square, int32_t first) {
+// Its steps are inlined: the start-up spends most of its time here.
+[[gnu::flatten]] Unpacked Series(const Unpacked& square, int32_t first) {
   Unpacked sum = kUnpackedOne;
   for (int32_t k = first + 12; k >= first; k -= 2) {
-    sum = Add(kUnpackedOne, Negated(Divide(Multiply(square, sum), Integer(k * (k + 1)))));
+    sum = Sum(kUnpackedOne, DividedBySmall(Multiply(square, sum), k * (k + 1)), true);
   }
   return sum;
 }
 
-constexpr SixByteReal kTwoOverPi = {{0x80, 0x4E, 0x6E, 0x83, 0xF9, 0x22}};
+constexpr Unpacked kTwoOverPi = Unpack({{0x80, 0x4E, 0x6E, 0x83, 0xF9, 0x22}});
 // pi/2 in two parts: the high part has 32 significant bits, so its product with up to 255
 // quarter turns is exact and subtracting it from the angle loses nothing; the low part
 // carries pi/2 on to 72 bits.
-constexpr SixByteReal kHalfPiHigh = {{0x81, 0x00, 0xA2, 0xDA, 0x0F, 0x49}};
-constexpr SixByteReal kHalfPiLow = {{0x5F, 0x13, 0xD3, 0x08, 0xA3, 0x05}};
+constexpr Unpacked kHalfPiHigh = Unpack({{0x81, 0x00, 0xA2, 0xDA, 0x0F, 0x49}});
+constexpr Unpacked kHalfPiLow = Unpack({{0x5F, 0x13, 0xD3, 0x08, 0xA3, 0x05}});
 
 // Returns sin(angle + offset quarter turns).
 SixByteReal SinQuarters(SixByteReal stored_angle, int32_t offset) {
-  const Unpacked angle = Load(stored_angle);
-  const int32_t quarters = Nearest(Multiply(angle, Load(kTwoOverPi)));
+  const Unpacked angle = Unpack(stored_angle);
+  const int32_t quarters = Nearest(Multiply(angle, kTwoOverPi));
   const Unpacked whole = Integer(quarters);
-  const Unpacked reduced = Add(Add(angle, Negated(Multiply(whole, Load(kHalfPiHigh)))),
-                               Negated(Multiply(whole, Load(kHalfPiLow))));
+  const Unpacked reduced =
+      Sum(Sum(angle, Multiply(whole, kHalfPiHigh), true), Multiply(whole, kHalfPiLow), true);
   const Unpacked square = Multiply(reduced, reduced);
-  switch ((quarters + offset) & 3) {
-    case 0:
-      return Store(Multiply(reduced, Series(square, 2)));
-    case 1:
-      return Store(Series(square, 1));
-    case 2:
-      return Store(Negated(Multiply(reduced, Series(square, 2))));
-    default:
-      return Store(Negated(Series(square, 1)));
-  }
+  // Quarter turns 0 and 2 give the sine series, 1 and 3 the cosine's; 2 and 3 turn the sign.
+  const int32_t turn = (quarters + offset) & 3;
+  const Unpacked series = Series(square, (turn & 1) != 0 ? 1 : 2);
+  const Unpacked sine = (turn & 1) != 0 ? series : Multiply(reduced, series);
+  return Store((turn & 2) != 0 ? Negated(sine) : sine);
 }
 
 }  // namespace
@@ -230,23 +258,33 @@ SixByteReal FromInteger(int32_t value) {
 }
 
 SixByteReal operator-(SixByteReal value) {
-  return Store(Negated(Load(value)));
+  return Store(Negated(Unpack(value)));
 }
 
 SixByteReal operator+(SixByteReal left, SixByteReal right) {
-  return Store(Add(Load(left), Load(right)));
+  return Store(Sum(Unpack(left), Unpack(right), false));
 }
 
 SixByteReal operator-(SixByteReal left, SixByteReal right) {
-  return Store(Add(Load(left), Negated(Load(right))));
+  return Store(Sum(Unpack(left), Unpack(right), true));
 }
 
 SixByteReal operator*(SixByteReal left, SixByteReal right) {
-  return Store(Multiply(Load(left), Load(right)));
+  return Store(Multiply(Unpack(left), Unpack(right)));
 }
 
 SixByteReal operator/(SixByteReal left, SixByteReal right) {
-  return Store(Divide(Load(left), Load(right)));
+  const Unpacked divisor = Unpack(right);
+  // A positive integer divisor below 256, as most the start-up divides by are, goes through
+  // the processor's division: from 1 to 255 its exponent is 129 to 136, and it is an integer
+  // when no bit of its mantissa lies below the units.
+  const int32_t integer_bits = divisor.exponent - (kExponentOffset - 64);
+  if (!divisor.negative && integer_bits >= 1 && integer_bits <= 8 &&
+      divisor.mantissa << integer_bits == 0) {
+    const auto integer = static_cast<uint32_t>(divisor.mantissa >> (64 - integer_bits));
+    return Store(DividedBySmall(Unpack(left), integer));
+  }
+  return Store(Divide(Unpack(left), divisor));
 }
 
 SixByteReal Sin(SixByteReal angle) {
@@ -258,7 +296,7 @@ SixByteReal Cos(SixByteReal angle) {
 }
 
 int32_t Round(SixByteReal value) {
-  return Nearest(Load(value));
+  return Nearest(Unpack(value));
 }
 
 }  // namespace support

@@ -144,10 +144,13 @@ void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRu
   VideoReader video(session.folder + "/run.avi");
   Image picture;
   std::optional<Cells> before;
+  std::optional<bool> blink_before;
   uint64_t first_raster = 0;
   machine.SetFrameSink([&](const Frame& frame) {
-    const ModelFrame model = RecordFrame(frame, before.value_or(frame.cells), model_font);
+    const ModelFrame model = RecordFrame(frame, before.value_or(frame.cells),
+                                         blink_before.value_or(frame.blink_enabled), model_font);
     before = frame.cells;
+    blink_before = frame.blink_enabled;
     if (run.aligned_video_frame < 0) {
       if (!HasRaster(frame)) return;
       first_raster = frame.number;
@@ -303,6 +306,7 @@ void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& 
   }
   Image picture;
   std::optional<Cells> before;
+  std::optional<bool> blink_before;
   std::optional<uint64_t> first_raster;
   std::optional<DotClock> mode_set;
   std::vector<ModelFrame> credits;
@@ -321,8 +325,10 @@ void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& 
     if (number == 0x10 && registers.ax == 0x0003 && !mode_set) mode_set = machine.Now();
   });
   machine.SetFrameSink([&](const Frame& frame) {
-    ModelFrame model = RecordFrame(frame, before.value_or(frame.cells), model_font);
+    ModelFrame model = RecordFrame(frame, before.value_or(frame.cells),
+                                   blink_before.value_or(frame.blink_enabled), model_font);
     before = frame.cells;
+    blink_before = frame.blink_enabled;
     if (!first_raster) {
       if (!HasRaster(frame)) return;
       first_raster = frame.number;

@@ -215,11 +215,17 @@ const Cells* ModelFrame::DrawnCells(int line, int column) const {
   return bits & 2 ? &after : bits & 1 ? &before : nullptr;
 }
 
-ModelFrame RecordFrame(const Frame& frame, const Cells& before, const Font& model_font) {
+bool ModelFrame::BlinkEnabled(const Cells* cells) const {
+  return cells == &before ? blink_enabled_before : blink_enabled;
+}
+
+ModelFrame RecordFrame(const Frame& frame, const Cells& before, bool blink_enabled_before,
+                       const Font& model_font) {
   ModelFrame model;
   model.number = frame.number;
   model.colours = frame.line_colours;
   model.blink_enabled = frame.blink_enabled;
+  model.blink_enabled_before = blink_enabled_before;
   model.before = before;
   model.after = frame.cells;
   model.drawn.assign(static_cast<size_t>(kHeight) * kColumns, 3);
@@ -234,9 +240,9 @@ ModelFrame RecordFrame(const Frame& frame, const Cells& before, const Font& mode
       const size_t cell = CellIndex(line, column);
       if (before[cell] == frame.cells[cell] && before[cell + 1] == frame.cells[cell + 1]) continue;
       uint8_t bits = 0;
-      for (const auto& [cells, bit] : {std::pair{&before, 1}, std::pair{&frame.cells, 2}}) {
+      for (const auto& [cells, bit] : {std::pair{&model.before, 1}, std::pair{&model.after, 2}}) {
         if (FirstWrongDot(pixel_at, fits, model_font, line, column, (*cells)[cell],
-                          (*cells)[cell + 1], frame.blink_enabled) < 0) {
+                          (*cells)[cell + 1], model.BlinkEnabled(cells)) < 0) {
           bits |= bit;
         }
       }
@@ -308,7 +314,7 @@ std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const Mod
         if ((bits & bit) == 0 || matches) continue;
         shown = cells;
         dot = FirstWrongDot(pixel_at, fits, dosbox_font, line, column, (*cells)[cell],
-                            (*cells)[cell + 1], model.blink_enabled);
+                            (*cells)[cell + 1], model.BlinkEnabled(cells));
         matches = dot < 0;
       }
       if (matches) continue;
@@ -326,7 +332,7 @@ std::string CompareFrame(const Image& dosbox, const Font& dosbox_font, const Mod
              << static_cast<int>(attribute) << ": dot " << dot << " is "
              << Hex(dosbox.Pixel(column * kCellWidth + dot, line)) << ", the model's "
              << (lit ? "foreground " : "background ")
-             << Hex(model.colours[line][DotColour(lit, attribute, model.blink_enabled)]);
+             << Hex(model.colours[line][DotColour(lit, attribute, model.BlinkEnabled(shown))]);
       }
       first = text.str();
     }

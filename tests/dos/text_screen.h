@@ -61,20 +61,24 @@ using LineColours = std::array<std::array<uint32_t, 16>, kHeight>;
 
 // A frame of the model PC as it was drawn: the colours of every scan line, and for every scan
 // line of every cell the text it shows: the page as the frame before ended (a write during the
-// frame came after the beam) or as this frame ended.
+// frame came after the beam) or as this frame ended. Each of the two is drawn with the blink
+// of its time: a mode set during the frame turns the blink on under the lines drawn before it.
 struct ModelFrame {
   uint64_t number = 0;
   LineColours colours{};
   bool blink_enabled = true;
+  bool blink_enabled_before = true;
   Cells before{};
   Cells after{};
   std::vector<uint8_t> drawn;  // per scan line and column: bit 0 before, bit 1 after
 
   const Cells* DrawnCells(int line, int column) const;
+  bool BlinkEnabled(const Cells* cells) const;
 };
 
+// before and blink_enabled_before: the page and the blink as the frame before ended.
 ModelFrame RecordFrame(const platform::emulated::Frame& frame, const Cells& before,
-                       const Font& model_font);
+                       bool blink_enabled_before, const Font& model_font);
 
 // A palette write that follows a calibrated wait lands some scan lines apart on the two machines:
 // the model's processor takes no time, and each measures the wait with its own clock. So colours 1
