@@ -23,6 +23,19 @@ constexpr int kLeastLitLinesOfBars = 60;
 // A correctly drawn frame repeats a non-black line only where DOSBox's 5-bit red or blue
 // makes the top two steps of a bar alike, and where a bar begins at 0 over another one.
 constexpr int kMostRepeatsOfACorrectFrame = 8;
+// The 256 characters of CHARSET.COM light thousands of dots of the top four rows; once it
+// has cleared its screen, only the cursor may light some.
+constexpr int kCharsetRows = 4;
+constexpr int kLeastLitDotsOfTheCharset = 1000;
+constexpr int kMostLitDotsOfAClearedScreen = 64;
+
+int LitDotsOfTheCharsetRows(const Image& picture) {
+  int lit = 0;
+  for (int y = 0; y < kCharsetRows * kCellHeight; ++y) {
+    for (int x = 0; x < picture.width; ++x) lit += picture.Pixel(x, y) != 0;
+  }
+  return lit;
+}
 
 // For every raster line that has one, a dot that shows the background of a cell with a black
 // background: colour 0. -1 for the other lines (the scroller's, a row on a coloured
@@ -100,7 +113,14 @@ LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, co
   std::vector<Drawn> frames;
   VideoReader reader(video);
   Image picture;
+  bool charset_shown = false;
+  std::optional<size_t> launch;
   while (reader.Next(picture)) {
+    if (!launch) {
+      const int lit = LitDotsOfTheCharsetRows(picture);
+      charset_shown = charset_shown || lit >= kLeastLitDotsOfTheCharset;
+      if (charset_shown && lit <= kMostLitDotsOfAClearedScreen) launch = frames.size();
+    }
     int lit = 0;
     int changes = 0;
     int repeats = 0;
@@ -129,6 +149,9 @@ LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, co
     result.error = "the video shows " + std::to_string(with_bars.size()) +
                    " frames with bars, fewer than the intro draws";
     return result;
+  }
+  if (launch && *launch < with_bars.front()) {
+    result.start_up = static_cast<int>(with_bars.front() - *launch);
   }
   // Each phase spans the frames after the last one with bars of the phase before, up to its
   // own last one with bars. A frame of the main display waits past the next retrace, so its

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "text_screen.h"
@@ -26,6 +27,9 @@ struct PhaseFrames {
 
 struct LostFrames {
   std::array<PhaseFrames, 4> phases{{{"warm-up"}, {"fade-in"}, {"main"}, {"fade-out"}}};
+  // Display frames from the program's launch to its first frame with bars, when the video
+  // shows the launch: CHARSET.COM, which runs before it, clears its screen as it ends.
+  std::optional<int> start_up;
   std::string error;
 
   int Lost() const;

@@ -3,7 +3,8 @@
 //   dosbox_lost_frames RUN-FOLDER
 //
 // RUN-FOLDER is what dosbox_session leaves (charset.png, run.avi). One line per phase:
-// name, frames with bars, lost frames, coarse frames.
+// name, frames with bars, lost frames, coarse frames; then, when the video shows the
+// program's launch, "start-up" and the display frames from it to the first frame with bars.
 #include <cstdio>
 #include <optional>
 
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
   for (const dos_test::PhaseFrames& phase : counts.phases) {
     std::printf("%s\t%d\t%d\t%d\n", phase.name, phase.shown, phase.lost, phase.coarse);
   }
+  if (counts.start_up) std::printf("start-up\t%d\n", *counts.start_up);
   return 0;
 }
