@@ -71,7 +71,7 @@ SixByteReal Store(const Unpacked& value) {
 }
 
 // As Finished, for a mantissa whose leading bit may lie anywhere, or that is zero.
-Unpacked Rounded(bool negative, int32_t exponent, uint64_t mantissa) {
+[[gnu::noinline]] Unpacked Rounded(bool negative, int32_t exponent, uint64_t mantissa) {
   if (mantissa == 0) return {};
   const int32_t leading_zeros = __builtin_clzll(mantissa);
   return Finished(negative, exponent - leading_zeros, mantissa << leading_zeros);
@@ -94,7 +94,7 @@ Unpacked Negated(Unpacked value) {
 
 // left + right, or left - right when `subtract`: the difference is the sum with the right
 // operand's sign turned, which needs no copy of it.
-Unpacked Sum(const Unpacked& left, const Unpacked& right, bool subtract) {
+[[gnu::noinline]] Unpacked Sum(const Unpacked& left, const Unpacked& right, bool subtract) {
   if (right.exponent == 0) return left;
   if (left.exponent == 0) return {right.mantissa, right.exponent, right.negative != subtract};
   // The larger magnitude goes first; the result has its sign.
@@ -120,8 +120,8 @@ Unpacked Sum(const Unpacked& left, const Unpacked& right, bool subtract) {
   }
   // The smaller mantissa loses bits only when shifted past its 24 clear ones. Subtracting
   // the lost bits as one unit keeps the difference truncated, not raised.
-  const bool dropped = shift > 24 && (shift >= 64 || aligned << shift != smaller);
-  const uint64_t difference = larger - aligned - dropped;
+  uint64_t difference = larger - aligned;
+  if (shift > 24 && (shift >= 64 || aligned << shift != smaller)) --difference;
   // Only operands less than a factor of 2 apart can lose more than the leading bit.
   if ((difference & kLeadingBit) != 0) return Finished(negative, exponent, difference);
   if ((difference & kLeadingBit >> 1) != 0) {
@@ -209,6 +209,17 @@ int32_t Nearest(const Unpacked& value) {
 
 constexpr Unpacked kUnpackedOne = Unpack(kOne);
 
+// 1 - value, as Sum gives it, the short way for a value between 0 and 1/2, as every one the
+// series subtracts is: the difference then lies between 1/2 and 1, and doubled it is
+// 2 - 2 * value with its leading bit at the top.
+[[gnu::always_inline]] inline Unpacked OneMinus(const Unpacked& value) {
+  const int32_t shift = kUnpackedOne.exponent - value.exponent;
+  if (value.negative || value.exponent == 0 || shift < 2) return Sum(kUnpackedOne, value, true);
+  uint64_t aligned = shift < 64 ? value.mantissa >> shift : 0;
+  if (shift > 24 && (shift >= 64 || aligned << shift != value.mantissa)) ++aligned;
+  return Finished(false, kUnpackedOne.exponent - 1, 0 - (aligned << 1));
+}
+
 // 1 - s/(k(k+1)) * (1 - s/((k+2)(k+3)) * (...)) for k = first, first + 2, ..., first + 12:
 // sin r / r (first 2) or cos r (first 1) with s = r^2. For |r| <= pi/4 the next term lies
 // far below the last place.
@@ -216,7 +227,7 @@ constexpr Unpacked kUnpackedOne = Unpack(kOne);
 [[gnu::flatten]] Unpacked Series(const Unpacked& square, int32_t first) {
   Unpacked sum = kUnpackedOne;
   for (int32_t k = first + 12; k >= first; k -= 2) {
-    sum = Sum(kUnpackedOne, DividedBySmall(Multiply(square, sum), k * (k + 1)), true);
+    sum = OneMinus(DividedBySmall(Multiply(square, sum), k * (k + 1)));
   }
   return sum;
 }
@@ -229,7 +240,7 @@ constexpr Unpacked kHalfPiHigh = Unpack({{0x81, 0x00, 0xA2, 0xDA, 0x0F, 0x49}});
 constexpr Unpacked kHalfPiLow = Unpack({{0x5F, 0x13, 0xD3, 0x08, 0xA3, 0x05}});
 
 // Returns sin(angle + offset quarter turns).
-SixByteReal SinQuarters(SixByteReal stored_angle, int32_t offset) {
+[[gnu::flatten]] SixByteReal SinQuarters(SixByteReal stored_angle, int32_t offset) {
   const Unpacked angle = Unpack(stored_angle);
   const int32_t quarters = Nearest(Multiply(angle, kTwoOverPi));
   const Unpacked whole = Integer(quarters);
