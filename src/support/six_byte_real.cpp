@@ -172,21 +172,32 @@ Unpacked Divide(const Unpacked& dividend, const Unpacked& divisor) {
   const bool negative = dividend.negative != divisor.negative;
   if (divisor.exponent == 0) return {kLargestMantissa, 0xFF, negative};
   if (dividend.exponent == 0) return {};
-  // This is long division, one quotient bit per step: the remainder stays below twice the
-  // divisor. Both mantissas have 40 bits, so 42 steps give at least the 41 bits that
-  // rounding needs.
-  const uint64_t divisor_bits = divisor.mantissa >> 24;
-  uint64_t remainder = dividend.mantissa >> 24;
+  // This is long division in 16-bit digits (Knuth's algorithm D): the divisor's 40 bits and
+  // 8 zero bits are three digits, the top one with its leading bit set, so a quotient digit
+  // estimated from the remainder's top two digits and the divisor's top one is at most 2
+  // too large. The remainder stays below the divisor and so fits 64 bits whole, and the
+  // quotient, the dividend * 2^48 / divisor cut off, has at least 48 significant bits.
+  const uint64_t divisor_digits = divisor.mantissa >> 16;
+  const auto divisor_top = static_cast<uint32_t>(divisor_digits >> 32);
+  uint64_t remainder = dividend.mantissa >> 16;
   uint64_t quotient = 0;
-  for (int bit = 0; bit < 42; ++bit) {
-    quotient <<= 1;
-    if (remainder >= divisor_bits) {
-      remainder -= divisor_bits;
-      quotient |= 1;
-    }
-    remainder <<= 1;
+  if (remainder >= divisor_digits) {
+    remainder -= divisor_digits;
+    quotient = 1;
   }
-  return Rounded(negative, dividend.exponent - divisor.exponent + kExponentOffset - 41, quotient);
+  for (int digit = 0; digit < 3; ++digit) {
+    remainder <<= 16;
+    uint32_t estimate = static_cast<uint32_t>(remainder >> 32) / divisor_top;
+    if (estimate > 0xFFFF) estimate = 0xFFFF;
+    uint64_t product = divisor_digits * estimate;
+    while (product > remainder) {
+      --estimate;
+      product -= divisor_digits;
+    }
+    remainder -= product;
+    quotient = quotient << 16 | estimate;
+  }
+  return Rounded(negative, dividend.exponent - divisor.exponent + kExponentOffset - 48, quotient);
 }
 
 int32_t Nearest(const Unpacked& value) {
