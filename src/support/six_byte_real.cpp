@@ -26,7 +26,7 @@ constexpr uint32_t kLastPlace = uint32_t{1} << 24;
 constexpr uint32_t kHalfPlace = kLastPlace >> 1;
 constexpr uint64_t kLargestMantissa = ~uint64_t{kLastPlace - 1};
 
-constexpr Unpacked Unpack(const SixByteReal& value) {
+[[gnu::always_inline]] constexpr Unpacked Unpack(const SixByteReal& value) {
   if (value.bytes[0] == 0) return {};
   const uint32_t high = uint32_t{value.bytes[5]} << 24 | uint32_t{value.bytes[4]} << 16 |
                         uint32_t{value.bytes[3]} << 8 | value.bytes[2];
@@ -34,7 +34,7 @@ constexpr Unpacked Unpack(const SixByteReal& value) {
           (value.bytes[5] & 0x80) != 0};
 }
 
-SixByteReal Store(const Unpacked& value) {
+[[gnu::always_inline]] inline SixByteReal Store(const Unpacked& value) {
   SixByteReal result;
   if (value.exponent == 0) return result;
   result.bytes[0] = static_cast<uint8_t>(value.exponent);
@@ -250,18 +250,31 @@ constexpr Unpacked kTwoOverPi = Unpack({{0x80, 0x4E, 0x6E, 0x83, 0xF9, 0x22}});
 constexpr Unpacked kHalfPiHigh = Unpack({{0x81, 0x00, 0xA2, 0xDA, 0x0F, 0x49}});
 constexpr Unpacked kHalfPiLow = Unpack({{0x5F, 0x13, 0xD3, 0x08, 0xA3, 0x05}});
 
-// Returns sin(angle + offset quarter turns).
-[[gnu::flatten]] SixByteReal SinQuarters(SixByteReal stored_angle, int32_t offset) {
+// An angle as its nearest whole number of quarter turns and the rest, which lies within an
+// eighth of a turn.
+struct Reduced {
+  int32_t quarters = 0;
+  Unpacked rest;
+  Unpacked square;
+};
+
+[[gnu::flatten]] Reduced Reduce(const SixByteReal& stored_angle) {
   const Unpacked angle = Unpack(stored_angle);
-  const int32_t quarters = Nearest(Multiply(angle, kTwoOverPi));
-  const Unpacked whole = Integer(quarters);
-  const Unpacked reduced =
+  Reduced result;
+  result.quarters = Nearest(Multiply(angle, kTwoOverPi));
+  const Unpacked whole = Integer(result.quarters);
+  result.rest =
       Sum(Sum(angle, Multiply(whole, kHalfPiHigh), true), Multiply(whole, kHalfPiLow), true);
-  const Unpacked square = Multiply(reduced, reduced);
+  result.square = Multiply(result.rest, result.rest);
+  return result;
+}
+
+// Returns sin(angle + offset quarter turns).
+[[gnu::flatten]] SixByteReal SinQuarters(const Reduced& angle, int32_t offset) {
   // Quarter turns 0 and 2 give the sine series, 1 and 3 the cosine's; 2 and 3 turn the sign.
-  const int32_t turn = (quarters + offset) & 3;
-  const Unpacked series = Series(square, (turn & 1) != 0 ? 1 : 2);
-  const Unpacked sine = (turn & 1) != 0 ? series : Multiply(reduced, series);
+  const int32_t turn = (angle.quarters + offset) & 3;
+  const Unpacked series = Series(angle.square, (turn & 1) != 0 ? 1 : 2);
+  const Unpacked sine = (turn & 1) != 0 ? series : Multiply(angle.rest, series);
   return Store((turn & 2) != 0 ? Negated(sine) : sine);
 }
 
@@ -310,11 +323,16 @@ SixByteReal operator/(SixByteReal left, SixByteReal right) {
 }
 
 SixByteReal Sin(SixByteReal angle) {
-  return SinQuarters(angle, 0);
+  return SinQuarters(Reduce(angle), 0);
 }
 
 SixByteReal Cos(SixByteReal angle) {
-  return SinQuarters(angle, 1);
+  return SinQuarters(Reduce(angle), 1);
+}
+
+SineAndCosine SinCos(SixByteReal angle) {
+  const Reduced reduced = Reduce(angle);
+  return {SinQuarters(reduced, 0), SinQuarters(reduced, 1)};
 }
 
 int32_t Round(SixByteReal value) {

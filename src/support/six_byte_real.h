@@ -32,6 +32,15 @@ SixByteReal operator/(SixByteReal left, SixByteReal right);
 SixByteReal Sin(SixByteReal angle);
 SixByteReal Cos(SixByteReal angle);
 
+struct SineAndCosine {
+  SixByteReal sine;
+  SixByteReal cosine;
+};
+
+// Sin(angle) and Cos(angle) exactly, with the angle's reduction to a quarter turn done once
+// for both.
+SineAndCosine SinCos(SixByteReal angle);
+
 // Nearest integer, halves away from zero.
 int32_t Round(SixByteReal value);
 

@@ -23,12 +23,12 @@ void TrigTablesInit() {
   const SixByteReal scale = FromInteger(TrigScale);
   const SixByteReal divisor = RealAngleDivisor();
   for (int32_t step = 0; step < 256; ++step) {
-    const SixByteReal angle = FromInteger(step) * kPi / FromInteger(128);
-    IntCosTable[step] = static_cast<int16_t>(Round(-Cos(angle) * scale));
-    IntSinTable[step] = static_cast<int16_t>(Round(-Sin(angle) * scale));
-    const SixByteReal real_angle = FromInteger(step) / divisor;
-    RealCosTable[step] = Cos(real_angle);
-    RealSinTable[step] = Sin(real_angle);
+    const SineAndCosine turn = SinCos(FromInteger(step) * kPi / FromInteger(128));
+    IntCosTable[step] = static_cast<int16_t>(Round(-turn.cosine * scale));
+    IntSinTable[step] = static_cast<int16_t>(Round(-turn.sine * scale));
+    const SineAndCosine real_turn = SinCos(FromInteger(step) / divisor);
+    RealCosTable[step] = real_turn.cosine;
+    RealSinTable[step] = real_turn.sine;
   }
   for (uint8_t& byte : TrigArrayA) byte = 0;
   for (uint8_t& byte : TrigArrayB) byte = 0;
