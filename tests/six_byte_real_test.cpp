@@ -207,22 +207,27 @@ TEST(SixByteRealTest, RoundGoesToTheNearestIntegerHalvesAwayFromZero) {
   }
 }
 
+// SinCos, which reduces the angle once for both, must give the very bytes of Sin and Cos.
 TEST(SixByteRealTest, SineAndCosineAgreeWithTheTrueValues) {
   EXPECT_EQ(support::Sin(FromInteger(0)), SixByteReal{});
   EXPECT_EQ(support::Cos(FromInteger(0)), support::kOne);
   long double worst = 0;
-  for (int32_t thousandths = -20000; thousandths <= 20000; thousandths += 7) {
-    const SixByteReal angle = Ratio(thousandths, 1000);
+  const auto check = [&worst](const SixByteReal& angle) {
     const long double x = Value(angle);
-    worst = std::fmax(worst, std::fabs(Value(support::Sin(angle)) - std::sin(x)));
-    worst = std::fmax(worst, std::fabs(Value(support::Cos(angle)) - std::cos(x)));
+    const SixByteReal sine = support::Sin(angle);
+    const SixByteReal cosine = support::Cos(angle);
+    worst = std::fmax(worst, std::fabs(Value(sine) - std::sin(x)));
+    worst = std::fmax(worst, std::fabs(Value(cosine) - std::cos(x)));
+    const support::SineAndCosine both = support::SinCos(angle);
+    EXPECT_EQ(both.sine, sine) << static_cast<double>(x);
+    EXPECT_EQ(both.cosine, cosine) << static_cast<double>(x);
+  };
+  for (int32_t thousandths = -20000; thousandths <= 20000; thousandths += 7) {
+    check(Ratio(thousandths, 1000));
   }
   // These angles lie a hair off the zeros, where the reduction by pi/2 cancels most digits.
   for (int32_t quarters = -8; quarters <= 8; ++quarters) {
-    const SixByteReal angle = FromInteger(quarters) * support::kPi / FromInteger(2);
-    const long double x = Value(angle);
-    worst = std::fmax(worst, std::fabs(Value(support::Sin(angle)) - std::sin(x)));
-    worst = std::fmax(worst, std::fabs(Value(support::Cos(angle)) - std::cos(x)));
+    check(FromInteger(quarters) * support::kPi / FromInteger(2));
   }
   // The error stays below three units in the last place of 1.
   EXPECT_LT(worst, std::ldexp(3.0L, -39));
