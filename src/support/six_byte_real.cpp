@@ -223,9 +223,15 @@ constexpr Unpacked kUnpackedOne = Unpack(kOne);
 // 1 - value, as Sum gives it, the short way for a value between 0 and 1/2, as every one the
 // series subtracts is: the difference then lies between 1/2 and 1, and doubled it is
 // 2 - 2 * value with its leading bit at the top.
-[[gnu::always_inline]] inline Unpacked OneMinus(const Unpacked& value) {
+[[gnu::always_inline]] inline Unpacked OneMinus(Unpacked value) {
   const int32_t shift = kUnpackedOne.exponent - value.exponent;
-  if (value.negative || value.exponent == 0 || shift < 2) return Sum(kUnpackedOne, value, true);
+  if (value.negative || value.exponent == 0 || shift < 2) {
+    // The general sum gets copies: the value and the result can then stay in registers on
+    // the common path.
+    const Unpacked operand = value;
+    const Unpacked difference = Sum(kUnpackedOne, operand, true);
+    return difference;
+  }
   uint64_t aligned = shift < 64 ? value.mantissa >> shift : 0;
   if (shift > 24 && (shift >= 64 || aligned << shift != value.mantissa)) ++aligned;
   return Finished(false, kUnpackedOne.exponent - 1, 0 - (aligned << 1));
@@ -234,8 +240,9 @@ constexpr Unpacked kUnpackedOne = Unpack(kOne);
 // 1 - s/(k(k+1)) * (1 - s/((k+2)(k+3)) * (...)) for k = first, first + 2, ..., first + 12:
 // sin r / r (first 2) or cos r (first 1) with s = r^2. For |r| <= pi/4 the next term lies
 // far below the last place.
-// Its steps are inlined: the start-up spends most of its time here.
-[[gnu::flatten]] Unpacked Series(const Unpacked& square, int32_t first) {
+// Its steps are inlined: the start-up spends most of its time here. The square comes as a
+// copy of its own, which no store of the sum can change.
+[[gnu::flatten]] Unpacked Series(Unpacked square, int32_t first) {
   Unpacked sum = kUnpackedOne;
   for (int32_t k = first + 12; k >= first; k -= 2) {
     sum = OneMinus(DividedBySmall(Multiply(square, sum), k * (k + 1)));
