@@ -26,6 +26,9 @@ constexpr bool CharacterBlinkOn(uint64_t frame) {
 // What a cell's attribute shows: text colours 0-15 for the foreground, and for the
 // background 0-7 while the attribute controller blinks (bit 7 then hides the character in
 // every other blink phase) or 0-15 with the blink off (iCE colours).
+// The attribute bit that makes a character blink while the attribute controller blinks.
+constexpr uint8_t kBlinkingAttribute = 0x80;
+
 struct CellColours {
   uint8_t foreground;
   uint8_t background;
@@ -33,7 +36,7 @@ struct CellColours {
 };
 
 constexpr CellColours ColoursOf(uint8_t attribute, bool blink_enabled, bool blink_on) {
-  const bool bit7 = (attribute & 0x80) != 0;
+  const bool bit7 = (attribute & kBlinkingAttribute) != 0;
   return {static_cast<uint8_t>(attribute & 0x0F),
           static_cast<uint8_t>((attribute >> 4) & (blink_enabled ? 0x07 : 0x0F)),
           bit7 && blink_enabled && !blink_on};

@@ -64,8 +64,12 @@ void Renderer::TextChanged(uint32_t offset) {
 void Renderer::FollowBlink(uint64_t frame_number) {
   if (attributes_.BlinkEnabled() &&
       CharacterBlinkOn(frame_number) != CharacterBlinkOn(blink_frame_)) {
-    LayoutChanged();
-  } else if (CursorBlinkOn(frame_number) != CursorBlinkOn(blink_frame_) && crtc_.CursorEnabled()) {
+    // Only the lines through a blinking character look different in the other phase.
+    for (uint32_t line = 0; line < kVisibleLines; ++line) {
+      if (line_blinks_[line]) colour_lines_valid_[line] = false;
+    }
+  }
+  if (CursorBlinkOn(frame_number) != CursorBlinkOn(blink_frame_) && crtc_.CursorEnabled()) {
     TextChanged(crtc_.cursor_location * 2u);
   }
   blink_frame_ = frame_number;
@@ -83,11 +87,13 @@ void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
   const bool blink_enabled = attributes_.BlinkEnabled();
   const bool blink_on = CharacterBlinkOn(frame_number);
   uint8_t* out = colour_lines_[line].data();
+  uint8_t attributes_seen = 0;
 
   for (uint32_t column = 0; column < columns; ++column) {
     const uint32_t cell = ((row_start + column) * 2) % kTextMemoryBytes;
     const uint8_t character = text_memory_[cell];
     const uint8_t attribute = text_memory_[cell + 1];
+    attributes_seen |= attribute;
     const CellColours colours = ColoursOf(attribute, blink_enabled, blink_on);
     const uint8_t background = colours.background;
     const uint8_t foreground = colours.hidden ? background : colours.foreground;
@@ -108,6 +114,7 @@ void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
       }
     }
   }
+  line_blinks_[line] = blink_enabled && (attributes_seen & kBlinkingAttribute) != 0;
   colour_lines_valid_[line] = true;
 }
 

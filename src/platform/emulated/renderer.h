@@ -84,6 +84,8 @@ class Renderer {
   std::vector<std::array<uint8_t, kVisibleDots>> colour_lines_ =
       std::vector<std::array<uint8_t, kVisibleDots>>(kVisibleLines);
   std::array<bool, kVisibleLines> colour_lines_valid_{};
+  // Which laid-out lines pass through a character that blinks.
+  std::array<bool, kVisibleLines> line_blinks_{};
   // The lines the frame buffer holds as they would be drawn now, with line_colours their
   // colours: drawing them again can be skipped.
   std::array<bool, kVisibleLines> line_drawn_{};
