@@ -3,8 +3,11 @@
 // pixel on one core.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
+#include "player/window/picture_scaler.h"
 
 namespace {
 
@@ -42,6 +45,30 @@ void HeadlessIntroWithoutPixels(benchmark::State& state) {
   RunIntro(state, false);
 }
 BENCHMARK(HeadlessIntroWithoutPixels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The window's own work where no graphics processor scales: every frame drawn and scaled
+// into a window of the given size, as on a 70 Hz display.
+void ScaledIntro(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  std::vector<uint32_t> window(static_cast<size_t>(width) * height);
+  std::vector<player::RowSpan> rows;
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    player::PictureScaler scaler;
+    Machine machine;
+    machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
+    machine.SetFrameSink([&](const Frame& frame) {
+      scaler.Draw(frame, window.data(), width, width, height, false, rows);
+      benchmark::DoNotOptimize(window.data());
+      ++frames;
+    });
+    benchmark::DoNotOptimize(RunProgram(machine, &intro::IntroSequence));
+  }
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ScaledIntro)->Args({1440, 1080})->Args({720, 540})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
