@@ -36,10 +36,12 @@ constexpr auto kDotMasks = [] {
 
 }  // namespace
 
-void Renderer::RefreshPalette() {
-  for (int colour = 0; colour < 16; ++colour)
-    text_rgb_[colour] = Rgb(dac_.entries[kTextPalette[colour]]);
-  palette_dirty_ = false;
+// Only 16 of the 256 entries show in text mode, and the raster changes one of them on every
+// line: the text colour that shows the entry is updated alone.
+void Renderer::PaletteChanged(uint8_t entry) {
+  for (int colour = 0; colour < 16; ++colour) {
+    if (kTextPalette[colour] == entry) text_rgb_[colour] = Rgb(dac_.entries[entry]);
+  }
 }
 
 void Renderer::CaptureCells(Frame& frame) const {
@@ -120,7 +122,6 @@ void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
 
 void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint32_t first_dot,
                         uint32_t end_dot) {
-  if (palette_dirty_) RefreshPalette();
   if (frame_number != blink_frame_) FollowBlink(frame_number);
   const bool middle = first_dot <= kMiddleDot && kMiddleDot < end_dot;
   if (!pixels_wanted_) {

@@ -26,7 +26,9 @@ class Renderer {
 
   Renderer(const uint8_t* text_memory, const Dac& dac, const Crtc& crtc,
            const AttributeController& attributes, const ModeRegisters& modes)
-      : text_memory_(text_memory), dac_(dac), crtc_(crtc), attributes_(attributes), modes_(modes) {}
+      : text_memory_(text_memory), dac_(dac), crtc_(crtc), attributes_(attributes), modes_(modes) {
+    for (int colour = 0; colour < 16; ++colour) PaletteChanged(kTextPalette[colour]);
+  }
 
   void SetFrameSink(FrameSink sink) { sink_ = std::move(sink); }
   // Without pixels, frames carry their cells and line colours but their picture is left as
@@ -35,9 +37,9 @@ class Renderer {
   // frame ends.
   void SetPixelsWanted(bool wanted) { pixels_wanted_ = wanted; }
   void CatchUp(DotClock now);
-  // Tells the renderer that a DAC entry changed, so the text colours are looked up again
-  // before the next dot.
-  void PaletteChanged() { palette_dirty_ = true; }
+  // Tells the renderer that DAC entry `entry` changed, so that the text colour showing it
+  // (if any) takes its colour from the next dot on.
+  void PaletteChanged(uint8_t entry);
   // Tells the renderer that a byte of text memory changed (`offset` from the start of the
   // 32 KiB).
   void TextChanged(uint32_t offset);
@@ -60,7 +62,6 @@ class Renderer {
  private:
   void DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint32_t first_dot,
                 uint32_t end_dot);
-  void RefreshPalette();
   void CaptureCells(Frame& frame) const;
   void FollowBlink(uint64_t frame_number);
   void LayOutLine(uint32_t line, uint64_t frame_number);
@@ -73,7 +74,6 @@ class Renderer {
   FrameSink sink_;
   Frame frame_;
   DotClock rendered_until_ = 0;
-  bool palette_dirty_ = true;
   bool pixels_wanted_ = true;
   // The number of scan lines drawn so far, in all frames; it is also the newest line version.
   uint64_t line_drawings_ = 0;

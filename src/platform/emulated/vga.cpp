@@ -76,8 +76,9 @@ bool Vga::WritePort(uint16_t port, uint8_t value, DotClock now) {
     case kDacDataPort:
       if (dac_.WriteCompletesEntry()) {
         CatchUp(now);
+        const uint8_t entry = dac_.write_index;
         dac_.WriteData(value);
-        renderer_.PaletteChanged();
+        renderer_.PaletteChanged(entry);
       } else {
         dac_.WriteData(value);
       }

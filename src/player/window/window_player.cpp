@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "player/window/window_player.h"
 
 #include <SDL.h>
@@ -33,10 +34,11 @@ class RealTimeRun {
       : machine_(machine), display_(display), pacing_(display.Refresh()) {
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
     machine_.SetFrameSink([this](const Frame& frame) {
-      if (presenting_ && display_.Show(frame)) picture_waiting_ = true;
+      static const int exp = getenv("EXP") ? atoi(getenv("EXP")) : 0;
+      if (exp != 1 && presenting_ && display_.Show(frame)) picture_waiting_ = exp != 2;
       // Whether the next frame is presented is known now, and only then is its picture drawn.
       presenting_ = pacing_.Take(pacer_.Due(frame.completed_at + kDotsPerFrame));
-      machine_.SetPixelsWanted(presenting_);
+      machine_.SetPixelsWanted(exp != 1 && presenting_);
       frame_ended_ = true;
     });
   }
