@@ -11,8 +11,8 @@ namespace {
 // bytes gives, without taking the bytes apart and putting them together at every step.
 //
 // The operations are written for a 386 in real mode as much as for a 64-bit machine: the
-// mantissa's two 32-bit halves are what the multiplications and divisions work on, and no
-// step needs a 64-bit multiplication or division.
+// mantissa's two 32-bit halves are what the multiplications and divisions work on, every
+// multiplication is made of 32 x 32-bit ones and every division is one of 32 bits.
 struct Unpacked {
   uint64_t mantissa = 0;
   int32_t exponent = 0;
@@ -47,9 +47,9 @@ constexpr uint64_t kLargestMantissa = ~uint64_t{kLastPlace - 1};
 
 // The exact magnitude mantissa * 2^(exponent - 192), the mantissa's leading bit at the top,
 // rounded to the format. Callers pass the value with the bits they cannot hold cut off,
-// never rounded up, and keep at least 41 significant bits of it. Rounding half away from
-// zero then needs no sticky bit: a cut-off tail can never lift a value from below the half
-// up to it.
+// never rounded up, and keep at least 41 significant bits of it unless it is exact.
+// Rounding half away from zero then needs no sticky bit: a cut-off tail can never lift a
+// value from below the half up to it.
 [[gnu::always_inline]] inline Unpacked Finished(bool negative, int32_t exponent,
                                                 uint64_t mantissa) {
   // Below the smallest real, 2^-128, the nearest real is that one from its half, 2^-129,
@@ -70,7 +70,9 @@ constexpr uint64_t kLargestMantissa = ~uint64_t{kLastPlace - 1};
   return {mantissa & kLargestMantissa, exponent, negative};
 }
 
-// As Finished, for a mantissa whose leading bit may lie anywhere, or that is zero.
+// As Finished, for a mantissa whose leading bit may lie anywhere, or that is zero. It and Sum
+// stay calls where the code around them is inlined: the series and the reduction take them
+// rarely or once, and a copy in each would only make the program larger.
 [[gnu::noinline]] Unpacked Rounded(bool negative, int32_t exponent, uint64_t mantissa) {
   if (mantissa == 0) return {};
   const int32_t leading_zeros = __builtin_clzll(mantissa);
