@@ -46,8 +46,8 @@ void HeadlessIntroWithoutPixels(benchmark::State& state) {
 }
 BENCHMARK(HeadlessIntroWithoutPixels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The window's own work where no graphics processor scales: every frame drawn and scaled
-// into a window of the given size, as on a 70 Hz display.
+// The window's own work where no graphics processor scales: the frames a 60 Hz display
+// shows (six in seven) drawn and scaled into a window of the given size.
 void ScaledIntro(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
@@ -58,10 +58,13 @@ void ScaledIntro(benchmark::State& state) {
     player::PictureScaler scaler;
     Machine machine;
     machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
+    bool presenting = true;
     machine.SetFrameSink([&](const Frame& frame) {
-      scaler.Draw(frame, window.data(), width, width, height, false, rows);
+      if (presenting) scaler.Draw(frame, window.data(), width, width, height, false, rows);
       benchmark::DoNotOptimize(window.data());
       ++frames;
+      presenting = frame.number % 7 != 5;
+      machine.SetPixelsWanted(presenting);
     });
     benchmark::DoNotOptimize(RunProgram(machine, &intro::IntroSequence));
   }

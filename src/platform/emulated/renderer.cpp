@@ -124,21 +124,18 @@ void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint
                         uint32_t end_dot) {
   if (frame_number != blink_frame_) FollowBlink(frame_number);
   const bool middle = first_dot <= kMiddleDot && kMiddleDot < end_dot;
-  if (!pixels_wanted_) {
-    // Without the picture a line is not even laid out: its colours are all the frame takes.
-    if (middle) frame.line_colours[line] = text_rgb_;
-    line_drawn_[line] = false;
-    return;
-  }
+  if (middle) frame.line_colours[line] = text_rgb_;
+  // Without the picture a line is not even laid out, and its pixels stay as they were drawn.
+  if (!pixels_wanted_) return;
   if (!colour_lines_valid_[line]) {
     LayOutLine(line, frame_number);
     line_drawn_[line] = false;
   }
   const bool whole_line = first_dot == 0 && end_dot == kVisibleDots;
-  // Most lines look as they did a frame ago: the same text in the same colours.
-  if (whole_line && line_drawn_[line] && frame.line_colours[line] == text_rgb_) return;
-  if (middle) frame.line_colours[line] = text_rgb_;
+  // Most lines look as they did when they were last drawn: the same text in the same colours.
+  if (whole_line && line_drawn_[line] && drawn_colours_[line] == text_rgb_) return;
   line_drawn_[line] = whole_line;
+  drawn_colours_[line] = text_rgb_;
   const uint8_t* colours = colour_lines_[line].data();
   uint32_t* out = frame.pixels.data() + line * Frame::kWidth;
   frame.line_versions[line] = ++line_drawings_;

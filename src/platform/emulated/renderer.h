@@ -86,9 +86,11 @@ class Renderer {
   std::array<bool, kVisibleLines> colour_lines_valid_{};
   // Which laid-out lines pass through a character that blinks.
   std::array<bool, kVisibleLines> line_blinks_{};
-  // The lines the frame buffer holds as they would be drawn now, with line_colours their
-  // colours: drawing them again can be skipped.
+  // The lines the frame buffer holds whole as their layout shows them in drawn_colours_:
+  // drawn again in the same colours they would not change. Frames without pixels leave them
+  // as they are.
   std::array<bool, kVisibleLines> line_drawn_{};
+  std::array<std::array<uint32_t, 16>, kVisibleLines> drawn_colours_{};
   uint64_t blink_frame_ = 0;
 };
 
