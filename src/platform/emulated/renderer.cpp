@@ -39,9 +39,14 @@ constexpr auto kDotMasks = [] {
 // Only 16 of the 256 entries show in text mode, and the raster changes one of them on every
 // line: the text colour that shows the entry is updated alone.
 void Renderer::PaletteChanged(uint8_t entry) {
-  for (int colour = 0; colour < 16; ++colour) {
-    if (kTextPalette[colour] == entry) text_rgb_[colour] = Rgb(dac_.entries[entry]);
-  }
+  static constexpr auto kTextColourOfEntry = [] {
+    std::array<int8_t, 256> colours{};
+    colours.fill(-1);
+    for (int colour = 0; colour < 16; ++colour) colours[kTextPalette[colour]] = colour;
+    return colours;
+  }();
+  const int colour = kTextColourOfEntry[entry];
+  if (colour >= 0) text_rgb_[colour] = Rgb(dac_.entries[entry]);
 }
 
 void Renderer::CaptureCells(Frame& frame) const {
