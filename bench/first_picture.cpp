@@ -64,6 +64,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   XSetErrorHandler(IgnoreErrors);
+  // A window of a player that was just ended can still be on the screen for a moment, and
+  // would be taken for the new player's first picture.
+  const auto gone_by = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (FindWindow(display, DefaultRootWindow(display), "flumox96") != 0) {
+    if (std::chrono::steady_clock::now() > gone_by) {
+      std::fprintf(stderr, "first_picture: another flumox96 window stays on the screen\n");
+      return 1;
+    }
+    XSync(display, False);
+  }
   const auto start = std::chrono::steady_clock::now();
   const pid_t player = fork();
   if (player == 0) {
