@@ -281,7 +281,8 @@ struct Reduced {
 // Returns sin(angle + offset quarter turns).
 [[gnu::flatten]] SixByteReal SinQuarters(const Reduced& angle, int32_t offset) {
   // Quarter turns 0 and 2 give the sine series, 1 and 3 the cosine's; 2 and 3 turn the sign.
-  const int32_t turn = (angle.quarters + offset) & 3;
+  // Counted without sign, an angle whose quarter turns saturate cannot overflow the sum.
+  const uint32_t turn = (static_cast<uint32_t>(angle.quarters) + static_cast<uint32_t>(offset)) & 3;
   const Unpacked series = Series(angle.square, (turn & 1) != 0 ? 1 : 2);
   const Unpacked sine = (turn & 1) != 0 ? series : Multiply(angle.rest, series);
   return Store((turn & 2) != 0 ? Negated(sine) : sine);
