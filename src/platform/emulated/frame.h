@@ -23,12 +23,12 @@ constexpr bool CharacterBlinkOn(uint64_t frame) {
   return (frame & 16) == 0;
 }
 
-// What a cell's attribute shows: text colours 0-15 for the foreground, and for the
-// background 0-7 while the attribute controller blinks (bit 7 then hides the character in
-// every other blink phase) or 0-15 with the blink off (iCE colours).
 // The attribute bit that makes a character blink while the attribute controller blinks.
 constexpr uint8_t kBlinkingAttribute = 0x80;
 
+// What a cell's attribute shows: text colours 0-15 for the foreground, and for the
+// background 0-7 while the attribute controller blinks (bit 7 then hides the character in
+// every other blink phase) or 0-15 with the blink off (iCE colours).
 struct CellColours {
   uint8_t foreground;
   uint8_t background;
