@@ -13,21 +13,32 @@ namespace {
 
 using namespace platform::emulated;
 
-void RunIntro(benchmark::State& state, bool pixels_wanted) {
+// Plays the whole intro once per iteration, the key at 4 s. `new_run` is given each run's
+// machine and returns what takes that run's frames; the number of frames played is returned.
+template <typename NewRun>
+uint64_t PlayIntros(benchmark::State& state, NewRun new_run) {
   uint64_t frames = 0;
   for (auto _ : state) {
     Machine machine;
-    machine.SetPixelsWanted(pixels_wanted);
     machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
-    machine.SetFrameSink([&frames](const Frame& frame) {
-      benchmark::DoNotOptimize(frame.pixels.data());
+    auto take = new_run(machine);
+    machine.SetFrameSink([&](const Frame& frame) {
+      take(frame);
       ++frames;
     });
     benchmark::DoNotOptimize(RunProgram(machine, &intro::IntroSequence));
   }
-  const double pixels = static_cast<double>(frames) * Frame::kWidth * Frame::kHeight;
   state.counters["frames_per_second"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  return frames;
+}
+
+void RunIntro(benchmark::State& state, bool pixels_wanted) {
+  const uint64_t frames = PlayIntros(state, [pixels_wanted](Machine& machine) {
+    machine.SetPixelsWanted(pixels_wanted);
+    return [](const Frame& frame) { benchmark::DoNotOptimize(frame.pixels.data()); };
+  });
+  const double pixels = static_cast<double>(frames) * Frame::kWidth * Frame::kHeight;
   state.counters["ns_per_pixel"] =
       benchmark::Counter(pixels / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["frames_per_run"] =
@@ -53,23 +64,15 @@ void ScaledIntro(benchmark::State& state) {
   const int height = static_cast<int>(state.range(1));
   std::vector<uint32_t> window(static_cast<size_t>(width) * height);
   std::vector<player::RowSpan> rows;
-  uint64_t frames = 0;
-  for (auto _ : state) {
-    player::PictureScaler scaler;
-    Machine machine;
-    machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
-    bool presenting = true;
-    machine.SetFrameSink([&](const Frame& frame) {
+  PlayIntros(state, [&](Machine& machine) {
+    // Each run starts with a scaler of its own, as a new window does.
+    return [&, scaler = player::PictureScaler{}, presenting = true](const Frame& frame) mutable {
       if (presenting) scaler.Draw(frame, window.data(), width, width, height, false, rows);
       benchmark::DoNotOptimize(window.data());
-      ++frames;
       presenting = frame.number % 7 != 5;
       machine.SetPixelsWanted(presenting);
-    });
-    benchmark::DoNotOptimize(RunProgram(machine, &intro::IntroSequence));
-  }
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    };
+  });
 }
 BENCHMARK(ScaledIntro)->Args({1440, 1080})->Args({720, 540})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -12,9 +12,7 @@ void Vga::WorkOutStatus(DotClock now) {
   // Both bits follow the scan line, and the display-enable bit also the end of its visible
   // dots: the status holds over the visible dots of a line and over the rest of it.
   const uint32_t dot = Beam(now).dot;
-  const DotClock line_start = now - dot;
-  status_since_ = line_start + (dot < kVisibleDots ? 0 : kVisibleDots);
-  status_until_ = line_start + (dot < kVisibleDots ? kVisibleDots : kDotsPerLine);
+  status_until_ = now - dot + (dot < kVisibleDots ? kVisibleDots : kDotsPerLine);
 }
 
 // The CRTC and input status 1 answer only where the I/O address select puts them: at 3Dxh in

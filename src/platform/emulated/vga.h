@@ -70,7 +70,7 @@ class Vga {
   // The status changes at most twice a scan line, while a program waiting on it reads it
   // about thirty times a line, so it is worked out once for each stretch in which it holds.
   uint8_t InputStatus(DotClock now) {
-    if (now - status_since_ >= status_until_ - status_since_) WorkOutStatus(now);
+    if (now >= status_until_) WorkOutStatus(now);
     return status_;
   }
   void WorkOutStatus(DotClock now);
@@ -82,9 +82,8 @@ class Vga {
   bool WriteAttributeController(uint8_t value, DotClock now);
 
   bool retrace_stuck_;
-  // Input status 1 as it holds from `status_since_` up to `status_until_`.
+  // Input status 1 as it holds up to `status_until_` (virtual time only moves on).
   uint8_t status_ = 0;
-  DotClock status_since_ = 0;
   DotClock status_until_ = 0;
   Dac dac_;
   Crtc crtc_;
