@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include "player/window/window_player.h"
 
 #include <SDL.h>
@@ -34,11 +33,10 @@ class RealTimeRun {
       : machine_(machine), display_(display), pacing_(display.Refresh()) {
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
     machine_.SetFrameSink([this](const Frame& frame) {
-      static const int exp = getenv("EXP") ? atoi(getenv("EXP")) : 0;
-      if (exp != 1 && presenting_ && display_.Show(frame)) picture_waiting_ = exp != 2;
+      if (presenting_ && display_.Show(frame)) picture_waiting_ = true;
       // Whether the next frame is presented is known now, and only then is its picture drawn.
       presenting_ = pacing_.Take(pacer_.Due(frame.completed_at + kDotsPerFrame));
-      machine_.SetPixelsWanted(exp != 1 && presenting_);
+      machine_.SetPixelsWanted(presenting_);
       frame_ended_ = true;
     });
   }
