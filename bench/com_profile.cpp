@@ -174,7 +174,7 @@ Decoded Decode(Profile& profile, uint32_t linear) {
     clocks = rep ? 5 : 4;
   } else if (is({"movsb", "movsw", "movsd"})) {
     result.repeat_clocks = 4;
-    clocks = rep ? 7 : 7;
+    clocks = 7;
   } else if (is({"outsb", "outsw", "insb"})) {
     result.repeat_clocks = 5;
     clocks = rep ? 12 : 2;

@@ -209,13 +209,7 @@ TEST(PictureScalerTest, DrawingOnlyWhatChangedLeavesThePictureOfDrawingWhole) {
 int RunIntro(const std::function<void(platform::emulated::Machine&, const Frame&)>& sink) {
   using namespace platform::emulated;
   Machine machine;
-  bool key_pressed = false;
-  machine.SetSyncHandler([&](DotClock now) {
-    if (!key_pressed && now >= DotsFromMicroseconds(4'000'000)) {
-      machine.PressKey(scan_code::kSpace);
-      key_pressed = true;
-    }
-  });
+  machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
   machine.SetFrameSink([&](const Frame& frame) { sink(machine, frame); });
   return RunProgram(machine, &intro::IntroSequence);
 }

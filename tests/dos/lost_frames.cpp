@@ -86,18 +86,6 @@ Cells ScreenWithTheFirstBars() {
   return cells;
 }
 
-int LostFrames::Lost() const {
-  int lost = 0;
-  for (const PhaseFrames& phase : phases) lost += phase.lost;
-  return lost;
-}
-
-int LostFrames::Coarse() const {
-  int coarse = 0;
-  for (const PhaseFrames& phase : phases) coarse += phase.coarse;
-  return coarse;
-}
-
 LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, const Cells& logo) {
   LostFrames result;
   const std::optional<std::vector<int>> dots = ColourZeroDots(dosbox_font, logo);

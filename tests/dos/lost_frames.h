@@ -31,9 +31,6 @@ struct LostFrames {
   // shows the launch: CHARSET.COM, which runs before it, clears its screen as it ends.
   std::optional<int> start_up;
   std::string error;
-
-  int Lost() const;
-  int Coarse() const;
 };
 
 // The model's text screen in its first frame with bars: the logo.
