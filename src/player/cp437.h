@@ -1,7 +1,28 @@
-// Code page 437 as Unicode: the character set of the PC's text mode.
+// Code page 437 as Unicode: the character set of the PC's text mode, and the UTF-8 that
+// terminals and text files take it in.
 #pragma once
 
+#include <string>
+
 namespace player {
+
+inline void AppendUtf8(char32_t code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
 
 // Code 0 shows as a blank cell, as the VGA draws it.
 constexpr char32_t kCp437ToUnicode[256] = {

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "player/loader/sauce.h"
+
 namespace player::loader {
 
 CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options) {
@@ -18,9 +20,9 @@ CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options) {
                                   "Write a DOS program of the intro with that art and those words "
                                   "instead of playing")
                        ->type_name("OUT.COM");
-  for (auto [name, field, width] : {std::tuple{"--title", &options.title, 35},
-                                    {"--author", &options.author, 20},
-                                    {"--group", &options.group, 20}}) {
+  for (auto [name, field, width] : {std::tuple{"--title", &options.title, kSauceTitleWidth},
+                                    {"--author", &options.author, kSauceAuthorWidth},
+                                    {"--group", &options.group, kSauceGroupWidth}}) {
     app.add_option(name, *field,
                    "With --make-com: the program's SAUCE " + std::string(name + 2) + " (up to " +
                        std::to_string(width) + " characters; default: the art's, else the intro's)")

@@ -103,20 +103,18 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
     return std::nullopt;
   }
   Sauce sauce = program->sauce;
-  sauce.title = SauceField(options.title, "--title", 35, art_sauce ? &art_sauce->title : nullptr,
-                           program->sauce.title);
-  sauce.author = SauceField(options.author, "--author", 20,
+  sauce.title = SauceField(options.title, "--title", kSauceTitleWidth,
+                           art_sauce ? &art_sauce->title : nullptr, program->sauce.title);
+  sauce.author = SauceField(options.author, "--author", kSauceAuthorWidth,
                             art_sauce ? &art_sauce->author : nullptr, program->sauce.author);
-  sauce.group = SauceField(options.group, "--group", 20, art_sauce ? &art_sauce->group : nullptr,
-                           program->sauce.group);
+  sauce.group = SauceField(options.group, "--group", kSauceGroupWidth,
+                           art_sauce ? &art_sauce->group : nullptr, program->sauce.group);
   if (art_sauce && IsDate(art_sauce->date)) sauce.date = art_sauce->date;
   const std::vector<uint8_t> file = RemadeDosProgram(*program, blocks, sauce);
   SayWarnings(warnings);
 
   OutputFile output(*output_target);
-  if (!output.Write({reinterpret_cast<const char*>(file.data()), file.size()})) {
-    throw output.Failure();
-  }
+  output.Write({reinterpret_cast<const char*>(file.data()), file.size()});
   output.Commit();
   return 0;
 }

@@ -35,9 +35,9 @@ std::optional<Sauce> ReadSauce(std::span<const uint8_t> file, size_t& content_si
   const std::span<const uint8_t> record = file.last(kSauceRecordSize);
   if (!std::equal(record.begin(), record.begin() + 7, "SAUCE00")) return std::nullopt;
   Sauce sauce;
-  sauce.title = Text(record, kTitle, 35);
-  sauce.author = Text(record, kAuthor, 20);
-  sauce.group = Text(record, kGroup, 20);
+  sauce.title = Text(record, kTitle, kSauceTitleWidth);
+  sauce.author = Text(record, kAuthor, kSauceAuthorWidth);
+  sauce.group = Text(record, kGroup, kSauceGroupWidth);
   sauce.date = Text(record, kDate, 8);
   sauce.file_size = Little(record, kFileSize, 4);
   sauce.data_type = record[kDataType];
@@ -67,9 +67,9 @@ std::vector<uint8_t> SauceRecord(const Sauce& sauce) {
     }
   };
   text("SAUCE00", 7);
-  text(sauce.title, 35);
-  text(sauce.author, 20);
-  text(sauce.group, 20);
+  text(sauce.title, kSauceTitleWidth);
+  text(sauce.author, kSauceAuthorWidth);
+  text(sauce.group, kSauceGroupWidth);
   text(sauce.date, 8);
   number(sauce.file_size, 4);
   number(sauce.data_type, 1);

@@ -12,11 +12,15 @@ namespace player::loader {
 
 constexpr size_t kSauceRecordSize = 128;
 constexpr uint8_t kEndOfFile = 0x1A;
+// The widths of the record's text fields, in characters.
+constexpr size_t kSauceTitleWidth = 35;
+constexpr size_t kSauceAuthorWidth = 20;
+constexpr size_t kSauceGroupWidth = 20;
 
 struct Sauce {
-  std::string title;              // up to 35 characters, code page 437
-  std::string author;             // up to 20
-  std::string group;              // up to 20
+  std::string title;              // up to kSauceTitleWidth characters, code page 437
+  std::string author;             // up to kSauceAuthorWidth
+  std::string group;              // up to kSauceGroupWidth
   std::string date = "19960203";  // CCYYMMDD
   uint32_t file_size = 0;
   uint8_t data_type = 1;  // character

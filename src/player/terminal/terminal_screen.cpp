@@ -89,19 +89,6 @@ void AppendNumber(unsigned value, std::string& out) {
   out.append(digits, result.ptr);
 }
 
-void AppendUtf8(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 std::string CursorSequence(unsigned count, char command) {
   std::string sequence = "\x1b[";
   if (count != 1) AppendNumber(count, sequence);
