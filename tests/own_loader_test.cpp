@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "player/loader/dos_program.h"
 #include "player/loader/intro_blocks_in_place.h"
 #include "player/loader/intro_data.h"
+#include "player/loader/read_file.h"
 #include "player/loader/sauce.h"
 
 namespace {
@@ -27,11 +27,6 @@ Finished RunPlayer(const std::vector<std::string>& arguments) {
   std::vector<std::string> command{FLUMOX96_PATH};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return testing_support::RunToEnd(command);
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -199,15 +194,15 @@ TEST_F(OwnLoaderTest, MakeComWritesTheBuiltProgramWithTheNewBlocksAndRecord) {
   // for byte.
   const std::string same = folder_ / "SAME.COM";
   ASSERT_EQ(RunPlayer({"--make-com", same}).exit_code, 0);
-  const std::vector<uint8_t> built = ReadBytes(FLUMOX_COM_PATH);
-  EXPECT_EQ(ReadBytes(same), built);
+  const std::vector<uint8_t> built = player::loader::ReadFileBytes(FLUMOX_COM_PATH, 0x10000);
+  EXPECT_EQ(player::loader::ReadFileBytes(same, 0x10000), built);
 
   const std::string own = folder_ / "OWN.COM";
   const Finished result =
       RunPlayer({"--make-com", own, "--art", art_, "--message", data_.message, "--credits",
                  credits_, "--title", "Our own loader", "--group", "Us"});
   ASSERT_EQ(result.exit_code, 0) << result.error;
-  const std::vector<uint8_t> file = ReadBytes(own);
+  const std::vector<uint8_t> file = player::loader::ReadFileBytes(own, 0x10000);
   const DosProgram original = SplitDosProgram(built, FLUMOX_COM_PATH);
   const DosProgram program = SplitDosProgram(file, own);
   EXPECT_TRUE(std::equal(program.image.begin(), program.image.end(), original.image.begin(),

@@ -22,6 +22,7 @@
 #include "platform/emulated/machine.h"
 #include "player/loader/dos_program.h"
 #include "player/loader/intro_blocks_in_place.h"
+#include "player/loader/read_file.h"
 #include "text_screen.h"
 #include "video_reader.h"
 
@@ -49,11 +50,6 @@ std::string ReadText(const std::string& path) {
   return text;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 struct Session {
   std::string folder;
   std::optional<Font> font;
@@ -70,8 +66,8 @@ struct Session {
     }
     font = Font::FromCharsetScreen(*charset, error);
     if (!program.empty()) {
-      const std::vector<uint8_t> file = ReadBytes(program);
       try {
+        const std::vector<uint8_t> file = player::loader::ReadFileBytes(program, 0x10000);
         const player::loader::DosProgram parts = player::loader::SplitDosProgram(file, program);
         blocks.assign(parts.blocks.begin(), parts.blocks.end());
       } catch (const std::exception& failure) {
