@@ -32,13 +32,15 @@ std::string Line(int line) {
   return testing_support::CreditLines()[line].text;
 }
 
-// Returns rows 1 to 6 as they stand after credit step n, where each line shows its last
-// n + 1 characters from column 1 on.
+// Returns rows 1 to 6 as they stand after credit step n, where each line of the credits in
+// place shows its last n + 1 characters from column 1 on.
 std::vector<std::string> ExpectedRows(int step) {
   std::vector<std::string> rows(6, std::string(80, ' '));
   for (int line = 0; line < 4; ++line) {
     const std::string text = Line(line);
-    const std::string shown = step >= 46 ? text : text.substr(text.size() - (step + 1));
+    const std::string shown = static_cast<size_t>(step) + 1 >= text.size()
+                                  ? text
+                                  : text.substr(text.size() - (step + 1));
     rows[testing_support::CreditLines()[line].row - 1].replace(0, shown.size(), shown);
   }
   return rows;
@@ -135,14 +137,7 @@ TEST(Credits, OtherLinesRollInForTheLongestLinesLength) {
   // and stands whole from its own next-to-last step on.
   ASSERT_EQ(changes.size(), 26u);
   for (const int step : {1, 4, 14, 25}) {
-    std::vector<std::string> rows(6, std::string(80, ' '));
-    for (size_t line = 0; line < 4; ++line) {
-      const std::string& text = data.credits[line];
-      const std::string shown =
-          static_cast<size_t>(step) + 1 >= text.size() ? text : text.substr(text.size() - step - 1);
-      rows[player::loader::kCreditRows[line] - 1].replace(0, shown.size(), shown);
-    }
-    EXPECT_EQ(changes[step].rows, rows) << "step " << step;
+    EXPECT_EQ(changes[step].rows, ExpectedRows(step)) << "step " << step;
   }
   EXPECT_NEAR(SecondsFromDots(run.machine.Now() - changes[25].time), 0.060 + 1.0, 0.003);
 }
