@@ -33,6 +33,8 @@ constexpr uint8_t kLongestCreditLine = 80;
 // Room for the largest blocks: the logo, a message of 255 characters and four full rows.
 constexpr uint16_t kIntroBlocksCapacity =
     kLogoBlockSize + 1 + 255 + kCreditLineCount * (2 + kLongestCreditLine);
+// The DOS program's linker script keeps this room by number.
+static_assert(kIntroBlocksCapacity == 4592, "src/platform/dos/flumox.ld keeps 4592 bytes");
 
 // The blocks the program was built with.
 extern const uint8_t DefaultIntroBlocks[];

@@ -4,7 +4,6 @@
 // and when it waits for the browser.
 #include <emscripten.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
 #include "player/wall_clock.h"
+#include "player/window/line_changes.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ using namespace platform::emulated;
 EM_JS(void, PictureReady, (double index, bool changed), { Module.pictureReady(index, changed); });
 EM_ASYNC_JS(void, WaitUntil, (double due_ms), { await Module.waitUntil(due_ms); });
 
-constexpr uint8_t kExtendedPrefix = 0xE0;
 // A key code from the page with this bit set is a grey key, sent after the 0E0h prefix.
 constexpr int kGreyKey = 0x100;
 
@@ -64,21 +63,19 @@ class PageRun {
   void Show(const Frame& frame) {
     // The canvas takes bytes R, G, B, A: little-endian words 0xAABBGGRR. Only the lines
     // drawn anew since the last picture are turned round.
-    bool changed = false;
-    for (int line = 0; line < Frame::kHeight; ++line) {
-      if (frame.line_versions[line] == line_versions_[line]) continue;
-      line_versions_[line] = frame.line_versions[line];
-      changed = true;
-      const uint32_t* in = &frame.pixels[static_cast<size_t>(line) * Frame::kWidth];
-      uint32_t* out = &picture_[static_cast<size_t>(line) * Frame::kWidth];
-      for (int dot = 0; dot < Frame::kWidth; ++dot) {
-        const uint32_t rgb = in[dot];
-        out[dot] = 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+    line_changes_.Take(frame, false, changed_lines_);
+    for (const player::RowSpan lines : changed_lines_) {
+      const size_t first = static_cast<size_t>(lines.first) * Frame::kWidth;
+      const size_t end = static_cast<size_t>(lines.end) * Frame::kWidth;
+      for (size_t dot = first; dot < end; ++dot) {
+        const uint32_t rgb = frame.pixels[dot];
+        picture_[dot] =
+            0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
       }
     }
     // Pictures are numbered as the recorder numbers its files: the display frames first,
     // then the still.
-    PictureReady(static_cast<double>(pictures_shown_++), changed);
+    PictureReady(static_cast<double>(pictures_shown_++), !changed_lines_.empty());
   }
 
   void Sync(DotClock now) {
@@ -97,7 +94,8 @@ class PageRun {
   uint64_t pictures_shown_ = 0;
   std::vector<uint32_t> picture_ =
       std::vector<uint32_t>(Frame::kWidth * Frame::kHeight, 0xFF000000u);
-  std::array<uint64_t, Frame::kHeight> line_versions_{};
+  player::LineChanges line_changes_;
+  std::vector<player::RowSpan> changed_lines_;
 };
 
 // The run on the page, kept after it ends so that its last picture and screen stay readable.
@@ -131,7 +129,7 @@ const uint8_t* flumox_text_memory() {
 // grey keys.
 void flumox_key(int code, int down) {
   if (!run) return;
-  if (code & kGreyKey) run->machine.KeyDown(kExtendedPrefix);
+  if (code & kGreyKey) run->machine.KeyDown(scan_code::kExtendedPrefix);
   const auto scan = static_cast<uint8_t>(code);
   if (down) {
     run->machine.KeyDown(scan);

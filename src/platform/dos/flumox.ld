@@ -22,7 +22,6 @@ SECTIONS
   /* The intro's blocks come last, so that flumox96 --make-com can put others of another
      length in their place; the room for the largest is kept free before what is zeroed. */
   .intro_blocks : { KEEP(*(.intro_blocks)) }
-  __image_end = .;
   . = ADDR(.intro_blocks) + __intro_blocks_capacity;
 
   /* Nothing of this is in the file: the start-up stub clears it. */

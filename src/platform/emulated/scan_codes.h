@@ -14,5 +14,7 @@ constexpr uint8_t kSpace = 0x39;
 constexpr uint8_t kScrollLock = 0x46;  // Break, with Ctrl held
 // Added to a key's code when the key is released.
 constexpr uint8_t kReleased = 0x80;
+// Sent before the code of a grey key (the arrows, the keypad's Enter, right Ctrl and Alt).
+constexpr uint8_t kExtendedPrefix = 0xE0;
 
 }  // namespace platform::emulated::scan_code

@@ -21,8 +21,6 @@ using namespace platform::emulated;
 // Unwinds the intro out of RunProgram when the window is closed.
 struct WindowClosed {};
 
-constexpr uint8_t kExtendedPrefix = 0xE0;
-
 // Runs the machine against the wall clock, shows its frames and feeds it the keyboard.
 // Between two frames the model runs ahead of the wall clock, by a frame at most; at the end
 // of each it waits until the beam would have drawn it, shows it and takes the input. Of the
@@ -67,7 +65,7 @@ class RealTimeRun {
           break;
         case SDL_KEYUP:
           if (const std::optional<PcKey> key = PcKeyFor(event.key.keysym.scancode)) {
-            if (key->extended) machine_.KeyDown(kExtendedPrefix);
+            if (key->extended) machine_.KeyDown(scan_code::kExtendedPrefix);
             machine_.KeyUp(key->code);
           }
           break;
@@ -97,7 +95,7 @@ class RealTimeRun {
     }
     // Held keys repeat, as the keyboard's typematic does.
     if (const std::optional<PcKey> key = PcKeyFor(scancode)) {
-      if (key->extended) machine_.KeyDown(kExtendedPrefix);
+      if (key->extended) machine_.KeyDown(scan_code::kExtendedPrefix);
       machine_.KeyDown(key->code);
     }
   }
