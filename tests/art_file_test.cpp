@@ -1,7 +1,7 @@
 // Art files of every format the loader reads, made here byte by byte: the cells read must be
 // the cells written, the SAUCE record's fields must come through, and bad files must be
 // refused with the file and the place named.
-#include "player/loader/art_file.h"
+#include "loader/art_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "child_process.h"
-#include "player/errors.h"
-#include "player/loader/intro_data.h"
+#include "loader/errors.h"
+#include "loader/intro_data.h"
 
 namespace {
 
-using namespace player::loader;
+using namespace loader;
 using Bytes = std::vector<uint8_t>;
 using testing_support::TemporaryFolder;
 
@@ -76,7 +76,7 @@ class ArtFileTest : public ::testing::Test {
     const std::string path = Write(name, bytes);
     try {
       ReadArtFile(path);
-    } catch (const player::UsageError& error) {
+    } catch (const loader::UsageError& error) {
       const std::string message = error.what();
       EXPECT_TRUE(message.starts_with(path)) << message;
       EXPECT_EQ(message.find('\n'), std::string::npos) << message;
@@ -312,7 +312,7 @@ TEST_F(ArtFileTest, MessageAndCreditsMustEncodeAndFit) {
   const auto refusal = [](auto read) {
     try {
       read();
-    } catch (const player::UsageError& error) {
+    } catch (const loader::UsageError& error) {
       return std::string(error.what());
     }
     return std::string("accepted");

@@ -13,8 +13,8 @@
 #include "platform/bios_data_area.h"
 #include "platform/console.h"
 #include "platform/video.h"
-#include "player/loader/intro_blocks_in_place.h"
-#include "player/loader/intro_data.h"
+#include "loader/intro_blocks_in_place.h"
+#include "loader/intro_data.h"
 
 namespace {
 
@@ -127,10 +127,10 @@ TEST(Credits, ShowAfterAMonochromeStart) {
 }
 
 TEST(Credits, OtherLinesRollInForTheLongestLinesLength) {
-  player::loader::IntroData data = player::loader::DecodeBlocks(assets::DefaultIntroBlocks);
+  loader::IntroData data = loader::DecodeBlocks(assets::DefaultIntroBlocks);
   data.credits = {"Short", "", "The longest of these lines", "Mid-length line"};
-  const std::vector<uint8_t> blocks = player::loader::EncodeBlocks(data);
-  const player::loader::IntroBlocksInPlace in_place(blocks);
+  const std::vector<uint8_t> blocks = loader::EncodeBlocks(data);
+  const loader::IntroBlocksInPlace in_place(blocks);
   IntroRun run;
   const std::vector<Change> changes = CreditSteps(run);
   // There are 26 steps, the last two alike. Each line shows its own last n + 1 characters

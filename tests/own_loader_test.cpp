@@ -11,15 +11,15 @@
 #include "intro/intro_sequence.h"
 #include "picture.h"
 #include "platform/emulated/machine.h"
-#include "player/loader/dos_program.h"
-#include "player/loader/intro_blocks_in_place.h"
-#include "player/loader/intro_data.h"
-#include "player/loader/read_file.h"
-#include "player/loader/sauce.h"
+#include "loader/dos_program.h"
+#include "loader/intro_blocks_in_place.h"
+#include "loader/intro_data.h"
+#include "loader/read_file.h"
+#include "loader/sauce.h"
 
 namespace {
 
-using namespace player::loader;
+using namespace loader;
 using testing_support::Finished;
 using testing_support::TemporaryFolder;
 
@@ -194,15 +194,15 @@ TEST_F(OwnLoaderTest, MakeComWritesTheBuiltProgramWithTheNewBlocksAndRecord) {
   // for byte.
   const std::string same = folder_ / "SAME.COM";
   ASSERT_EQ(RunPlayer({"--make-com", same}).exit_code, 0);
-  const std::vector<uint8_t> built = player::loader::ReadFileBytes(FLUMOX_COM_PATH, 0x10000);
-  EXPECT_EQ(player::loader::ReadFileBytes(same, 0x10000), built);
+  const std::vector<uint8_t> built = loader::ReadFileBytes(FLUMOX_COM_PATH, 0x10000);
+  EXPECT_EQ(loader::ReadFileBytes(same, 0x10000), built);
 
   const std::string own = folder_ / "OWN.COM";
   const Finished result =
       RunPlayer({"--make-com", own, "--art", art_, "--message", data_.message, "--credits",
                  credits_, "--title", "Our own loader", "--group", "Us"});
   ASSERT_EQ(result.exit_code, 0) << result.error;
-  const std::vector<uint8_t> file = player::loader::ReadFileBytes(own, 0x10000);
+  const std::vector<uint8_t> file = loader::ReadFileBytes(own, 0x10000);
   const DosProgram original = SplitDosProgram(built, FLUMOX_COM_PATH);
   const DosProgram program = SplitDosProgram(file, own);
   EXPECT_TRUE(std::equal(program.image.begin(), program.image.end(), original.image.begin(),

@@ -6,14 +6,14 @@
 #include <optional>
 #include <vector>
 
-#include "player/errors.h"
-#include "player/loader/packed_program.h"
-#include "player/loader/read_file.h"
-#include "player/loader/sauce.h"
+#include "loader/errors.h"
+#include "loader/packed_program.h"
+#include "loader/read_file.h"
+#include "loader/sauce.h"
 
 namespace {
 
-using namespace player::loader;
+using namespace loader;
 
 TEST(PackedProgram, TheBuiltProgramUnpacksToTheLinkedImageBehindTheStub) {
   const std::vector<uint8_t> file = ReadFileBytes(FLUMOX_COM_PATH, 0x10000);
@@ -37,8 +37,8 @@ TEST(PackedProgram, WhatTheStubCouldNotUnpackIsRefused) {
   std::vector<uint8_t> large(33000);
   uint32_t state = 1;
   for (uint8_t& byte : large) byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 24);
-  EXPECT_THROW(PackedImage(headless, std::vector<uint8_t>(100)), player::PlayerError);
-  EXPECT_THROW(PackedImage(stub, large), player::PlayerError);
+  EXPECT_THROW(PackedImage(headless, std::vector<uint8_t>(100)), loader::PlayerError);
+  EXPECT_THROW(PackedImage(stub, large), loader::PlayerError);
   large.resize(30000);
   EXPECT_NO_THROW(PackedImage(stub, large));
 

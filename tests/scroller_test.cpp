@@ -10,8 +10,8 @@
 #include "intro_blocks_view.h"
 #include "platform/console.h"
 #include "platform/emulated/machine.h"
-#include "player/loader/intro_blocks_in_place.h"
-#include "player/loader/intro_data.h"
+#include "loader/intro_blocks_in_place.h"
+#include "loader/intro_data.h"
 
 namespace {
 
@@ -129,14 +129,14 @@ namespace {
 
 // Blocks with another message and otherwise the intro's own.
 std::vector<uint8_t> BlocksWithMessage(const std::string& message) {
-  player::loader::IntroData data = player::loader::DecodeBlocks(assets::DefaultIntroBlocks);
+  loader::IntroData data = loader::DecodeBlocks(assets::DefaultIntroBlocks);
   data.message = message;
-  return player::loader::EncodeBlocks(data);
+  return loader::EncodeBlocks(data);
 }
 
 TEST_F(ScrollerTest, AnotherMessageRunsOverItsOwnLengthAndWrapsAsTheDefaultDoes) {
   const std::vector<uint8_t> blocks = BlocksWithMessage("Our own words");
-  const player::loader::IntroBlocksInPlace in_place(blocks);
+  const loader::IntroBlocksInPlace in_place(blocks);
   // A pass is 65 blank columns, the 13 characters and 9 more blanks, 87 steps in all, and
   // then the 72 blank steps follow.
   const std::string frame_left(7, '#'), frame_right(7, '#');

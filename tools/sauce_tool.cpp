@@ -8,11 +8,11 @@
 #include <iostream>
 #include <vector>
 
-#include "player/loader/dos_program.h"
-#include "player/loader/read_file.h"
+#include "loader/dos_program.h"
+#include "loader/read_file.h"
 
 int main(int argc, char** argv) {
-  using namespace player::loader;
+  using namespace loader;
   if (argc != 4) {
     std::cerr << "usage: sauce_tool STUB IMAGE OUTPUT\n";
     return 2;

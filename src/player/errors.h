@@ -1,18 +1,12 @@
-// The player's failures: each ends the player with one line on standard error.
+// The player's failures are the loader's: a bad art file and a bad option end the program the
+// same way, with one line on standard error (exit code 2 for usage, 1 for the rest).
 #pragma once
 
-#include <stdexcept>
+#include "loader/errors.h"
 
 namespace player {
 
-// Thrown for bad input on the command line (exit code 2).
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// Thrown for anything else that stops the player (exit code 1).
-struct PlayerError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using loader::PlayerError;
+using loader::UsageError;
 
 }  // namespace player

@@ -1,7 +1,7 @@
 #include "player/intro_machine.h"
 
 #include "intro/intro_sequence.h"
-#include "player/loader/intro_blocks_in_place.h"
+#include "loader/intro_blocks_in_place.h"
 
 namespace player {
 

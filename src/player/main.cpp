@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "player/errors.h"
-#include "player/loader/own_loader.h"
+#include "player/own_loader.h"
 #include "player/options.h"
 #include "player/output_file.h"
 #include "player/record/record.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   try {
     // A trace that cannot be written is refused before a window or the terminal is taken.
     if (!options->trace_path.empty()) ExamineFile(options->trace_path);
-    if (const std::optional<int> made = loader::PrepareOwnLoader(options->loader)) return *made;
+    if (const std::optional<int> made = PrepareOwnLoader(options->loader)) return *made;
     switch (options->output) {
       case Output::kRecord:
         return Record(*options);

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "player/loader/loader_options.h"
+#include "player/loader_options.h"
 
 namespace player {
 
@@ -71,7 +71,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
       ->type_name("N")
       ->check(CLI::Range(1, 8));
   app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen");
-  auto* make_com = loader::AddLoaderOptions(app, options.loader);
+  auto* make_com = AddLoaderOptions(app, options.loader);
   make_com->excludes(window_flag)->excludes(terminal_flag)->excludes(record);
   window_flag->excludes(terminal_flag);
   record->excludes(window_flag)->excludes(terminal_flag);

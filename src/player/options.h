@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "player/loader/loader_options.h"
+#include "player/loader_options.h"
 
 namespace player {
 
@@ -18,7 +18,7 @@ struct Options {
   std::string trace_path;
   int scale = 2;
   bool fullscreen = false;
-  loader::LoaderOptions loader;
+  LoaderOptions loader;
 };
 
 // Exit codes of the player's own errors; the intro's are 0 and 255.

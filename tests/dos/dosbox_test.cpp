@@ -20,9 +20,9 @@
 #include "intro/intro_sequence.h"
 #include "lost_frames.h"
 #include "platform/emulated/machine.h"
-#include "player/loader/dos_program.h"
-#include "player/loader/intro_blocks_in_place.h"
-#include "player/loader/read_file.h"
+#include "loader/dos_program.h"
+#include "loader/intro_blocks_in_place.h"
+#include "loader/read_file.h"
 #include "text_screen.h"
 #include "video_reader.h"
 
@@ -67,8 +67,8 @@ struct Session {
     font = Font::FromCharsetScreen(*charset, error);
     if (!program.empty()) {
       try {
-        const std::vector<uint8_t> file = player::loader::ReadFileBytes(program, 0x10000);
-        const player::loader::DosProgram parts = player::loader::SplitDosProgram(file, program);
+        const std::vector<uint8_t> file = loader::ReadFileBytes(program, 0x10000);
+        const loader::DosProgram parts = loader::SplitDosProgram(file, program);
         blocks.assign(parts.blocks.begin(), parts.blocks.end());
       } catch (const std::exception& failure) {
         error = failure.what();
@@ -135,7 +135,7 @@ const Session& BreakSession() {
 // The first run compares the model, run without a key, frame by frame with the video until
 // the two differ, which is where the key reached DOSBox.
 void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRun& run) {
-  const player::loader::IntroBlocksInPlace blocks(session.blocks);
+  const loader::IntroBlocksInPlace blocks(session.blocks);
   Machine machine;
   VideoReader video(session.folder + "/run.avi");
   Image picture;
@@ -293,7 +293,7 @@ void CompareCredits(const Session& session, const std::vector<ModelFrame>& credi
 // In the second run the model gets its key in the same pass of the main display as DOSBox
 // did, and the whole run is compared.
 void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& run) {
-  const player::loader::IntroBlocksInPlace blocks(session.blocks);
+  const loader::IntroBlocksInPlace blocks(session.blocks);
   Machine machine;
   VideoReader video(session.folder + "/run.avi");
   std::map<std::string, Image> screenshots;
@@ -434,7 +434,7 @@ TEST_P(DosboxRun, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
 TEST_P(DosboxRun, NoFrameIsLostInAnyPhaseAndEveryBarIsDrawnLineByLine) {
   const Session& session = RunSession();
   ASSERT_TRUE(session.font) << session.error;
-  const player::loader::IntroBlocksInPlace blocks(session.blocks);
+  const loader::IntroBlocksInPlace blocks(session.blocks);
   const LostFrames counts =
       CountLostFrames(session.folder + "/run.avi", *session.font, ScreenWithTheFirstBars());
   ASSERT_EQ(counts.error, "");

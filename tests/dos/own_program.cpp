@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "player/loader/sauce.h"
+#include "loader/sauce.h"
 
 namespace {
 
@@ -59,12 +59,12 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  player::loader::Sauce sauce;
+  loader::Sauce sauce;
   sauce.title = "Our own screen";
   sauce.author = "The tests";
   sauce.group = "flumox96";
-  sauce.flags = player::loader::kSauceIceColours;
-  const std::vector<uint8_t> record = player::loader::SauceRecord(sauce);
+  sauce.flags = loader::kSauceIceColours;
+  const std::vector<uint8_t> record = loader::SauceRecord(sauce);
   const std::string art = folder + "/own.ans";
   const std::string credits = folder + "/credits.txt";
   if (!Write(art, AnsiArt() + "\x1A" + std::string(record.begin(), record.end())) ||

@@ -14,7 +14,7 @@
 
 #include "platform/emulated/machine.h"
 #include "player/errors.h"
-#include "player/file_name.h"
+#include "loader/file_name.h"
 #include "player/intro_machine.h"
 #include "player/record/gif_recorder.h"
 #include "player/record/png_folder.h"
@@ -123,7 +123,7 @@ std::unique_ptr<Recorder> RecorderFor(const std::string& path,
   if (path.ends_with('/') || IsFolder(path)) {
     return std::make_unique<PngFolder>(checked(ExamineFolder(path)));
   }
-  const std::string extension = LowerExtension(path);
+  const std::string extension = loader::LowerExtension(path);
   if (const std::optional<VideoFormat> format = VideoFormatFor(extension)) {
     return std::make_unique<VideoRecorder>(checked(ExamineFile(path)), *format);
   }

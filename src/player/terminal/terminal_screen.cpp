@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/cp437.h"
+#include "loader/cp437.h"
 
 namespace player {
 
@@ -163,7 +163,7 @@ CellLook LookOfCell(const Frame& frame, int column, int row, ColourMode mode,
   const TerminalColour ink = ToTerminal(middle[foreground], mode);
   const TerminalColour paper = ToTerminal(middle[background], mode);
   if (ink == paper) return {U' ', kNoColour, paper};
-  return {kCp437ToUnicode[character], ink, paper};
+  return {loader::kCp437ToUnicode[character], ink, paper};
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ void TerminalScreen::Update(const Frame& frame, std::string& out) {
       }
       MoveTo(column, row, out);
       SetColours(look, out);
-      AppendUtf8(look.glyph, out);
+      loader::AppendUtf8(look.glyph, out);
       shown = look;
       // After the last column a terminal of exactly 80 columns waits to wrap: the cursor
       // is best treated as lost.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace player::loader {
+namespace loader {
 
 constexpr size_t kSauceRecordSize = 128;
 constexpr uint8_t kEndOfFile = 0x1A;
@@ -40,4 +40,4 @@ std::optional<Sauce> ReadSauce(std::span<const uint8_t> file, size_t& content_si
 // The 128 bytes of the record; text fields padded with spaces, cut at their width.
 std::vector<uint8_t> SauceRecord(const Sauce& sauce);
 
-}  // namespace player::loader
+}  // namespace loader

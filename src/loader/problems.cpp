@@ -1,8 +1,8 @@
-#include "player/loader/problems.h"
+#include "loader/problems.h"
 
-#include "player/errors.h"
+#include "loader/errors.h"
 
-namespace player::loader {
+namespace loader {
 
 void Problems::AtLine(int line, const std::string& message) {
   local_.push_back(path_ + ":" + std::to_string(line) + ": " + message);
@@ -31,4 +31,4 @@ void Problems::ThrowFirst() const {
   if (!local_.empty()) throw UsageError(local_.front());
 }
 
-}  // namespace player::loader
+}  // namespace loader

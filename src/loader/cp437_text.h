@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace player::loader {
+namespace loader {
 
 // Decodes UTF-8; nothing if it is malformed.
 std::optional<std::u32string> DecodeUtf8(std::string_view text);
@@ -24,4 +24,4 @@ std::string Hex(uint8_t value);
 // (counted from 1) that is malformed or has no code.
 std::string EncodeCodePage437(std::string_view text, const std::string& where);
 
-}  // namespace player::loader
+}  // namespace loader

@@ -7,7 +7,7 @@
 
 #include "assets/intro_blocks.h"
 
-namespace player::loader {
+namespace loader {
 
 class IntroBlocksInPlace {
  public:
@@ -20,4 +20,4 @@ class IntroBlocksInPlace {
   IntroBlocksInPlace& operator=(const IntroBlocksInPlace&) = delete;
 };
 
-}  // namespace player::loader
+}  // namespace loader

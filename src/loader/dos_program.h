@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "player/loader/intro_data.h"
-#include "player/loader/sauce.h"
+#include "loader/intro_data.h"
+#include "loader/sauce.h"
 
-namespace player::loader {
+namespace loader {
 
 struct DosProgram {
   std::vector<uint8_t> stub;    // unpacks the image
@@ -34,4 +34,4 @@ DosProgram SplitDosProgram(std::span<const uint8_t> file, const std::string& pat
 std::vector<uint8_t> RemadeDosProgram(const DosProgram& program, std::span<const uint8_t> blocks,
                                       Sauce sauce);
 
-}  // namespace player::loader
+}  // namespace loader

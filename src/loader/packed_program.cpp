@@ -1,4 +1,4 @@
-#include "player/loader/packed_program.h"
+#include "loader/packed_program.h"
 
 #include <lz4.h>
 #include <lz4hc.h>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "player/errors.h"
+#include "loader/errors.h"
 
-namespace player::loader {
+namespace loader {
 namespace {
 
 // The stub copies itself and the packed data to end here (src/platform/dos/unpack.S), and
@@ -63,4 +63,4 @@ std::optional<PackedParts> UnpackedImage(std::span<const uint8_t> packed) {
   return PackedParts{packed.first(stub_size), std::move(image)};
 }
 
-}  // namespace player::loader
+}  // namespace loader

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace player::loader {
+namespace loader {
 
 // The stub followed by the image packed, its header filled in. Throws PlayerError when the
 // stub is not one or the image and its packed copy do not both fit into the segment.
@@ -22,4 +22,4 @@ struct PackedParts {
 // Undoes PackedImage; nothing when `packed` is not a stub and its data.
 std::optional<PackedParts> UnpackedImage(std::span<const uint8_t> packed);
 
-}  // namespace player::loader
+}  // namespace loader

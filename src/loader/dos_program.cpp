@@ -1,9 +1,9 @@
-#include "player/loader/dos_program.h"
+#include "loader/dos_program.h"
 
-#include "player/errors.h"
-#include "player/loader/packed_program.h"
+#include "loader/errors.h"
+#include "loader/packed_program.h"
 
-namespace player::loader {
+namespace loader {
 
 DosProgram SplitDosProgram(std::span<const uint8_t> file, const std::string& path) {
   size_t image_size = 0;
@@ -49,4 +49,4 @@ std::vector<uint8_t> DosProgramFile(std::span<const uint8_t> stub, std::span<con
   return file;
 }
 
-}  // namespace player::loader
+}  // namespace loader

@@ -1,14 +1,14 @@
-#include "player/loader/cp437_text.h"
+#include "loader/cp437_text.h"
 
 #include <cstdio>
 
-#include "player/cp437.h"
-#include "player/errors.h"
+#include "loader/cp437.h"
+#include "loader/errors.h"
 
-namespace player::loader {
+namespace loader {
 
 namespace {
-constexpr std::u32string_view kCodePage437(player::kCp437ToUnicode, 256);
+constexpr std::u32string_view kCodePage437(loader::kCp437ToUnicode, 256);
 }  // namespace
 
 std::optional<std::u32string> DecodeUtf8(std::string_view text) {
@@ -79,4 +79,4 @@ std::string EncodeCodePage437(std::string_view text, const std::string& where) {
   return encoded;
 }
 
-}  // namespace player::loader
+}  // namespace loader

@@ -1,14 +1,14 @@
-#include "player/loader/art_file.h"
+#include "loader/art_file.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "player/errors.h"
-#include "player/file_name.h"
-#include "player/loader/art_source.h"
-#include "player/loader/read_file.h"
+#include "loader/errors.h"
+#include "loader/file_name.h"
+#include "loader/art_source.h"
+#include "loader/read_file.h"
 
-namespace player::loader {
+namespace loader {
 
 namespace {
 
@@ -60,4 +60,4 @@ Art ReadArtFile(const std::string& path) {
   return art;
 }
 
-}  // namespace player::loader
+}  // namespace loader

@@ -9,12 +9,12 @@
 
 #include <istream>
 
-#include "player/loader/problems.h"
-#include "player/loader/screen.h"
+#include "loader/problems.h"
+#include "loader/screen.h"
 
-namespace player::loader {
+namespace loader {
 
 // The screen as drawn; a cell that cannot be read stays a space, with a problem reported.
 Screen ReadArtSource(std::istream& stream, Problems& problems);
 
-}  // namespace player::loader
+}  // namespace loader

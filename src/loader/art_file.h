@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "player/loader/sauce.h"
-#include "player/loader/screen.h"
+#include "loader/sauce.h"
+#include "loader/screen.h"
 
-namespace player::loader {
+namespace loader {
 
 struct Art {
   Screen screen;
@@ -37,4 +37,4 @@ Screen ReadXBin(std::span<const uint8_t> content, const std::string& path, bool&
 Screen ReadAnsi(std::span<const uint8_t> content, const std::string& path,
                 std::vector<std::string>& warnings);
 
-}  // namespace player::loader
+}  // namespace loader

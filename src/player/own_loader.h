@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "player/loader/loader_options.h"
+#include "player/loader_options.h"
 
-namespace player::loader {
+namespace player {
 
 // Reads the art, the message and the credits the options name, and either writes the DOS
 // program --make-com asks for (returning the exit code) or leaves the blocks in the options
@@ -14,4 +14,4 @@ namespace player::loader {
 // bad input, with nothing written.
 std::optional<int> PrepareOwnLoader(LoaderOptions& options);
 
-}  // namespace player::loader
+}  // namespace player

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace player {
+namespace loader {
 
 inline void AppendUtf8(char32_t code, std::string& out) {
   if (code < 0x80) {
@@ -50,4 +50,4 @@ constexpr char32_t kCp437ToUnicode[256] = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-}  // namespace player
+}  // namespace loader

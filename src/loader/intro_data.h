@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "assets/intro_blocks.h"
-#include "player/loader/screen.h"
+#include "loader/screen.h"
 
-namespace player::loader {
+namespace loader {
 
 // The longest message: a text of 255 characters with the blank run-in and run-out.
 constexpr size_t kLongestMessage = 255 - assets::kMessageRunIn - assets::kMessageRunOut;
@@ -41,4 +41,4 @@ IntroData DecodeBlocks(const uint8_t* blocks);
 // end exactly at the end of `bytes`.
 std::optional<size_t> BlocksEndingAt(std::span<const uint8_t> bytes, size_t start);
 
-}  // namespace player::loader
+}  // namespace loader

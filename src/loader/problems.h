@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace player::loader {
+namespace loader {
 
 class Problems {
  public:
@@ -29,4 +29,4 @@ class Problems {
   std::vector<std::string> local_;
 };
 
-}  // namespace player::loader
+}  // namespace loader

@@ -1,10 +1,12 @@
-#include "player/loader/loader_options.h"
+#include "player/loader_options.h"
 
 #include <CLI/CLI.hpp>
 
-#include "player/loader/sauce.h"
+#include "loader/sauce.h"
 
-namespace player::loader {
+namespace player {
+
+using namespace loader;
 
 CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options) {
   app.add_option("--art", options.art_path,
@@ -32,4 +34,4 @@ CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options) {
   return make_com;
 }
 
-}  // namespace player::loader
+}  // namespace player

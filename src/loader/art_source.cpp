@@ -1,4 +1,4 @@
-#include "player/loader/art_source.h"
+#include "loader/art_source.h"
 
 #include <cctype>
 #include <map>
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "player/loader/cp437_text.h"
+#include "loader/cp437_text.h"
 
-namespace player::loader {
+namespace loader {
 
 namespace {
 
@@ -171,4 +171,4 @@ Screen ReadArtSource(std::istream& stream, Problems& problems) {
   return BuildScreen(ReadSource(stream, problems), problems);
 }
 
-}  // namespace player::loader
+}  // namespace loader

@@ -1,10 +1,10 @@
 // BIN and XBin: the cells as text memory holds them, bare or behind XBin's header.
 #include <algorithm>
 
-#include "player/errors.h"
-#include "player/loader/art_file.h"
+#include "loader/errors.h"
+#include "loader/art_file.h"
 
-namespace player::loader {
+namespace loader {
 
 namespace {
 
@@ -123,4 +123,4 @@ Screen ReadXBin(std::span<const uint8_t> content, const std::string& path, bool&
   return FromRows(data);
 }
 
-}  // namespace player::loader
+}  // namespace loader

@@ -1,11 +1,11 @@
-#include "player/loader/intro_data.h"
+#include "loader/intro_data.h"
 
 #include <fstream>
 
-#include "player/errors.h"
-#include "player/loader/cp437_text.h"
+#include "loader/errors.h"
+#include "loader/cp437_text.h"
 
-namespace player::loader {
+namespace loader {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::optional<size_t> BlocksEndingAt(std::span<const uint8_t> bytes, size_t star
   return at - start;
 }
 
-}  // namespace player::loader
+}  // namespace loader

@@ -1,8 +1,8 @@
-#include "player/loader/sauce.h"
+#include "loader/sauce.h"
 
 #include <algorithm>
 
-namespace player::loader {
+namespace loader {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::vector<uint8_t> SauceRecord(const Sauce& sauce) {
   return record;
 }
 
-}  // namespace player::loader
+}  // namespace loader

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace player::loader {
+namespace loader {
 
 // Throws UsageError when the file cannot be read or is larger than `largest` bytes.
 std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t largest);
 
-}  // namespace player::loader
+}  // namespace loader

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "player/errors.h"
-#include "player/loader/art_file.h"
-#include "player/loader/cp437_text.h"
+#include "loader/errors.h"
+#include "loader/art_file.h"
+#include "loader/cp437_text.h"
 
-namespace player::loader {
+namespace loader {
 
 namespace {
 
@@ -235,4 +235,4 @@ Screen ReadAnsi(std::span<const uint8_t> content, const std::string& path,
   return canvas.Finish(warnings);
 }
 
-}  // namespace player::loader
+}  // namespace loader

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace player::loader {
+namespace loader {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
@@ -16,4 +16,4 @@ struct Cell {
 };
 using Screen = std::array<Cell, kCellCount>;
 
-}  // namespace player::loader
+}  // namespace loader

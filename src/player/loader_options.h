@@ -12,7 +12,7 @@ class App;
 class Option;
 }  // namespace CLI
 
-namespace player::loader {
+namespace player {
 
 struct LoaderOptions {
   std::string art_path;
@@ -31,4 +31,4 @@ struct LoaderOptions {
 // Adds the options to the command line; returns --make-com, which excludes playing.
 CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options);
 
-}  // namespace player::loader
+}  // namespace player

@@ -1,10 +1,10 @@
-#include "player/loader/read_file.h"
+#include "loader/read_file.h"
 
 #include <fstream>
 
-#include "player/errors.h"
+#include "loader/errors.h"
 
-namespace player::loader {
+namespace loader {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t largest) {
   std::ifstream file(path, std::ios::binary);
@@ -21,4 +21,4 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t largest) {
   return bytes;
 }
 
-}  // namespace player::loader
+}  // namespace loader

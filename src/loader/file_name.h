@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-namespace player {
+namespace loader {
 
 // The extension of the file name in lower case, without the dot; empty when the last part of
 // the path has none. The recorders and the art readers are chosen by it.
@@ -17,4 +17,4 @@ inline std::string LowerExtension(const std::string& path) {
   return extension;
 }
 
-}  // namespace player
+}  // namespace loader

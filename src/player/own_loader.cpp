@@ -1,18 +1,20 @@
-#include "player/loader/own_loader.h"
+#include "player/own_loader.h"
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 
 #include "player/errors.h"
-#include "player/loader/art_file.h"
-#include "player/loader/cp437_text.h"
-#include "player/loader/dos_program.h"
-#include "player/loader/intro_data.h"
-#include "player/loader/read_file.h"
+#include "loader/art_file.h"
+#include "loader/cp437_text.h"
+#include "loader/dos_program.h"
+#include "loader/intro_data.h"
+#include "loader/read_file.h"
 #include "player/output_file.h"
 
-namespace player::loader {
+namespace player {
+
+using namespace loader;
 
 namespace {
 
@@ -119,4 +121,4 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
   return 0;
 }
 
-}  // namespace player::loader
+}  // namespace player
