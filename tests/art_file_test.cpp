@@ -181,8 +181,7 @@ TEST_F(ArtFileTest, BadBinAndXBinFilesAreRefusedSayingWhy) {
   } cases[] = {
       {"long.bin", cells + Bytes(160, 0), "4160 bytes, more than the 4000"},
       {"odd.bin", Bytes(cells.begin(), cells.begin() + 1001), "not whole rows of 160"},
-      {"wide.bin", cells + Trailer(BinaryText(66)),
-       "132 columns"},
+      {"wide.bin", cells + Trailer(BinaryText(66)), "132 columns"},
       {"font.xb", XBinHeader(80, 25, 0x02) + Bytes(4096, 0) + cells, "its own font"},
       {"palette.xb", XBinHeader(80, 25, 0x01) + Bytes(48, 0) + cells, "its own palette"},
       {"wide.xb", XBinHeader(132, 25, 0) + cells, "132x25"},

@@ -10,11 +10,11 @@
 
 #include "intro_blocks_view.h"
 #include "intro_run.h"
+#include "loader/intro_blocks_in_place.h"
+#include "loader/intro_data.h"
 #include "platform/bios_data_area.h"
 #include "platform/console.h"
 #include "platform/video.h"
-#include "loader/intro_blocks_in_place.h"
-#include "loader/intro_data.h"
 
 namespace {
 
@@ -38,9 +38,8 @@ std::vector<std::string> ExpectedRows(int step) {
   std::vector<std::string> rows(6, std::string(80, ' '));
   for (int line = 0; line < 4; ++line) {
     const std::string text = Line(line);
-    const std::string shown = static_cast<size_t>(step) + 1 >= text.size()
-                                  ? text
-                                  : text.substr(text.size() - (step + 1));
+    const std::string shown =
+        static_cast<size_t>(step) + 1 >= text.size() ? text : text.substr(text.size() - (step + 1));
     rows[testing_support::CreditLines()[line].row - 1].replace(0, shown.size(), shown);
   }
   return rows;

@@ -75,8 +75,7 @@ TEST(IntroSequence, KeyWaitingFromTheStartOrDuringTheFadeInGivesOneMainFrame) {
 TEST(IntroSequence, WithTheKeyWaitingTheScrollerFirstWritesInTheSecondFadeOutFrame) {
   IntroRun run;
   run.machine.ScheduleKeyPress(0, scan_code::kSpace);
-  const std::string logo_row_20(reinterpret_cast<const char*>(assets::LogoCells()) + 19 * 160,
-                                160);
+  const std::string logo_row_20(reinterpret_cast<const char*>(assets::LogoCells()) + 19 * 160, 160);
   bool logo_shown = false;
   DotClock first_write = 0;
   run.machine.SetSyncHandler([&](DotClock now) {

@@ -9,13 +9,13 @@
 
 #include "child_process.h"
 #include "intro/intro_sequence.h"
-#include "picture.h"
-#include "platform/emulated/machine.h"
 #include "loader/dos_program.h"
 #include "loader/intro_blocks_in_place.h"
 #include "loader/intro_data.h"
 #include "loader/read_file.h"
 #include "loader/sauce.h"
+#include "picture.h"
+#include "platform/emulated/machine.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // FLUMOX.COM packed behind its unpacking stub: what the stub unpacks is the linked program,
 // and the packer refuses what the stub could not unpack in its segment.
+#include "loader/packed_program.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "loader/errors.h"
-#include "loader/packed_program.h"
 #include "loader/read_file.h"
 #include "loader/sauce.h"
 
@@ -36,7 +37,8 @@ TEST(PackedProgram, WhatTheStubCouldNotUnpackIsRefused) {
   // Incompressible bytes, so that the packed copy is as large as the image.
   std::vector<uint8_t> large(33000);
   uint32_t state = 1;
-  for (uint8_t& byte : large) byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 24);
+  for (uint8_t& byte : large)
+    byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 24);
   EXPECT_THROW(PackedImage(headless, std::vector<uint8_t>(100)), loader::PlayerError);
   EXPECT_THROW(PackedImage(stub, large), loader::PlayerError);
   large.resize(30000);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "intro_blocks_view.h"
-#include "platform/console.h"
-#include "platform/emulated/machine.h"
 #include "loader/intro_blocks_in_place.h"
 #include "loader/intro_data.h"
+#include "platform/console.h"
+#include "platform/emulated/machine.h"
 
 namespace {
 

@@ -316,8 +316,8 @@ TEST(WindowModuleTest, MissingOrBrokenModuleFailsTheWindowAndLeavesTheTerminal) 
 
     const auto window = RunToEnd({player, "--window"}, ForPlayer(display.OnDisplay()), 20s);
     EXPECT_EQ(window.exit_code, 1) << label;
-    EXPECT_TRUE(window.error.starts_with("flumox96: cannot load the window player: " +
-                                         module.string()))
+    EXPECT_TRUE(
+        window.error.starts_with("flumox96: cannot load the window player: " + module.string()))
         << label << ": " << window.error;
     EXPECT_EQ(std::count(window.error.begin(), window.error.end(), '\n'), 1) << label;
 

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "loader/errors.h"
 #include "loader/art_source.h"
 #include "loader/cp437_text.h"
+#include "loader/errors.h"
 #include "loader/intro_data.h"
 
 namespace {

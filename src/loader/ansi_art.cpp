@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "loader/errors.h"
 #include "loader/art_file.h"
 #include "loader/cp437_text.h"
+#include "loader/errors.h"
 
 namespace loader {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "loader/art_source.h"
 #include "loader/errors.h"
 #include "loader/file_name.h"
-#include "loader/art_source.h"
 #include "loader/read_file.h"
 
 namespace loader {

@@ -1,8 +1,8 @@
 // BIN and XBin: the cells as text memory holds them, bare or behind XBin's header.
 #include <algorithm>
 
-#include "loader/errors.h"
 #include "loader/art_file.h"
+#include "loader/errors.h"
 
 namespace loader {
 

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "loader/errors.h"
 #include "loader/cp437_text.h"
+#include "loader/errors.h"
 
 namespace loader {
 

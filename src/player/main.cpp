@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "player/errors.h"
-#include "player/own_loader.h"
 #include "player/options.h"
 #include "player/output_file.h"
+#include "player/own_loader.h"
 #include "player/record/record.h"
 #include "player/terminal/terminal_player.h"
 #include "player/window/window_module.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "player/errors.h"
 #include "loader/art_file.h"
 #include "loader/cp437_text.h"
 #include "loader/dos_program.h"
 #include "loader/intro_data.h"
 #include "loader/read_file.h"
+#include "player/errors.h"
 #include "player/output_file.h"
 
 namespace player {

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
-#include "lost_frames.h"
-#include "platform/emulated/machine.h"
 #include "loader/dos_program.h"
 #include "loader/intro_blocks_in_place.h"
 #include "loader/read_file.h"
+#include "lost_frames.h"
+#include "platform/emulated/machine.h"
 #include "text_screen.h"
 #include "video_reader.h"
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
+#include "loader/file_name.h"
 #include "platform/emulated/machine.h"
 #include "player/errors.h"
-#include "loader/file_name.h"
 #include "player/intro_machine.h"
 #include "player/record/gif_recorder.h"
 #include "player/record/png_folder.h"

@@ -143,8 +143,7 @@ uint8_t Xterm256Colour(uint32_t rgb) {
 
 namespace {
 
-CellLook LookOfCell(const Frame& frame, int column, int row, ColourMode mode,
-                    HalfMeans& means) {
+CellLook LookOfCell(const Frame& frame, int column, int row, ColourMode mode, HalfMeans& means) {
   const ShownCell cell = frame.Shown(column, row);
   const uint8_t character = cell.character;
   const int foreground = cell.foreground;
