@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "six_byte_real_value.h"
@@ -149,6 +151,93 @@ TEST(SixByteRealTest, UnderflowRoundsToTheNearestOfZeroAndTheSmallest) {
   for (const auto& entry : cases) {
     EXPECT_EQ(entry.result, entry.expected) << entry.what;
   }
+}
+
+// Two reals are equal when every stored byte is, the exponent included, or when both are
+// zero; a difference in any one byte, the sign bit alone among them, makes them differ.
+TEST(SixByteRealTest, EqualityComparesEveryByte) {
+  const SixByteReal third = Ratio(1, 3);
+  const struct {
+    SixByteReal left;
+    SixByteReal right;
+    bool equal;
+  } cases[] = {
+      {FromInteger(1), FromInteger(1), true},
+      {third, Ratio(2, 6), true},
+      {FromInteger(1), FromInteger(2), false},
+      {FromInteger(-1), FromInteger(-4), false},
+      {third, third * FromInteger(4), false},
+      {{{0x81, 0, 0, 0, 0, 0}}, {{0xFF, 0, 0, 0, 0, 0}}, false},
+      {{{0x81, 0, 0, 0, 0, 1}}, {{0x81, 0, 0, 0, 0, 0}}, false},
+      {{{0x81, 1, 0, 0, 0, 0}}, {{0x81, 0, 0, 0, 0, 0}}, false},
+      {FromInteger(3), FromInteger(-3), false},
+      {{{0, 1, 2, 3, 4, 5}}, SixByteReal{}, true},
+      {{{1, 0, 0, 0, 0, 0}}, SixByteReal{}, false},
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(entry.left == entry.right, entry.equal)
+        << static_cast<double>(Value(entry.left)) << " == "
+        << static_cast<double>(Value(entry.right));
+    EXPECT_EQ(entry.right == entry.left, entry.equal);
+  }
+}
+
+// The nearest real to mantissa * 2^(exponent - 129) for an exact quotient of 40-bit
+// mantissas, worked out by 128-bit integer division: the quotient is taken with one bit
+// more than the format keeps, and that bit decides, as an exact half rounds away from zero
+// and anything above a half has the bit set too.
+SixByteReal ExactQuotient(const SixByteReal& dividend, const SixByteReal& divisor) {
+  const auto mantissa = [](const SixByteReal& real) {
+    uint64_t bits = (real.bytes[5] & 0x7F) | 0x80;
+    for (int index = 4; index >= 1; --index) bits = bits << 8 | real.bytes[index];
+    return bits;
+  };
+  const unsigned __int128 numerator = static_cast<unsigned __int128>(mantissa(dividend)) << 41;
+  uint64_t quotient = static_cast<uint64_t>(numerator / mantissa(divisor));
+  // The mantissas lie in [2^39, 2^40), so the quotient lies in (2^40, 2^42).
+  int exponent = dividend.bytes[0] - divisor.bytes[0] + 129;
+  if (quotient >> 41 != 0) {
+    quotient >>= 1;  // the bit shifted out lies below the deciding one and cannot change it
+    ++exponent;
+  }
+  uint64_t rounded = (quotient >> 1) + (quotient & 1);
+  if (rounded >> 40 != 0) {
+    rounded >>= 1;
+    ++exponent;
+  }
+  SixByteReal result;
+  result.bytes[0] = static_cast<uint8_t>(exponent - 1);
+  for (int index = 1; index <= 5; ++index) {
+    result.bytes[index] = static_cast<uint8_t>(rounded >> (8 * (index - 1)));
+  }
+  result.bytes[5] = (result.bytes[5] & 0x7F) | ((dividend.bytes[5] ^ divisor.bytes[5]) & 0x80);
+  return result;
+}
+
+// Operands with every bit of their mantissas random: a quotient digit estimated too large
+// needs the divisor's low digits to matter, which the small ratios above rarely make them.
+TEST(SixByteRealTest, DivisionOfFullMantissasIsExact) {
+  std::mt19937_64 random(1996);
+  int wrong = 0;
+  for (int pair = 0; pair < 20000; ++pair) {
+    SixByteReal operands[2];
+    for (SixByteReal& operand : operands) {
+      const uint64_t bits = random();
+      operand.bytes[0] = static_cast<uint8_t>(120 + bits % 16);
+      for (int index = 1; index <= 5; ++index) {
+        operand.bytes[index] = static_cast<uint8_t>(bits >> (8 * index));
+      }
+    }
+    const SixByteReal expected = ExactQuotient(operands[0], operands[1]);
+    const SixByteReal quotient = operands[0] / operands[1];
+    if (!std::equal(quotient.bytes, quotient.bytes + 6, expected.bytes) && ++wrong <= 5) {
+      ADD_FAILURE() << static_cast<double>(Value(operands[0])) << " / "
+                    << static_cast<double>(Value(operands[1])) << " gives "
+                    << static_cast<double>(Value(quotient)) << ", not "
+                    << static_cast<double>(Value(expected));
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 // Exponent byte 0 is the value 0 whatever the other bytes hold.

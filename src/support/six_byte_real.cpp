@@ -292,7 +292,7 @@ struct Reduced {
 
 bool SixByteReal::operator==(const SixByteReal& other) const {
   if (bytes[0] == 0 || other.bytes[0] == 0) return bytes[0] == other.bytes[0];
-  for (int index = 1; index < 6; ++index) {
+  for (int index = 0; index < 6; ++index) {
     if (bytes[index] != other.bytes[index]) return false;
   }
   return true;
