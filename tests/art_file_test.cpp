@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "child_process.h"
@@ -116,6 +117,53 @@ TEST_F(ArtFileTest, BinCellsAndSauceFieldsComeThrough) {
   EXPECT_EQ(with_record.sauce->date, "19970101");
   EXPECT_TRUE(with_record.ice_colours);
   EXPECT_TRUE(with_record.warnings.empty()) << "the intro shows iCE colours as drawn";
+}
+
+// Writers pad the record's text fields with spaces or with zeros, and a comment block may
+// stand between the end-of-file byte and the record; none of it may reach the fields or the
+// cells. Every field differs from the others, so that no field can be read from another's
+// place unnoticed.
+TEST_F(ArtFileTest, SauceTextPaddingAndCommentsStayOutOfFieldsAndCells) {
+  const Sauce sauce{
+      .title = "The title", .author = "The author", .group = "The group", .date = "19980817"};
+  const struct {
+    uint8_t padding;
+    uint8_t comment_lines;
+    bool empty_title;
+  } cases[] = {{' ', 0, false}, {0, 0, false}, {0, 0, true},    {' ', 0, true},
+               {' ', 1, false}, {0, 3, false}, {' ', 255, true}};
+  for (const auto& c : cases) {
+    Sauce written = sauce;
+    if (c.empty_title) written.title.clear();
+    Bytes record = SauceRecord(written);
+    // The title, author and group fields: offsets 7, 42 and 62, 35, 20 and 20 characters.
+    for (const auto& [offset, width, text] :
+         {std::tuple{7, 35, written.title}, {42, 20, written.author}, {62, 20, written.group}}) {
+      std::fill_n(record.begin() + offset + static_cast<long>(text.size()),
+                  width - static_cast<long>(text.size()), c.padding);
+    }
+    record[104] = c.comment_lines;
+    Bytes comments;
+    if (c.comment_lines > 0) {
+      comments = Text("COMNT");
+      for (int line = 0; line < c.comment_lines; ++line) {
+        const std::string text = "Comment line " + std::to_string(line + 1);
+        comments = comments + Text(text + std::string(64 - text.size(), ' '));
+      }
+    }
+    const std::string what = "padding " + std::to_string(c.padding) + ", " +
+                             std::to_string(c.comment_lines) + " comment lines";
+    const Screen screen = Pattern();
+    const Art art =
+        ReadArtFile(Write("padded.bin", CellBytes(screen) + Bytes{kEndOfFile} + comments + record));
+    EXPECT_TRUE(Same(art.screen, screen)) << what;
+    ASSERT_TRUE(art.sauce) << what;
+    EXPECT_EQ(art.sauce->title, written.title) << what;
+    EXPECT_EQ(art.sauce->author, "The author") << what;
+    EXPECT_EQ(art.sauce->group, "The group") << what;
+    EXPECT_EQ(art.sauce->date, "19980817") << what;
+    EXPECT_TRUE(art.warnings.empty()) << what;
+  }
 }
 
 Bytes XBinHeader(uint16_t width, uint16_t height, uint8_t flags) {

@@ -10,6 +10,7 @@
 #include "child_process.h"
 #include "intro/intro_sequence.h"
 #include "loader/dos_program.h"
+#include "loader/errors.h"
 #include "loader/intro_blocks_in_place.h"
 #include "loader/intro_data.h"
 #include "loader/read_file.h"
@@ -215,6 +216,48 @@ TEST_F(OwnLoaderTest, MakeComWritesTheBuiltProgramWithTheNewBlocksAndRecord) {
   EXPECT_EQ(program.sauce.group, "Us");
   EXPECT_EQ(program.sauce.file_size, file.size() - 129);
   EXPECT_EQ(file[file.size() - 129], 0x1A);
+
+  // Without options, each text field and the date come from the same field of the art's
+  // own record, all of them different here so that none can stand in for another.
+  const std::string signed_art = folder_ / "signed.bin";
+  std::vector<uint8_t> signed_bytes = BinFile(data_.logo);
+  signed_bytes.push_back(kEndOfFile);
+  const std::vector<uint8_t> record = SauceRecord({.title = "The art's title",
+                                                   .author = "The art's author",
+                                                   .group = "The art's group",
+                                                   .date = "19990909"});
+  signed_bytes.insert(signed_bytes.end(), record.begin(), record.end());
+  WriteBytes(signed_art, signed_bytes);
+  const std::string from_art = folder_ / "SIGNED.COM";
+  ASSERT_EQ(RunPlayer({"--make-com", from_art, "--art", signed_art}).exit_code, 0);
+  const DosProgram signed_program =
+      SplitDosProgram(loader::ReadFileBytes(from_art, 0x10000), from_art);
+  EXPECT_EQ(signed_program.sauce.title, "The art's title");
+  EXPECT_EQ(signed_program.sauce.author, "The art's author");
+  EXPECT_EQ(signed_program.sauce.group, "The art's group");
+  EXPECT_EQ(signed_program.sauce.date, "19990909");
+}
+
+// The longest message and four full credit rows fill the program's room for the blocks
+// exactly; a byte more is refused.
+TEST_F(OwnLoaderTest, TheLargestWordsFillTheProgramsRoomExactly) {
+  const std::string credits = folder_ / "full.txt";
+  std::ofstream(credits) << std::string(80, '1') << "\n"
+                         << std::string(80, '2') << "\n"
+                         << std::string(80, '3') << "\n"
+                         << std::string(80, '4') << "\n";
+  const std::string out = folder_ / "FULL.COM";
+  const Finished result = RunPlayer({"--make-com", out, "--art", art_, "--message",
+                                     std::string(kLongestMessage, 'm'), "--credits", credits});
+  ASSERT_EQ(result.exit_code, 0) << result.error;
+  const DosProgram program = SplitDosProgram(loader::ReadFileBytes(out, 0x10000), out);
+  EXPECT_EQ(program.blocks.size(), assets::kIntroBlocksCapacity);
+  EXPECT_EQ(DecodeBlocks(program.blocks.data()).credits[3], std::string(80, '4'));
+
+  std::vector<uint8_t> over = program.blocks;
+  over.push_back(0);
+  EXPECT_NO_THROW(RemadeDosProgram(program, program.blocks, program.sauce));
+  EXPECT_THROW(RemadeDosProgram(program, over, program.sauce), loader::UsageError);
 }
 
 TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNothing) {

@@ -3,6 +3,8 @@
 #include "loader/packed_program.h"
 
 #include <gtest/gtest.h>
+#include <lz4.h>
+#include <lz4hc.h>
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +45,45 @@ TEST(PackedProgram, WhatTheStubCouldNotUnpackIsRefused) {
   EXPECT_THROW(PackedImage(stub, large), loader::PlayerError);
   large.resize(30000);
   EXPECT_NO_THROW(PackedImage(stub, large));
+
+  // In memory the image unpacks to 100h on, and the stub with the packed data runs from a
+  // copy that ends at FF00h: the copy must lie above both the image and the file as DOS
+  // loaded it to 100h. The largest image the packer takes, compressible or not, is the
+  // largest for which that holds.
+  const auto fits = [&stub](const std::vector<uint8_t>& image) {
+    std::vector<char> packed(
+        static_cast<size_t>(LZ4_compressBound(static_cast<int>(image.size()))));
+    const size_t file_size = stub.size() + static_cast<size_t>(LZ4_compress_HC(
+                                               reinterpret_cast<const char*>(image.data()),
+                                               packed.data(), static_cast<int>(image.size()),
+                                               static_cast<int>(packed.size()), LZ4HC_CLEVEL_MAX));
+    const size_t copy_start = 0xFF00 - file_size;
+    return 0x100 + image.size() <= copy_start && 0x100 + file_size <= copy_start;
+  };
+  std::vector<uint8_t> noise(0x10000);
+  for (uint8_t& byte : noise)
+    byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 24);
+  for (const bool random : {false, true}) {
+    const auto image = [&](size_t size) {
+      return random ? std::vector<uint8_t>(noise.begin(), noise.begin() + static_cast<long>(size))
+                    : std::vector<uint8_t>(size);
+    };
+    const auto accepted = [&](size_t size) {
+      try {
+        PackedImage(stub, image(size));
+        return true;
+      } catch (const loader::PlayerError&) {
+        return false;
+      }
+    };
+    size_t largest = 0, refused = 0xFF00;
+    while (refused - largest > 1) {
+      const size_t middle = (largest + refused) / 2;
+      (accepted(middle) ? largest : refused) = middle;
+    }
+    EXPECT_TRUE(fits(image(largest))) << largest << (random ? " random" : " zero") << " bytes";
+    EXPECT_FALSE(fits(image(refused))) << refused << (random ? " random" : " zero") << " bytes";
+  }
 
   std::vector<uint8_t> packed = PackedImage(stub, std::vector<uint8_t>(1000, 7));
   ASSERT_TRUE(UnpackedImage(packed));

@@ -176,8 +176,8 @@ TEST(SixByteRealTest, EqualityComparesEveryByte) {
   };
   for (const auto& entry : cases) {
     EXPECT_EQ(entry.left == entry.right, entry.equal)
-        << static_cast<double>(Value(entry.left)) << " == "
-        << static_cast<double>(Value(entry.right));
+        << static_cast<double>(Value(entry.left))
+        << " == " << static_cast<double>(Value(entry.right));
     EXPECT_EQ(entry.right == entry.left, entry.equal);
   }
 }
