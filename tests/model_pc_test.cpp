@@ -515,7 +515,13 @@ TEST(ModelPc, UnknownAccessesFailAStrictRunAndAreCountedInALenientOne) {
        {.ports = 1}},
       {"a DOS call", call(0x21, 0x4C00), {.interrupts = 1}},
       {"a VESA function of INT 10h", call(0x10, 0x4F00), {.bios_functions = 1}},
-      {"a font function of INT 10h other than 1130h", call(0x10, 0x1104), {.bios_functions = 1}},
+      {"a font function of INT 10h the model lacks", call(0x10, 0x1103), {.bios_functions = 1}},
+      {"a second font block shown through attribute bit 3",
+       [](Machine& machine) {
+         machine.WritePort(0x3C4, 0x03);
+         machine.WritePort(0x3C5, 0x04);
+       },
+       {.ports = 1}},
       {"a palette function of INT 10h other than 1003h", call(0x10, 0x1010), {.bios_functions = 1}},
       {"INT 16h function 05h", call(0x16, 0x0500), {.bios_functions = 1}},
   };

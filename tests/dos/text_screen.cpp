@@ -9,6 +9,7 @@
 
 #include "platform/emulated/crtc.h"
 #include "platform/emulated/dac.h"
+#include "platform/emulated/font.h"
 #include "platform/emulated/renderer.h"
 #include "raster/bars.h"
 
@@ -191,7 +192,12 @@ Font Font::Model() {
   crtc.cursor_start = 0x20;
   AttributeController attributes;
   ModeRegisters modes;
-  Renderer renderer(text.data(), dac, crtc, attributes, modes);
+  CharacterGenerator characters;
+  for (int character = 0; character < 256; ++character) {
+    std::copy_n(kFont8x16[character], kCellHeight,
+                characters.plane.begin() + character * kGlyphBytes);
+  }
+  Renderer renderer(text.data(), characters, dac, crtc, attributes, modes);
   Frame still;
   renderer.RenderStill(still);
 

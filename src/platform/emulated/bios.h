@@ -1,8 +1,8 @@
-// The model PC's BIOS: its data area at 0040h, the ROM fonts, the INT 10h video services as a
-// VGA BIOS answers them, the keyboard's INT 09h handler and INT 16h services, and the count
-// of timer ticks. It is software on the machine: it reaches memory through the bus and the
-// VGA through its ports, as a real BIOS does, but in no virtual time and unseen by the port
-// observer.
+// The model PC's BIOS: its data area at 0040h, the ROM fonts and the loading of fonts into the
+// character generator, the INT 10h video services as a VGA BIOS answers them, the keyboard's INT
+// 09h handler and INT 16h services, and the count of timer ticks. It is software on the machine: it
+// reaches memory through the bus and the VGA through its ports, as a real BIOS does, but in no
+// virtual time and unseen by the port observer.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +64,22 @@ class Bios {
   void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column);
   void SelectPage(uint8_t page);
   void LoadRomFonts();
+  // How the processor reaches display memory, as the BIOS sets it up.
+  struct MemoryAccess {
+    uint8_t map_mask;
+    uint8_t memory_mode;
+    uint8_t read_map_select;
+    uint8_t graphics_mode;
+    uint8_t miscellaneous;
+  };
+  MemoryAccess TextAccess() const;
+  static const MemoryAccess kCharacterGeneratorAccess;
+  void WriteMemoryAccess(const MemoryAccess& access);
+  // Copies `count` glyphs of `height` lines from `table` (an address of the PC's) into the
+  // character generator's `block`, from character `first` on, through the VGA's ports.
+  void LoadFont(uint32_t table, uint16_t count, uint16_t first, uint8_t height, uint8_t block);
+  bool FontService(Registers& registers);
+  static const uint32_t kRomFont8x16;
   bool StoreKey(uint16_t key);
 
   Machine& machine_;

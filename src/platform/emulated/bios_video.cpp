@@ -1,7 +1,6 @@
 // INT 10h as a VGA BIOS answers it, for the services the system uses.
 #include "platform/bios_data_area.h"
 #include "platform/emulated/bios.h"
-#include "platform/emulated/font.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga_ports.h"
 
@@ -10,11 +9,6 @@ namespace platform::emulated {
 namespace {
 
 using namespace bios_data;
-
-constexpr uint16_t kRomSegment = 0xC000;
-constexpr uint16_t kFont8x8Offset = 0x4000;
-constexpr uint16_t kFont8x14Offset = 0x4800;
-constexpr uint16_t kFont8x16Offset = 0x5800;
 
 // The 64-colour palette a text mode set loads: each entry's six bits are rgbRGB, the
 // primary colours at two thirds and the secondary ones at one third of full scale.
@@ -27,23 +21,6 @@ constexpr Colour TextModeColour(int entry) {
 }
 
 }  // namespace
-
-void Bios::LoadRomFonts() {
-  // The ROM fonts behind INT 10h 1130h: the 8x16 font as drawn, and the 8x8 and 8x14
-  // fonts made from it by merging and dropping scan lines.
-  const uint32_t rom = static_cast<uint32_t>(kRomSegment) << 4;
-  for (int code = 0; code < 256; ++code) {
-    for (int line = 0; line < 16; ++line)
-      machine_.WriteMemory(rom + kFont8x16Offset + code * 16 + line, kFont8x16[code][line]);
-    for (int line = 0; line < 14; ++line)
-      machine_.WriteMemory(rom + kFont8x14Offset + code * 14 + line, kFont8x16[code][line + 1]);
-    for (int line = 0; line < 8; ++line) {
-      machine_.WriteMemory(
-          rom + kFont8x8Offset + code * 8 + line,
-          static_cast<uint8_t>(kFont8x16[code][line * 2] | kFont8x16[code][line * 2 + 1]));
-    }
-  }
-}
 
 // The BIOS reaches the CRTC and input status 1 where its data area says the mode put them.
 uint8_t Bios::ReadInputStatus() {
@@ -93,8 +70,9 @@ void Bios::SetMode(uint8_t mode_and_flag) {
   VgaOut(kMiscOutputWritePort, monochrome ? 0x66 : 0x67);
   VgaOut(kSequencerIndexPort, kSequencerClockingMode);
   VgaOut(kSequencerDataPort, columns == 40 ? ModeRegisters::kHalfDotClock : 0x00);
-  VgaOut(kGraphicsIndexPort, kGraphicsMiscellaneous);
-  VgaOut(kGraphicsDataPort, monochrome ? 0x0A : 0x0E);
+  VgaOut(kSequencerIndexPort, kSequencerCharacterMapSelect);
+  VgaOut(kSequencerDataPort, 0x00);
+  WriteMemoryAccess(TextAccess());
 
   if ((mode_and_flag & 0x80) == 0) {
     const uint32_t text = vga_.TextMemoryAddress();
@@ -103,6 +81,8 @@ void Bios::SetMode(uint8_t mode_and_flag) {
       machine_.WriteMemory(text + at + 1, 0x07);
     }
   }
+  // Every text mode set loads the 8x16 font again, the one the VGA's text modes show.
+  LoadFont(kRomFont8x16, kGlyphCount, 0, 16, 0);
   VgaOut(kDacWriteIndexPort, 0);
   for (int entry = 0; entry < 64; ++entry) {
     const Colour colour = TextModeColour(entry);
@@ -203,30 +183,8 @@ bool Bios::VideoService(Registers& r) {
       if (Low(r.ax) != 0x03) return false;
       SetBlink(Low(r.bx) != 0);
       return true;
-    case 0x11: {
-      if (Low(r.ax) != 0x30) return false;
-      static constexpr uint16_t kFontOffsets[8] = {0,
-                                                   0,
-                                                   kFont8x14Offset,
-                                                   kFont8x8Offset,
-                                                   kFont8x8Offset + 0x400,
-                                                   kFont8x14Offset,
-                                                   kFont8x16Offset,
-                                                   kFont8x16Offset};
-      const uint8_t font = High(r.bx) & 7;
-      if (font <= 1) {
-        // Fonts 0 and 1 are whatever the vectors 1Fh and 43h point to.
-        const uint32_t vector = font == 0 ? 0x1F * 4 : 0x43 * 4;
-        r.bp = Word(machine_.ReadMemory(vector + 1), machine_.ReadMemory(vector));
-        r.es = Word(machine_.ReadMemory(vector + 3), machine_.ReadMemory(vector + 2));
-      } else {
-        r.es = kRomSegment;
-        r.bp = kFontOffsets[font];
-      }
-      r.cx = DataByte(kCharacterHeight);
-      r.dx = Word(High(r.dx), DataByte(kRowsMinusOne));
-      return true;
-    }
+    case 0x11:
+      return FontService(r);
     case 0x12:
       if (Low(r.bx) != 0x10) return false;
       // An adapter older than the EGA leaves the registers as they were.

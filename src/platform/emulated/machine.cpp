@@ -102,11 +102,7 @@ void Machine::WritePort(uint16_t port, uint8_t value) {
 
 void Machine::WriteMemory(uint32_t address, uint8_t value) {
   address &= kAddressMask;
-  if (InTextMemory(address)) {
-    vga_.WriteText(address - vga_.TextMemoryAddress(), value, now_);
-  } else {
-    memory_[address] = value;
-  }
+  if (!vga_.WriteMemory(address, value, now_)) memory_[address] = value;
 }
 
 void Machine::CallInterrupt(uint8_t number, Registers& registers) {

@@ -112,7 +112,8 @@ class Machine {
   void WritePort(uint16_t port, uint8_t value);
   uint8_t ReadMemory(uint32_t address) const {
     address &= kAddressMask;
-    if (InTextMemory(address)) return vga_.ReadText(address - vga_.TextMemoryAddress());
+    uint8_t value;
+    if (vga_.ReadMemory(address, value)) return value;
     return memory_[address];
   }
   void WriteMemory(uint32_t address, uint8_t value);
@@ -135,6 +136,7 @@ class Machine {
   const Dac& GetDac() const { return vga_.GetDac(); }
   const Crtc& GetCrtc() const { return vga_.GetCrtc(); }
   const uint8_t* TextMemory() const { return vga_.TextMemory(); }
+  const CharacterGenerator& Characters() const { return vga_.Characters(); }
   uint8_t BiosByte(uint16_t offset) const { return bios_.DataByte(offset); }
   uint16_t BiosWord(uint16_t offset) const { return bios_.DataWord(offset); }
   void SetBiosByte(uint16_t offset, uint8_t value) { bios_.SetDataByte(offset, value); }
@@ -144,10 +146,6 @@ class Machine {
 
  private:
   static constexpr uint32_t kAddressMask = 0xFFFFF;
-
-  bool InTextMemory(uint32_t address) const {
-    return address - vga_.TextMemoryAddress() < kTextMemoryBytes;
-  }
 
   // Most port accesses fall between two events: then only the time passes.
   void Advance(DotClock dots) {

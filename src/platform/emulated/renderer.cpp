@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/emulated/colour_lookup.h"
-#include "platform/emulated/font.h"
 
 namespace platform::emulated {
 
@@ -104,7 +103,7 @@ void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
     const CellColours colours = ColoursOf(attribute, blink_enabled, blink_on);
     const uint8_t background = colours.background;
     const uint8_t foreground = colours.hidden ? background : colours.foreground;
-    uint16_t bits = NineDotRow(character, kFont8x16[character][glyph_line]);
+    uint16_t bits = NineDotRow(character, characters_.GlyphLine(character, glyph_line));
     if (cursor_line && row_start + column == crtc_.cursor_location) bits |= 0x1FE;
     const uint8_t difference = foreground ^ background;
     const uint32_t* mask = kDotMasks[bits].data();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/emulated/attribute_controller.h"
+#include "platform/emulated/character_generator.h"
 #include "platform/emulated/clock.h"
 #include "platform/emulated/crtc.h"
 #include "platform/emulated/dac.h"
@@ -24,9 +25,14 @@ class Renderer {
  public:
   using FrameSink = std::function<void(const Frame&)>;
 
-  Renderer(const uint8_t* text_memory, const Dac& dac, const Crtc& crtc,
-           const AttributeController& attributes, const ModeRegisters& modes)
-      : text_memory_(text_memory), dac_(dac), crtc_(crtc), attributes_(attributes), modes_(modes) {
+  Renderer(const uint8_t* text_memory, const CharacterGenerator& characters, const Dac& dac,
+           const Crtc& crtc, const AttributeController& attributes, const ModeRegisters& modes)
+      : text_memory_(text_memory),
+        characters_(characters),
+        dac_(dac),
+        crtc_(crtc),
+        attributes_(attributes),
+        modes_(modes) {
     for (int colour = 0; colour < 16; ++colour) PaletteChanged(kTextPalette[colour]);
   }
 
@@ -43,9 +49,8 @@ class Renderer {
   // Tells the renderer that a byte of text memory changed (`offset` from the start of the
   // 32 KiB).
   void TextChanged(uint32_t offset);
-  // Tells the renderer that the displayed page, the cursor's shape, the blink or the number of
-  // columns changed, so
-  // every line is laid out again.
+  // Tells the renderer that the displayed page, the cursor's shape, the blink, the number of
+  // columns or a glyph of the font changed, so every line is laid out again.
   void LayoutChanged() { colour_lines_valid_.fill(false); }
   // Tells the renderer that the cursor went from one cell to another (cells counted from the
   // start of memory).
@@ -67,6 +72,7 @@ class Renderer {
   void LayOutLine(uint32_t line, uint64_t frame_number);
 
   const uint8_t* text_memory_;
+  const CharacterGenerator& characters_;
   const Dac& dac_;
   const Crtc& crtc_;
   const AttributeController& attributes_;

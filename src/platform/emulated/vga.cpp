@@ -95,9 +95,38 @@ bool Vga::WritePort(uint16_t port, uint8_t value, DotClock now) {
   }
 }
 
-// Of the sequencer's and the graphics controller's registers only the one each that the text
-// display depends on is modelled.
-bool Vga::ReadModeRegister(uint16_t port, uint8_t& value) const {
+// Of the sequencer's and the graphics controller's registers, those that the text display and
+// the loading of fonts depend on are modelled.
+uint8_t* Vga::SequencerRegister() {
+  switch (modes_.sequencer_index) {
+    case kSequencerClockingMode:
+      return &modes_.clocking_mode;
+    case kSequencerMapMask:
+      return &modes_.map_mask;
+    case kSequencerCharacterMapSelect:
+      return &modes_.character_map_select;
+    case kSequencerMemoryMode:
+      return &modes_.memory_mode;
+    default:
+      return nullptr;
+  }
+}
+
+uint8_t* Vga::GraphicsRegister() {
+  switch (modes_.graphics_index) {
+    case kGraphicsReadMapSelect:
+      return &modes_.read_map_select;
+    case kGraphicsMode:
+      return &modes_.graphics_mode;
+    case kGraphicsMiscellaneous:
+      return &modes_.graphics_miscellaneous;
+    default:
+      return nullptr;
+  }
+}
+
+bool Vga::ReadModeRegister(uint16_t port, uint8_t& value) {
+  const uint8_t* data = nullptr;
   switch (port) {
     case kMiscOutputReadPort:
       value = modes_.misc_output;
@@ -106,19 +135,20 @@ bool Vga::ReadModeRegister(uint16_t port, uint8_t& value) const {
       value = modes_.sequencer_index;
       return true;
     case kSequencerDataPort:
-      if (modes_.sequencer_index != kSequencerClockingMode) return false;
-      value = modes_.clocking_mode;
-      return true;
+      data = SequencerRegister();
+      break;
     case kGraphicsIndexPort:
       value = modes_.graphics_index;
       return true;
     case kGraphicsDataPort:
-      if (modes_.graphics_index != kGraphicsMiscellaneous) return false;
-      value = modes_.graphics_miscellaneous;
-      return true;
+      data = GraphicsRegister();
+      break;
     default:
       return false;
   }
+  if (data == nullptr) return false;
+  value = *data;
+  return true;
 }
 
 bool Vga::WriteModeRegister(uint16_t port, uint8_t value, DotClock now) {
@@ -129,22 +159,29 @@ bool Vga::WriteModeRegister(uint16_t port, uint8_t value, DotClock now) {
     case kSequencerIndexPort:
       modes_.sequencer_index = value;
       return true;
-    case kSequencerDataPort:
-      if (modes_.sequencer_index != kSequencerClockingMode) return false;
-      if (value != modes_.clocking_mode) {
+    case kSequencerDataPort: {
+      uint8_t* data = SequencerRegister();
+      // The renderer draws every character from block 0: a second font shown through
+      // attribute bit 3 is not modelled.
+      if (data == nullptr || (data == &modes_.character_map_select && value != 0)) return false;
+      if (data == &modes_.clocking_mode && value != modes_.clocking_mode) {
         CatchUp(now);
         modes_.clocking_mode = value;
         renderer_.LayoutChanged();
       }
+      *data = value;
       return true;
+    }
     case kGraphicsIndexPort:
       modes_.graphics_index = value;
       return true;
-    case kGraphicsDataPort:
-      // Moving text memory in the address space changes nothing the display shows.
-      if (modes_.graphics_index != kGraphicsMiscellaneous) return false;
-      modes_.graphics_miscellaneous = value;
+    case kGraphicsDataPort: {
+      // How the processor reaches display memory changes nothing the display shows.
+      uint8_t* data = GraphicsRegister();
+      if (data == nullptr) return false;
+      *data = value;
       return true;
+    }
     default:
       return false;
   }
@@ -169,6 +206,26 @@ bool Vga::WriteAttributeController(uint8_t value, DotClock now) {
   }
   attributes_.data_next = false;
   return true;
+}
+
+bool Vga::WriteMemory(uint32_t address, uint8_t value, DotClock now) {
+  const uint32_t offset = address - modes_.WindowAddress();
+  if (offset >= modes_.WindowBytes()) return false;
+  if (!modes_.PlanarWrites()) {
+    if (offset < kTextMemoryBytes) WriteText(offset, value, now);
+  } else if ((modes_.map_mask & ModeRegisters::kPlaneTwo) != 0) {
+    WriteCharacterGenerator(offset % kPlaneBytes, value, now);
+  }
+  return true;
+}
+
+// A changed glyph changes every cell that shows its character, wherever they are.
+void Vga::WriteCharacterGenerator(uint32_t offset, uint8_t value, DotClock now) {
+  if (characters_.plane[offset] == value) return;
+  const bool shown = CharacterGenerator::Shown(offset, kCellHeight);
+  if (shown) CatchUp(now);
+  characters_.plane[offset] = value;
+  if (shown) renderer_.LayoutChanged();
 }
 
 void Vga::WriteText(uint32_t offset, uint8_t value, DotClock now) {

@@ -1,6 +1,7 @@
 // The model VGA: the DAC, the CRTC registers of the text display, the attribute controller's
-// mode control, the registers that place and size the text display (mode_registers.h), the
-// 32 KiB of text memory at B800h or B000h, input status 1, and the renderer that draws them.
+// mode control, the registers that place and size the text display and open display memory
+// to the processor (mode_registers.h), the 32 KiB of text memory at B800h or B000h, the
+// character generator in plane 2, input status 1, and the renderer that draws them.
 // Every access reaches the VGA through the port and memory entry points below, the BIOS's as
 // much as the program's. Before an access changes anything the picture shows, the VGA lets
 // the renderer draw every dot the beam has passed with the state as it was; that catching up
@@ -11,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/emulated/attribute_controller.h"
+#include "platform/emulated/character_generator.h"
 #include "platform/emulated/clock.h"
 #include "platform/emulated/crtc.h"
 #include "platform/emulated/dac.h"
@@ -44,11 +46,25 @@ class Vga {
   }
   DotClock StatusHoldsUntil() const { return status_until_; }
   bool WritePort(uint16_t port, uint8_t value, DotClock now);
-  // Where text memory lies in the PC's address space, as the memory map puts it.
-  uint32_t TextMemoryAddress() const { return modes_.TextAddress(); }
-  // Text memory, `offset` bytes from its start (below kTextMemoryBytes).
-  uint8_t ReadText(uint32_t offset) const { return text_[offset]; }
-  void WriteText(uint32_t offset, uint8_t value, DotClock now);
+  // Where the processor's window onto display memory lies in the PC's address space, as the
+  // memory map puts it: text memory in the text modes.
+  uint32_t TextMemoryAddress() const { return modes_.WindowAddress(); }
+  // A memory access at `address` of the PC's address space. Each returns false, and does
+  // nothing, for an address outside the window. In the odd/even way the window reaches text
+  // memory; with odd/even off it reaches the planes, of which the model keeps plane 2, the
+  // character generator, apart: a write to planes 0 and 1 that way changes nothing, and a
+  // read of them gives FFh.
+  bool ReadMemory(uint32_t address, uint8_t& value) const {
+    const uint32_t offset = address - modes_.WindowAddress();
+    if (offset >= modes_.WindowBytes()) return false;
+    if (!modes_.PlanarReads()) {
+      value = offset < kTextMemoryBytes ? text_[offset] : 0xFF;
+    } else {
+      value = modes_.ReadPlane() == 2 ? characters_.plane[offset % kPlaneBytes] : 0xFF;
+    }
+    return true;
+  }
+  bool WriteMemory(uint32_t address, uint8_t value, DotClock now);
 
   // The clock calls this when the beam has finished the visible part of a frame: the
   // renderer completes the frame and hands it to the frame sink.
@@ -63,6 +79,7 @@ class Vga {
   const Dac& GetDac() const { return dac_; }
   const Crtc& GetCrtc() const { return crtc_; }
   const uint8_t* TextMemory() const { return text_.data(); }
+  const CharacterGenerator& Characters() const { return characters_; }
 
  private:
   // Draws what the beam has passed up to `now`, with the state as it was.
@@ -75,11 +92,16 @@ class Vga {
   }
   void WorkOutStatus(DotClock now);
   bool Addressed(uint16_t port) const;
-  bool ReadModeRegister(uint16_t port, uint8_t& value) const;
+  // The sequencer's or graphics controller's register its index names, if it is modelled.
+  uint8_t* SequencerRegister();
+  uint8_t* GraphicsRegister();
+  bool ReadModeRegister(uint16_t port, uint8_t& value);
   bool WriteModeRegister(uint16_t port, uint8_t value, DotClock now);
   bool ReadCrtcRegister(uint8_t& value) const;
   bool WriteCrtcRegister(uint8_t value, DotClock now);
   bool WriteAttributeController(uint8_t value, DotClock now);
+  void WriteText(uint32_t offset, uint8_t value, DotClock now);
+  void WriteCharacterGenerator(uint32_t offset, uint8_t value, DotClock now);
 
   bool retrace_stuck_;
   // Input status 1 as it holds up to `status_until_` (virtual time only moves on).
@@ -90,7 +112,8 @@ class Vga {
   AttributeController attributes_;
   ModeRegisters modes_;
   std::array<uint8_t, kTextMemoryBytes> text_{};
-  Renderer renderer_{text_.data(), dac_, crtc_, attributes_, modes_};
+  CharacterGenerator characters_;
+  Renderer renderer_{text_.data(), characters_, dac_, crtc_, attributes_, modes_};
 };
 
 }  // namespace platform::emulated
