@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -331,6 +332,73 @@ TEST_F(RecorderRunTest, EverySignalThatEndsTheRecordingLeavesNothingAndEndsFfmpe
         EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(ffmpeg))) << what;
       }
     }
+  }
+}
+
+// What strace saw a recording into a folder of frames open, sync and rename, in order; a
+// synced descriptor is named by the path it was opened with.
+struct FileEvent {
+  std::string call;
+  std::string path;
+};
+
+std::vector<FileEvent> SyncsAndRenames(const std::string& log_path) {
+  const std::regex opened("openat\\(AT_FDCWD, \"([^\"]*)\", [^)]*\\) += ([0-9]+)$");
+  const std::regex synced("(fsync|syncfs)\\(([0-9]+)\\) += 0$");
+  const std::regex renamed("rename(at2)?\\([^\"]*\"[^\"]*\", [^\"]*\"([^\"]*)\".*\\) += 0$");
+  std::map<std::string, std::string> descriptors;
+  std::vector<FileEvent> events;
+  std::ifstream log(log_path);
+  for (std::string line; std::getline(log, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, opened)) {
+      descriptors[match[2]] = match[1];
+    } else if (std::regex_search(line, match, synced)) {
+      events.push_back({match[1], descriptors[match[2]]});
+    } else if (std::regex_search(line, match, renamed)) {
+      events.push_back({"rename", match[2]});
+    }
+  }
+  return events;
+}
+
+// A folder of frames is on disk when it takes its place: each frame and the folder are synced
+// before it is renamed into place, and the folder that holds it after; the rest of the file
+// system is left alone. The same holds where it replaces an earlier recording.
+TEST_F(RecorderRunTest, AFolderOfFramesIsSyncedFileByFileNotAsAWholeFileSystem) {
+  const std::string frames = folder_ / "frames";
+  for (const char* run : {"new folder", "replacing an earlier recording"}) {
+    const std::string log = folder_ / "strace.log";
+    const Finished finished =
+        RunToEnd({"strace", "-f", "-qq", "-e", "trace=openat,fsync,syncfs,rename,renameat2", "-o",
+                  log, FLUMOX96_PATH, "--record", frames + "/", "--key-at", "1"});
+    ASSERT_EQ(finished.exit_code, 0) << run << ": " << finished.error;
+    const std::vector<FileEvent> events = SyncsAndRenames(log);
+    std::filesystem::remove(log);
+
+    const auto rename = std::find_if(events.begin(), events.end(), [&](const FileEvent& event) {
+      return event.call == "rename" && event.path == frames;
+    });
+    ASSERT_NE(rename, events.end()) << run;
+    ASSERT_NE(rename, events.begin()) << run;
+    const std::string temporary = std::prev(rename)->path;
+    EXPECT_EQ(std::prev(rename)->call, "fsync") << run;
+    EXPECT_EQ(std::filesystem::path(temporary).parent_path(), folder_.Path()) << run;
+    std::set<std::string> synced_files;
+    for (auto event = events.begin(); event != rename; ++event) {
+      if (event->call == "fsync") synced_files.insert(event->path);
+    }
+    size_t names = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(frames)) {
+      ++names;
+      EXPECT_TRUE(synced_files.contains(temporary + "/" + entry.path().filename().string()))
+          << run << ": " << entry.path();
+    }
+    EXPECT_GT(names, 100u) << run;
+    ASSERT_NE(std::next(rename), events.end()) << run;
+    EXPECT_EQ(std::next(rename)->call, "fsync") << run;
+    EXPECT_EQ(std::next(rename)->path, folder_.Path()) << run;
+    for (const FileEvent& event : events) EXPECT_NE(event.call, "syncfs") << run;
   }
 }
 

@@ -106,6 +106,41 @@ std::string OtherThanFrames(const std::string& folder, const std::string& what) 
   return "";
 }
 
+// Opens a file or folder only to sync it to disk; on failure, errno says why.
+bool SyncFile(const std::string& path, int flags) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (descriptor < 0) return false;
+  const bool synced = fsync(descriptor) == 0;
+  const int error = errno;
+  close(descriptor);
+  errno = error;
+  return synced;
+}
+
+// Syncs each file of a folder the player filled, then the folder, which names them: the
+// file system's other files are left to their own time. On failure, errno says why.
+bool SyncFolderOfFiles(const std::string& path) {
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return false;
+  bool synced = true;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(folder);
+    if (entry == nullptr) {
+      synced = errno == 0;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    synced = SyncFile(path + "/" + entry->d_name, 0);
+    if (!synced) break;
+  }
+  const int error = errno;
+  closedir(folder);
+  errno = error;
+  return synced && SyncFile(path, O_DIRECTORY);
+}
+
 }  // namespace
 
 OutputTarget ExamineFile(const std::string& path) {
@@ -238,6 +273,11 @@ void OutputFile::Commit() {
     error_ = errno;
     whole = false;
   }
+  // A file of a folder is synced with the others when the folder is put in place; its
+  // writing starts now, in the background, so that little is left to wait for then.
+  if (whole && kind_ == OutputKind::kScratch) {
+    sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
   if (close(descriptor_) != 0 && whole) {
     error_ = errno;
     whole = false;
@@ -268,9 +308,7 @@ std::string MakeTemporaryFolder(const OutputTarget& target) {
 }
 
 void CommitFolder(const std::string& temporary, const OutputTarget& target) {
-  const int folder = open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool whole = folder >= 0 && syncfs(folder) == 0;
-  if (folder >= 0) close(folder);
+  bool whole = SyncFolderOfFiles(temporary);
   // An existing folder changes place with the new one in one step; the earlier frames,
   // under the temporary name then, go after it. Where there is none yet, or the file system
   // cannot exchange two names (EINVAL), the new folder is renamed into its place, after
@@ -282,6 +320,8 @@ void CommitFolder(const std::string& temporary, const OutputTarget& target) {
     whole = (exchange_error == ENOENT || exchange_error == EINVAL) &&
             rename(temporary.c_str(), target.destination.c_str()) == 0;
   }
+  // The new name is on disk once the folder that holds it is.
+  if (whole) whole = SyncFile(SplitPath(target.destination).folder, O_DIRECTORY);
   const int error = errno;
   RemoveFolderOfFiles(temporary.c_str());
   ForgetPartialOutput(temporary);
