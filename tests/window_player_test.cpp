@@ -296,7 +296,7 @@ TEST(WindowPlayerWithoutDisplayTest, FallsBackToTheTerminalOrFailsClearly) {
 }
 
 // Without its window module where it belongs, or with a broken one, the player says so when
-// a window is asked for, and otherwise plays in the terminal as it does without a display.
+// a window is asked for; otherwise it says so in one line and plays in the terminal.
 TEST(WindowModuleTest, MissingOrBrokenModuleFailsTheWindowAndLeavesTheTerminal) {
   const VirtualDisplay display(640, 480);
   for (const bool broken : {false, true}) {
@@ -324,7 +324,14 @@ TEST(WindowModuleTest, MissingOrBrokenModuleFailsTheWindowAndLeavesTheTerminal) 
     // Without an option the player tries the terminal, and there is none for this test.
     const auto automatic = RunToEnd({player}, ForPlayer(display.OnDisplay()), 20s);
     EXPECT_EQ(automatic.exit_code, 1) << label;
-    EXPECT_NE(automatic.error.find("no terminal"), std::string::npos)
+    const size_t first_line_end = automatic.error.find('\n');
+    ASSERT_NE(first_line_end, std::string::npos) << label;
+    const std::string first_line = automatic.error.substr(0, first_line_end);
+    EXPECT_TRUE(
+        first_line.starts_with("flumox96: cannot load the window player: " + module.string()))
+        << label << ": " << first_line;
+    EXPECT_TRUE(first_line.ends_with("; playing in the terminal")) << label << ": " << first_line;
+    EXPECT_NE(automatic.error.find("no terminal", first_line_end), std::string::npos)
         << label << ": " << automatic.error;
   }
 }

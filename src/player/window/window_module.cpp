@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -54,7 +55,13 @@ std::optional<int> PlayInWindowIfAvailable(const Options& options) {
   if (!DisplayNamed()) return std::nullopt;
   std::string error;
   WindowEntry* entry = LoadEntry(error);
-  if (entry == nullptr) return std::nullopt;
+  if (entry == nullptr) {
+    // A display is there, so a window was to be expected: the one line says why there is
+    // none before the terminal takes the screen.
+    std::fprintf(stderr, "flumox96: cannot load the window player: %s; playing in the terminal\n",
+                 error.c_str());
+    return std::nullopt;
+  }
   const WindowRun run = Run(entry, options);
   if (run.status == WindowStatus::kNoDisplay) return std::nullopt;
   return run.exit_code;

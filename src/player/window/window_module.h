@@ -15,7 +15,8 @@ namespace player {
 int PlayInWindow(const Options& options);
 
 // Plays as PlayInWindow does where a display is there and the window player loads. Where
-// not, it says nothing and returns nothing, and the terminal is to play instead.
+// not, it returns nothing, and the terminal is to play instead; a window player that does not
+// load where a display is there is told of in one line on standard error.
 std::optional<int> PlayInWindowIfAvailable(const Options& options);
 
 }  // namespace player
