@@ -2,8 +2,16 @@
 
 #include "loader/errors.h"
 #include "loader/packed_program.h"
+#include "loader/read_file.h"
 
 namespace loader {
+
+namespace {
+
+// A COM file is one segment of 64 KiB at most.
+constexpr size_t kLargestProgram = 1 << 16;
+
+}  // namespace
 
 DosProgram SplitDosProgram(std::span<const uint8_t> file, const std::string& path) {
   size_t image_size = 0;
@@ -25,6 +33,10 @@ DosProgram SplitDosProgram(std::span<const uint8_t> file, const std::string& pat
     }
   }
   throw PlayerError(path + ": not the intro's DOS program (no blocks at the end of its image)");
+}
+
+DosProgram ReadDosProgram(const std::string& path) {
+  return SplitDosProgram(ReadFileBytes(path, kLargestProgram), path);
 }
 
 std::vector<uint8_t> RemadeDosProgram(const DosProgram& program, std::span<const uint8_t> blocks,

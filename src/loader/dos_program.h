@@ -30,6 +30,10 @@ std::vector<uint8_t> DosProgramFile(std::span<const uint8_t> stub, std::span<con
 // the file is not one.
 DosProgram SplitDosProgram(std::span<const uint8_t> file, const std::string& path);
 
+// Reads and splits a program file; throws UsageError when it cannot be read and PlayerError
+// when it is not one.
+DosProgram ReadDosProgram(const std::string& path);
+
 // The new program file. Throws UsageError when the blocks do not fit their room.
 std::vector<uint8_t> RemadeDosProgram(const DosProgram& program, std::span<const uint8_t> blocks,
                                       Sauce sauce);

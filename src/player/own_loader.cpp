@@ -1,14 +1,10 @@
 #include "player/own_loader.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
-#include "loader/art_file.h"
-#include "loader/cp437_text.h"
 #include "loader/dos_program.h"
-#include "loader/intro_data.h"
-#include "loader/read_file.h"
+#include "loader/own_intro.h"
 #include "player/errors.h"
 #include "player/output_file.h"
 
@@ -17,9 +13,6 @@ namespace player {
 using namespace loader;
 
 namespace {
-
-// A COM file is one segment of 64 KiB at most.
-constexpr size_t kLargestProgram = 1 << 16;
 
 // FLUMOX.COM beside the program in the build tree, or where the install puts it.
 std::filesystem::path BuiltProgram() {
@@ -33,30 +26,6 @@ std::filesystem::path BuiltProgram() {
   }
   throw PlayerError("cannot find FLUMOX.COM beside " + program.string() +
                     " or in ../share/flumox96/");
-}
-
-// Chooses a text field of the SAUCE record: the option's value if one is given, else the
-// value in the art's own record, else the intro's.
-std::string SauceField(const std::optional<std::string>& option, const char* name, size_t width,
-                       const std::string* from_art, const std::string& intro) {
-  if (option) {
-    const std::string text = EncodeCodePage437(*option, name);
-    if (text.size() > width) {
-      throw UsageError(std::string(name) + ": " + std::to_string(text.size()) +
-                       " characters, at most " + std::to_string(width) + " fit");
-    }
-    return text;
-  }
-  if (from_art != nullptr && !from_art->empty()) return *from_art;
-  return intro;
-}
-
-bool IsDate(const std::string& text) {
-  if (text.size() != 8) return false;
-  for (const char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
 }
 
 // The warnings are printed only after all the input has been read, so that bad input still
@@ -75,48 +44,22 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
   }
   // What the options do not give stays the intro's: the built program's blocks for a DOS
   // program and the player's own blocks for playing, which are the same.
-  std::vector<uint8_t> program_file;
   std::optional<DosProgram> program;
   std::optional<OutputTarget> output_target;
   if (make_com) {
     output_target = ExamineFile(options.make_com_path);
-    const std::string program_path = BuiltProgram().string();
-    program_file = ReadFileBytes(program_path, kLargestProgram);
-    program = SplitDosProgram(program_file, program_path);
+    program = ReadDosProgram(BuiltProgram().string());
   }
-  IntroData data = DecodeBlocks(program ? program->blocks.data() : assets::DefaultIntroBlocks);
-
-  std::optional<Sauce> art_sauce;
-  std::vector<std::string> warnings;
-  if (!options.art_path.empty()) {
-    Art art = ReadArtFile(options.art_path);
-    data.logo = art.screen;
-    data.ice_colours = art.ice_colours;
-    art_sauce = std::move(art.sauce);
-    warnings = std::move(art.warnings);
-  }
-  if (options.message) data.message = MessageFromText(*options.message);
-  if (!options.credits_path.empty()) data.credits = ReadCredits(options.credits_path);
-  std::vector<uint8_t> blocks = EncodeBlocks(data);
-
+  const OwnIntroInputs inputs{options.art_path, options.message, options.credits_path,
+                              options.title,    options.author,  options.group};
+  OwnIntro made = MakeOwnIntro(inputs, program ? &*program : nullptr);
+  SayWarnings(made.warnings);
   if (!make_com) {
-    SayWarnings(warnings);
-    options.intro_blocks = std::move(blocks);
+    options.intro_blocks = std::move(made.blocks);
     return std::nullopt;
   }
-  Sauce sauce = program->sauce;
-  sauce.title = SauceField(options.title, "--title", kSauceTitleWidth,
-                           art_sauce ? &art_sauce->title : nullptr, program->sauce.title);
-  sauce.author = SauceField(options.author, "--author", kSauceAuthorWidth,
-                            art_sauce ? &art_sauce->author : nullptr, program->sauce.author);
-  sauce.group = SauceField(options.group, "--group", kSauceGroupWidth,
-                           art_sauce ? &art_sauce->group : nullptr, program->sauce.group);
-  if (art_sauce && IsDate(art_sauce->date)) sauce.date = art_sauce->date;
-  const std::vector<uint8_t> file = RemadeDosProgram(*program, blocks, sauce);
-  SayWarnings(warnings);
-
   OutputFile output(*output_target);
-  output.Write({reinterpret_cast<const char*>(file.data()), file.size()});
+  output.Write({reinterpret_cast<const char*>(made.program_file.data()), made.program_file.size()});
   output.Commit();
   return 0;
 }
