@@ -1,6 +1,10 @@
 // The page's script: starts the model PC (createFlumox, above), draws its pictures on the
 // canvas, paces it with the browser's clock and turns the keyboard into the PC's scan codes.
 //
+// The intro plays with art and words of one's own when the address gives them: in its
+// fragment as the studio shares them, or as ?art=URL&message=TEXT&credits=URL, files of the
+// page's own site or of one that allows it (CORS). A bad one is told on the page instead.
+//
 // With ?test the intro runs flat out in virtual time, as the recorder does (key-at and
 // break-at as its options; key-at defaults to 4 s), and window.flumox keeps the canvas
 // pictures listed in capture=N,N,... as read back from the canvas.
@@ -37,17 +41,21 @@ const wanted = new Set((params.get('capture') || '').split(',').filter(Boolean).
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
+const controls = document.getElementById('controls');
 const ending = document.getElementById('ending');
 const exitCode = document.getElementById('exit-code');
+const problem = document.getElementById('problem');
 
 // What tests, benchmarks and the curious can read: how many pictures are finished, when the
 // first was drawn (performance.now(), counted from the navigation), the captured pictures,
-// the screen's text, and the exit code once the run has ended.
+// the screen's text, the exit code once the run has ended, and what was wrong with the art
+// or the words of one's own.
 const state = {
   pictures: 0,
   firstDrawnAt: null,
   captured: {},
   exitCode: null,
+  problem: null,
   screenText: () => '',
 };
 window.flumox = state;
@@ -123,9 +131,17 @@ function keyEvent(event, down) {
   }
 }
 
+function showEnding(shown) {
+  ending.hidden = !shown;
+  // The controls are faint while the show runs; the ending's words and button are not, and
+  // the controls' own opacity would dim them too.
+  controls.classList.toggle('ended', shown);
+}
+
 async function play() {
   if (running) return;
-  ending.hidden = true;
+  showEnding(false);
+  state.exitCode = null;
   running = true;
   const args = testing ? [0, numberParam('key-at', 4), numberParam('break-at', -1)] : [1, -1, -1];
   const code = await wasm.ccall('flumox_play', 'number', ['number', 'number', 'number'], args,
@@ -133,7 +149,53 @@ async function play() {
   running = false;
   state.exitCode = code;
   exitCode.textContent = `exit code ${code}`;
-  ending.hidden = false;
+  showEnding(true);
+}
+
+// Whether the address gives art or words of one's own.
+const ownIntroGiven =
+  location.hash.length > 1 || ['art', 'message', 'credits'].some((name) => params.has(name));
+
+// The inputs the address gives.
+async function addressedInputs(ownLoader) {
+  if (location.hash.length > 1) return ownLoader.decodeInputs(location.hash.slice(1));
+  const fetched = async (address) => {
+    const url = new URL(address, location.href);
+    let response;
+    try {
+      response = await fetch(url);
+    } catch {
+      throw new Error(`cannot read ${url} (the site does not allow it, or cannot be reached)`);
+    }
+    if (!response.ok) throw new Error(`cannot read ${url} (${response.status})`);
+    return { name: ownLoader.fileName(url.pathname), bytes: await ownLoader.fileBytes(await response.blob()) };
+  };
+  return {
+    art: params.has('art') ? await fetched(params.get('art')) : null,
+    message: params.get('message'),
+    credits: params.has('credits') ? await fetched(params.get('credits')) : null,
+  };
+}
+
+// Puts the blocks of one's own intro in place; returns false, with the problem on the page,
+// when they cannot be made.
+async function prepareOwnIntro() {
+  if (!ownIntroGiven) return true;
+  let made;
+  try {
+    const ownLoader = await import('./own_loader.js');
+    made = await ownLoader.makeOwnIntro(await addressedInputs(ownLoader));
+  } catch (error) {
+    made = { error: { message: error.message } };
+  }
+  if (made.error) {
+    state.problem = made.error.message;
+    problem.textContent = made.error.message;
+    problem.hidden = false;
+    return false;
+  }
+  wasm.HEAPU8.set(made.blocks, wasm._flumox_own_blocks(made.blocks.length));
+  return true;
 }
 
 function screenText() {
@@ -168,8 +230,8 @@ for (const [id, action] of [['full-screen', toggleFullScreen], ['play-again', pl
   });
 }
 
-createFlumox({ pictureReady, waitUntil }).then((module) => {
+createFlumox({ pictureReady, waitUntil }).then(async (module) => {
   wasm = module;
   state.screenText = screenText;
-  play();
+  if (await prepareOwnIntro()) play();
 });

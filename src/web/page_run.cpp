@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
+#include "loader/intro_blocks_in_place.h"
 #include "platform/emulated/machine.h"
 #include "player/wall_clock.h"
 #include "player/window/line_changes.h"
@@ -69,8 +70,7 @@ class PageRun {
       const size_t end = static_cast<size_t>(lines.end) * Frame::kWidth;
       for (size_t dot = first; dot < end; ++dot) {
         const uint32_t rgb = frame.pixels[dot];
-        picture_[dot] =
-            0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+        picture_[dot] = 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
       }
     }
     // Pictures are numbered as the recorder numbers its files: the display frames first,
@@ -100,6 +100,8 @@ class PageRun {
 
 // The run on the page, kept after it ends so that its last picture and screen stay readable.
 std::unique_ptr<PageRun> run;
+// The blocks of one's own intro that the page gave, or none for the program's own.
+std::vector<uint8_t> own_blocks;
 
 }  // namespace
 
@@ -112,7 +114,15 @@ int flumox_play(int paced, double key_at, double break_at) {
   run = std::make_unique<PageRun>(paced != 0);
   if (key_at >= 0) run->machine.ScheduleKeyPress(DotsFromSeconds(key_at), scan_code::kSpace);
   if (break_at >= 0) run->machine.ScheduleCtrlBreak(DotsFromSeconds(break_at));
+  const loader::IntroBlocksInPlace blocks(own_blocks);
   return run->Play();
+}
+
+// Returns room for `size` bytes of blocks, which the page fills for the runs that follow; no
+// room (a size of 0) plays the program's own blocks again.
+uint8_t* flumox_own_blocks(int size) {
+  own_blocks.assign(static_cast<size_t>(size), 0);
+  return own_blocks.data();
 }
 
 // Returns the last finished picture, 720x400 in RGBA.

@@ -23,10 +23,11 @@ class DevToolsError(Exception):
 
 
 class PageServer:
-    """Serves a folder on 127.0.0.1 at a free port, in a thread, while it lives."""
+    """Serves a folder on 127.0.0.1 at a free port, in a thread, while it lives; with `cors`
+    it lets pages of other sites read its files."""
 
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
+    def __init__(self, folder, cors=False):
+        handler = functools.partial(CorsHandler if cors else QuietHandler, directory=folder)
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self._server.server_address[1]
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
@@ -40,6 +41,12 @@ class PageServer:
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+
+class CorsHandler(QuietHandler):
+    def end_headers(self):
+        self.send_header("Access-Control-Allow-Origin", "*")
+        super().end_headers()
 
 
 class Browser:
@@ -171,14 +178,39 @@ class Browser:
                             " box.y + box.height / 2]; })()" % element_id)
         self.click(*box, count=count)
 
-    def captured_picture(self, index):
-        """The RGBA bytes of a picture the page captured from its canvas in its test mode."""
+    def captured_picture(self, index, player="window"):
+        """The RGBA bytes of a picture the page captured from its canvas in its test mode;
+        `player` is the player page's window, this page's or that of a frame in it."""
         encoded = self.evaluate(
-            "(() => { const bytes = flumox.captured[%d]; let text = '';"
+            "(() => { const bytes = %s.flumox.captured[%d]; let text = '';"
             " for (let at = 0; at < bytes.length; at += 0x8000)"
             "   text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));"
-            " return btoa(text); })()" % index)
+            " return btoa(text); })()" % (player, index))
         return base64.b64decode(encoded)
+
+    def choose_files(self, selector, paths):
+        """Gives a file input files, as a user choosing them in the file dialog would."""
+        document = self.call("DOM.getDocument", session=True)
+        node = self.call("DOM.querySelector", {"nodeId": document["root"]["nodeId"],
+                                               "selector": selector}, session=True)
+        self.call("DOM.setFileInputFiles", {"files": paths, "nodeId": node["nodeId"]},
+                  session=True)
+
+    def type_into(self, element_id, text):
+        """Clicks into a text field and types the text, one line at a time."""
+        self.click_element(element_id)
+        for number, line in enumerate(text.split("\n")):
+            if number > 0:
+                for kind in ("rawKeyDown", "char", "keyUp"):
+                    self.call("Input.dispatchKeyEvent",
+                              {"type": kind, "code": "Enter", "key": "Enter", "text": "\r",
+                               "windowsVirtualKeyCode": 0x0D}, session=True)
+            if line:
+                self.call("Input.insertText", {"text": line}, session=True)
+
+    def save_downloads_in(self, folder):
+        """Downloads go into the folder without asking."""
+        self.call("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
 
     def _read_replies(self):
         pending = b""

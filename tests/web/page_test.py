@@ -37,6 +37,12 @@ def rgb_of_rgba(rgba):
     return bytes(rgb)
 
 
+# How opaque an element shows: its own opacity times its ancestors'.
+SHOWN_OPACITY = ("(() => { let opacity = 1; for (let element = document.getElementById('%s');"
+                 " element; element = element.parentElement)"
+                 " opacity *= Number(getComputedStyle(element).opacity); return opacity; })()")
+
+
 def first_difference(expected, actual):
     for at in range(0, len(expected), 3):
         if expected[at:at + 3] != actual[at:at + 3]:
@@ -46,10 +52,14 @@ def first_difference(expected, actual):
     return None
 
 
-class PageTest(unittest.TestCase):
+class BrowserTest(unittest.TestCase):
+    """Each test has a folder of its own, a server of the page folder and a browser."""
+
+    page_folder = None
+
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="flumox-page-test-")
-        self.server = PageServer(PAGE_FOLDER)
+        self.folder = tempfile.mkdtemp(prefix="flumox page test ")
+        self.server = PageServer(self.page_folder)
         self.browser = Browser(folder=self.folder)
 
     def tearDown(self):
@@ -57,6 +67,8 @@ class PageTest(unittest.TestCase):
         self.server.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
+
+class PageTest(BrowserTest):
     def open_page(self, query=""):
         self.browser.navigate(self.server.url + "index.html" + query)
         self.browser.wait_for("window.flumox && flumox.pictures > 0")
@@ -84,8 +96,10 @@ class PageTest(unittest.TestCase):
                 with self.subTest(play=play, stage=stage, picture=index):
                     actual = rgb_of_rgba(self.browser.captured_picture(index))
                     self.assertIsNone(first_difference(expected[index], actual))
-            self.browser.evaluate("flumox.exitCode = null; flumox.captured = {};"
-                                  " document.getElementById('play-again').click()")
+            # The exit code is the run's: none while the intro plays again.
+            self.assertIsNone(self.browser.evaluate(
+                "flumox.captured = {}; document.getElementById('play-again').click();"
+                " flumox.exitCode"))
         self.assertEqual(self.browser.errors, [])
 
     def test_modifiers_alone_leave_the_show_running(self):
@@ -147,11 +161,15 @@ class PageTest(unittest.TestCase):
                 self.open_page()
                 self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
                 self.assertEqual(self.browser.evaluate("flumox.exitCode"), None)
+                # The controls stay faint while the show runs, and the ending is plain.
+                self.assertEqual(self.browser.evaluate(SHOWN_OPACITY % "full-screen"), 0.25)
                 self.browser.press_key(code, key, key_code, modifiers)
                 self.assertEqual(self.wait_for_end(), exit_code)
                 self.assertIn(shown, self.browser.evaluate("flumox.screenText()"))
                 self.assertTrue(self.browser.evaluate(
                     "!document.getElementById('ending').hidden"))
+                for element in ("exit-code", "play-again"):
+                    self.assertEqual(self.browser.evaluate(SHOWN_OPACITY % element), 1, element)
         self.assertEqual(self.browser.errors, [])
 
     def test_hidden_page_runs_no_frames_and_resumes_where_it_was(self):
@@ -191,6 +209,7 @@ class PageTest(unittest.TestCase):
 
 if __name__ == "__main__":
     PAGE_FOLDER, FLUMOX96 = sys.argv[1:3]
+    BrowserTest.page_folder = PAGE_FOLDER
     if not os.path.isfile(os.path.join(PAGE_FOLDER, "index.html")):
         sys.exit("page_test: no page in %s" % PAGE_FOLDER)
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:])

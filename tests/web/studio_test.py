@@ -1,0 +1,270 @@
+"""The studio and one's own art on the player page, in a real headless browser, against the
+native player on the same inputs: the DOS program byte for byte, the preview's pictures and
+a shared link's, an embedded player, and the messages for bad input.
+
+Usage: studio_test.py PAGE_FOLDER FLUMOX96 [unittest arguments]"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import unittest
+
+from devtools import PageServer
+from page_test import BrowserTest, first_difference, read_png, rgb_of_rgba
+
+PAGE_FOLDER = FLUMOX96 = None
+KEY_AT = 3
+# Pictures of the warm-up, the fade-in, the main display with the scroller, the fade-out
+# and the credits rolling in (short credits roll in sooner).
+PICTURES = [5, 50, 150, 240, 330]
+PREVIEW = "document.getElementById('preview').contentWindow"
+
+
+def sauce(title, author, group, date=b"19970314"):
+    """An art file's SAUCE record for an 80x25 character screen, after its end-of-file byte."""
+    field = lambda text, width: text.encode("cp437").ljust(width, b" ")
+    return (b"\x1aSAUCE00" + field(title, 35) + field(author, 20) + field(group, 20) + date +
+            struct.pack("<IBBHHHHBB", 0, 1, 1, 80, 25, 0, 0, 0, 0) + b"\0" * 22)
+
+
+def ansi_art():
+    rows = [b"\x1b[2J\x1b[1;33;44m" + b" ANSI fixture \xdb\xb1\xb0 " * 4]
+    rows += [b"\x1b[%d;%dH\x1b[0;%dm\xdc\xdf Row %d" % (row, row * 2, 31 + row % 7, row)
+             for row in range(3, 22)]
+    return b"\r\n".join(rows) + b"\x1b[0m" + sauce("Ansi fixture", "Tester", "Studio")
+
+
+def bin_art():
+    return bytes(byte for cell in range(2000) for byte in (0xB0 + cell % 4, cell * 7 % 128))
+
+
+def xbin_art():
+    # iCE colours: attribute bit 7 is a bright background.
+    header = b"XBIN\x1a" + struct.pack("<HHBB", 80, 25, 16, 0x08)
+    return header + bytes(byte for cell in range(2000) for byte in (0x41 + cell % 26, cell % 256))
+
+
+class StudioTest(BrowserTest):
+    def write(self, name, content):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as file:
+            file.write(content)
+        return path
+
+    def native(self, *arguments):
+        """Runs flumox96 in the test's folder, where the inputs lie under the names the
+        studio gives them; returns its exit code and its standard error."""
+        result = subprocess.run([FLUMOX96, *arguments], cwd=self.folder, capture_output=True,
+                                text=True)
+        return result.returncode, result.stderr
+
+    def open_studio(self, query=""):
+        self.browser.navigate(self.server.url + "studio.html" + query)
+        self.browser.wait_for("window.studio && studio.made > 0")
+
+    def change(self, action):
+        """Does something to the form and waits until the studio has made the loader again."""
+        made = self.browser.evaluate("studio.made")
+        action()
+        self.browser.wait_for("studio.made > %d && !studio.busy" % made)
+
+    def choose_art(self, name, content):
+        path = self.write(name, content)
+        self.change(lambda: self.browser.choose_files("#art", [path]))
+
+    def type_fields(self, fields):
+        for field, text in fields.items():
+            self.change(lambda: self.browser.type_into(field, text))
+
+    def recorded(self, arguments):
+        """The native recorder's pictures of the intro with those options."""
+        frames = os.path.join(self.folder, "frames-%d" % len(os.listdir(self.folder)))
+        subprocess.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT), *arguments],
+                       cwd=self.folder, check=True)
+        count = len(os.listdir(frames))
+        return {index: read_png(os.path.join(frames, "frame-%05d.png" % index))
+                for index in PICTURES + [count - 1]}
+
+    def assert_pictures(self, expected, player):
+        self.browser.wait_for("%s.flumox && %s.flumox.exitCode !== null" % (player, player))
+        self.assertEqual(self.browser.evaluate("%s.flumox.pictures" % player), max(expected) + 1)
+        for index, pixels in expected.items():
+            with self.subTest(picture=index):
+                actual = rgb_of_rgba(self.browser.captured_picture(index, player))
+                self.assertIsNone(first_difference(pixels, actual))
+
+    def test_downloaded_program_equals_the_players(self):
+        downloads = os.path.join(self.folder, "downloads")
+        os.mkdir(downloads)
+        self.browser.save_downloads_in(downloads)
+        # Art, the fields typed, and the program's name.
+        cases = [
+            ("ourpack.ans", ansi_art(), {"message": "Our own pack, out now \u2665"}, "OURPACK.COM"),
+            ("bars.bin", bin_art(), {"credits": "Art by us\nCode by them\n\nGreets to all",
+                                     "title": "Bars", "author": "Somebody",
+                                     "group": "Some Group"}, "BARS.COM"),
+            ("letters.xb", xbin_art(), {"message": "XBin", "title": "Letters \u00e9"},
+             "LETTERS.COM"),
+        ]
+        for name, art, fields, program in cases:
+            with self.subTest(art=name):
+                self.open_studio()
+                self.choose_art(name, art)
+                self.type_fields(fields)
+                self.assertEqual(self.browser.evaluate("JSON.stringify(studio.problems)"), "{}")
+                self.browser.click_element("download-program")
+                downloaded = os.path.join(downloads, program)
+                deadline = time.monotonic() + 30
+                while not os.path.isfile(downloaded) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                arguments = ["--make-com", "native.COM", "--art", name]
+                for field, text in fields.items():
+                    if field == "credits":
+                        self.write("credits.txt", text.encode())
+                        text = "credits.txt"
+                    arguments += ["--" + field, text]
+                self.assertEqual(self.native(*arguments), (0, ""))
+                with open(os.path.join(self.folder, "native.COM"), "rb") as file:
+                    native = file.read()
+                with open(downloaded, "rb") as file:
+                    self.assertEqual(file.read(), native)
+        self.assertEqual(self.browser.errors, [])
+
+    def test_preview_and_shared_link_show_the_recorders_pictures(self):
+        credits = "Made in\nthe studio"
+        self.write("credits.txt", credits.encode())
+        self.write("ourpack.ans", ansi_art())
+        expected = self.recorded(["--art", "ourpack.ans", "--message", "Hello from the studio",
+                                  "--credits", "credits.txt"])
+        # The last picture is the screen left behind.
+        query = "?test&key-at=%d&capture=%s" % (KEY_AT, ",".join(map(str, expected)))
+        self.open_studio(query)
+        self.choose_art("ourpack.ans", ansi_art())
+        self.type_fields({"message": "Hello from the studio", "credits": credits})
+        self.assert_pictures(expected, PREVIEW)
+
+        # The link holds the loader: the player page plays it, and a link to the studio
+        # opens it ready to change.
+        link = self.browser.evaluate("studio.link")
+        studio_link = self.browser.evaluate("location.href")
+        self.assertNotIn("127.0.0.1", link.split("#", 1)[1])
+        self.browser.navigate(link.replace("#", query + "#", 1))
+        self.assert_pictures(expected, "window")
+        self.browser.navigate(studio_link)
+        self.browser.wait_for("window.studio && studio.made > 0")
+        self.assertEqual(self.browser.evaluate("document.getElementById('credits').value"),
+                         credits)
+        self.assert_pictures(expected, PREVIEW)
+        self.assertEqual(self.browser.errors, [])
+
+    def test_archive_shows_its_own_art_by_embedding_or_by_address(self):
+        capture = ",".join(str(index) for index in PICTURES)
+        test_query = "test&key-at=%d&capture=%s" % (KEY_AT, capture)
+        # An archive's site, which lets other sites read its files, with the player in a
+        # folder of its own.
+        site_folder = os.path.join(self.folder, "archive")
+        os.mkdir(site_folder)
+        os.symlink(PAGE_FOLDER, os.path.join(site_folder, "flumox"))
+        shutil.copyfile(self.write("bars.bin", bin_art()), os.path.join(site_folder, "bars.bin"))
+        with open(os.path.join(site_folder, "pack.html"), "w") as page:
+            page.write('<!DOCTYPE html><title>pack</title><link rel="icon" href="data:,"><p>Our pack</p><script'
+                       ' src="flumox/embed.js" data-art="bars.bin" data-message="Embedded"'
+                       ' data-test data-key-at="%d" data-capture="%s"></script>'
+                       % (KEY_AT, capture))
+        site = PageServer(site_folder, cors=True)
+        try:
+            expected = self.recorded(["--art", "bars.bin", "--message", "Embedded"])
+            expected = {index: expected[index] for index in PICTURES}
+            players = [
+                (site.url + "pack.html", "document.querySelector('iframe').contentWindow"),
+                # The player of another site, given the archive's art by its address.
+                (self.server.url + "index.html?%s&art=%sbars.bin&message=Embedded"
+                 % (test_query, site.url), "window"),
+            ]
+            for url, player in players:
+                with self.subTest(url):
+                    self.browser.navigate(url)
+                    self.browser.wait_for("document.readyState === 'complete'")
+                    self.browser.wait_for("%s.flumox && %s.flumox.exitCode !== null"
+                                          % (player, player))
+                    for index, pixels in expected.items():
+                        actual = rgb_of_rgba(self.browser.captured_picture(index, player))
+                        self.assertIsNone(first_difference(pixels, actual), index)
+        finally:
+            site.close()
+        self.assertEqual(self.browser.errors, [])
+
+    def test_bad_inputs_show_the_players_messages_beside_their_fields(self):
+        # What is done in the studio, the field whose message shows, and flumox96's options
+        # on the same input.
+        ansi_too_wide = b"text" + sauce("Wide", "", "").replace(
+            struct.pack("<HH", 80, 25), struct.pack("<HH", 132, 25), 1)
+        cases = [
+            ("art of an unknown kind", ("art", "ourpack.doc", b"text"), "art",
+             ["--art", "ourpack.doc"]),
+            ("BIN art of a broken row", ("art", "broken.bin", bin_art()[:170]), "art",
+             ["--art", "broken.bin"]),
+            ("ANSI art too wide", ("art", "wide.ans", ansi_too_wide), "art",
+             ["--art", "wide.ans"]),
+            ("message too long", ("message", "x" * 200), "message", ["--message", "x" * 200]),
+            ("message out of code page 437", ("message", "\u4e2d"), "message",
+             ["--message", "\u4e2d"]),
+            ("credits of five lines", ("credits", "1\n2\n3\n4\n5"), "credits",
+             ["--credits", "credits.txt"]),
+            ("title too long", ("title", "t" * 36), "title", ["--title", "t" * 36]),
+            ("group too long", ("group", "g" * 21), "group", ["--group", "g" * 21]),
+        ]
+        for name, (field, *given), shown_at, arguments in cases:
+            with self.subTest(name):
+                self.open_studio()
+                if field == "art":
+                    self.choose_art(*given)
+                else:
+                    self.type_fields({field: given[0]})
+                    if field == "credits":
+                        self.write("credits.txt", given[0].encode())
+                code, error = self.native("--make-com", "native.COM", *arguments)
+                self.assertEqual(code, 2)
+                self.assertTrue(error.startswith("flumox96: "))
+                self.assertEqual(self.browser.evaluate(
+                    "document.getElementById('%s-problem').textContent" % shown_at),
+                    error[len("flumox96: "):].rstrip("\n"))
+                self.assertTrue(self.browser.evaluate(
+                    "document.getElementById('download-program').disabled"))
+        self.assertEqual(self.browser.errors, [])
+
+    def test_player_page_tells_art_it_cannot_play(self):
+        site_folder = os.path.join(self.folder, "closed")
+        os.mkdir(site_folder)
+        with open(os.path.join(site_folder, "bars.bin"), "wb") as file:
+            file.write(bin_art())
+        site = PageServer(site_folder)
+        try:
+            cases = [
+                ("?art=missing.ans", "cannot read %smissing.ans (404)" % self.server.url),
+                ("?art=%sbars.bin" % site.url,
+                 "cannot read %sbars.bin (the site does not allow it, or cannot be reached)"
+                 % site.url),
+                ("#AAAA", "the address does not hold a loader (it is cut short or damaged)"),
+            ]
+            for query, message in cases:
+                with self.subTest(query):
+                    self.browser.navigate(self.server.url + "index.html" + query)
+                    self.assertEqual(self.browser.wait_for("window.flumox && flumox.problem"),
+                                     message)
+                    self.assertTrue(self.browser.evaluate(
+                        "!document.getElementById('problem').hidden"))
+                    self.assertEqual(self.browser.evaluate("flumox.pictures"), 0)
+        finally:
+            site.close()
+
+
+if __name__ == "__main__":
+    PAGE_FOLDER, FLUMOX96 = sys.argv[1:3]
+    BrowserTest.page_folder = PAGE_FOLDER
+    if not os.path.isfile(os.path.join(PAGE_FOLDER, "studio.html")):
+        sys.exit("studio_test: no studio in %s" % PAGE_FOLDER)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])
