@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "art_fixtures.h"
 #include "child_process.h"
 #include "loader/errors.h"
 #include "loader/intro_data.h"
@@ -17,38 +18,17 @@
 namespace {
 
 using namespace loader;
-using Bytes = std::vector<uint8_t>;
-using testing_support::TemporaryFolder;
+using namespace testing_support;
 
-Bytes Text(const std::string& text) {
-  return {text.begin(), text.end()};
-}
-
-Bytes operator+(Bytes first, const Bytes& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
-
-// A screen where every cell differs from its neighbours, blink bits included.
 Screen Pattern() {
   Screen screen;
-  for (int cell = 0; cell < kCellCount; ++cell) {
-    screen[cell] = {static_cast<uint8_t>(cell * 7 + 1), static_cast<uint8_t>(cell * 13 + 5)};
-  }
+  const std::vector<Cell> cells = PatternCells(kCellCount);
+  std::copy(cells.begin(), cells.end(), screen.begin());
   return screen;
 }
 
 Bytes CellBytes(const Screen& screen, int rows = kRows) {
-  Bytes bytes;
-  for (int cell = 0; cell < rows * kColumns; ++cell) {
-    bytes.push_back(screen[cell].character);
-    bytes.push_back(screen[cell].attribute);
-  }
-  return bytes;
-}
-
-Bytes Trailer(const Sauce& sauce) {
-  return Bytes{kEndOfFile} + SauceRecord(sauce);
+  return testing_support::CellBytes({screen.begin(), screen.begin() + rows * kColumns});
 }
 
 bool Same(const Screen& first, const Screen& second) {
@@ -73,13 +53,13 @@ class ArtFileTest : public ::testing::Test {
     return path;
   }
   // The one-line message a bad file gets.
-  std::string Refusal(const std::string& name, const Bytes& bytes) {
+  std::string Refusal(const std::string& name, const Bytes& bytes, int first_row = 0) {
     const std::string path = Write(name, bytes);
     try {
-      ReadArtFile(path);
+      ReadArtFile(path, first_row);
     } catch (const loader::UsageError& error) {
       const std::string message = error.what();
-      EXPECT_TRUE(message.starts_with(path)) << message;
+      EXPECT_NE(message.find(path), std::string::npos) << message;
       EXPECT_EQ(message.find('\n'), std::string::npos) << message;
       return message;
     }
@@ -166,15 +146,6 @@ TEST_F(ArtFileTest, SauceTextPaddingAndCommentsStayOutOfFieldsAndCells) {
   }
 }
 
-Bytes XBinHeader(uint16_t width, uint16_t height, uint8_t flags) {
-  return Text("XBIN\x1A") + Bytes{static_cast<uint8_t>(width),
-                                  static_cast<uint8_t>(width >> 8),
-                                  static_cast<uint8_t>(height),
-                                  static_cast<uint8_t>(height >> 8),
-                                  16,
-                                  flags};
-}
-
 TEST_F(ArtFileTest, XBinPlainAndCompressedGiveTheirCells) {
   const Screen screen = Pattern();
   const Art plain = ReadArtFile(Write("plain.xb", XBinHeader(80, 25, 0x08) + CellBytes(screen)));
@@ -227,14 +198,29 @@ TEST_F(ArtFileTest, BadBinAndXBinFilesAreRefusedSayingWhy) {
     Bytes bytes;
     const char* says;
   } cases[] = {
-      {"long.bin", cells + Bytes(160, 0), "4160 bytes, more than the 4000"},
-      {"odd.bin", Bytes(cells.begin(), cells.begin() + 1001), "not whole rows of 160"},
-      {"wide.bin", cells + Trailer(BinaryText(66)), "132 columns"},
-      {"font.xb", XBinHeader(80, 25, 0x02) + Bytes(4096, 0) + cells, "its own font"},
-      {"palette.xb", XBinHeader(80, 25, 0x01) + Bytes(48, 0) + cells, "its own palette"},
-      {"wide.xb", XBinHeader(132, 25, 0) + cells, "132x25"},
-      {"tall.xb", XBinHeader(80, 50, 0) + cells + cells, "80x50"},
+      {"odd.bin", Bytes(cells.begin(), cells.begin() + 1001),
+       "1001 bytes of cells, which ends in half a cell"},
       {"short.xb", XBinHeader(80, 25, 0) + Bytes(cells.begin(), cells.end() - 2), "3998 bytes"},
+      {"empty.xb", XBinHeader(80, 0, 0), "offset 5: 80x0 cells"},
+      {"huge.xb", XBinHeader(65535, 65535, 0), "more than 4194304"},
+      {"short-font.xb", XBinHeader(80, 25, 0x02) + Bytes(100, 0), "offset 11: the font ends early"},
+      {"font8.xb", XBinHeader(80, 25, 0x02, 8) + Bytes(2048, 0) + cells,
+       "offset 9: a font 8 lines high; the intro's characters are 16"},
+      {"font512.xb", XBinHeader(80, 25, 0x12) + Bytes(8192, 0) + cells,
+       "offset 10: a font of 512 characters"},
+      {"short.adf", Bytes(4000, 0), "4000 bytes, fewer than the 4289"},
+      {"bad.idf",
+       Text("\x04"
+            "2.0") +
+           Bytes(5000, 0),
+       "offset 0: no iCE Draw header"},
+      {"run.idf", IdfHeader(80, 1) + Bytes{1} + IdfTrailer(OddFont(), OddPalette()),
+       "offset 12: half a cell before the font"},
+      {"cut.idf", IdfHeader(80, 1) + Bytes{1, 0, 5, 0} + IdfTrailer(OddFont(), OddPalette()),
+       "offset 12: a run that ends early"},
+      {"bad.tnd", Text("\x18TUNDRA25"), "offset 0: no Tundra header"},
+      {"cut.tnd", TundraHeader() + Text("ab") + Bytes{6, 'c', 0, 1},
+       "offset 11: a command ends early"},
       {"cut.xb", XBinHeader(80, 25, 0x04) + Bytes{0x3F, 'a'},
        "offset 13: the compressed cells end early"},
       {"art.pcx", cells, "not a kind of art"},
@@ -305,13 +291,82 @@ TEST_F(ArtFileTest, AnsiEscapesDrawWhereAndInWhatColoursTheySay) {
   }
 }
 
-TEST_F(ArtFileTest, AnsiRowsPastTheScreenAreCutWithAWarning) {
-  std::string ansi;
-  for (int row = 1; row <= 30; ++row) ansi += "row " + std::to_string(row) + "\r\n";
-  const Art art = ReadArtFile(Write("tall.ans", Text(ansi)));
-  EXPECT_EQ(art.screen[24 * kColumns + 4].character, '2');  // "row 25"
-  ASSERT_EQ(art.warnings.size(), 1u);
-  EXPECT_NE(art.warnings[0].find("30 rows; the rows past 25 are cut"), std::string::npos);
+// Art of any size is read whole; the intro shows 80x25 of it from the row asked for, says
+// once what it cuts, and leaves blank what the art does not cover.
+TEST_F(ArtFileTest, ArtOfAnySizeShowsTheWindowAskedForAndNamesWhatIsCut) {
+  std::string tall_ansi;
+  for (int row = 1; row <= 30; ++row) tall_ansi += "row " + std::to_string(row) + "\r\n";
+  const std::vector<Cell> wide_cells = PatternCells(160 * 30);
+  const std::vector<Cell> narrow_cells = PatternCells(40 * 10);
+  Sauce wide_ansi_record;
+  wide_ansi_record.width = 160;
+  const std::string wide_ansi = std::string(100, 'a') + "\x1B[2;150Hb";
+  const struct Case {
+    const char* name;
+    Bytes bytes;
+    int first_row;
+    int columns, rows;
+    std::vector<Cell> cells;  // when the picture is a pattern: its cells
+    const char* warning;      // empty for none
+  } cases[] = {
+      {"tall.ans",
+       Text(tall_ansi),
+       3,
+       80,
+       30,
+       {},
+       "80x30 cells; the intro shows columns 1-80 of rows 4-28 and cuts the rest"},
+      {"wide.bin", testing_support::CellBytes(wide_cells) + Trailer(BinaryText(80)), 2, 160, 30,
+       wide_cells, "160x30 cells; the intro shows columns 1-80 of rows 3-27 and cuts the rest"},
+      {"wide.xb", XBinFile(160, wide_cells, false, nullptr, nullptr), 5, 160, 30, wide_cells,
+       "160x30 cells; the intro shows columns 1-80 of rows 6-30 and cuts the rest"},
+      {"narrow.xb", XBinFile(40, narrow_cells, false, nullptr, nullptr), 0, 40, 10, narrow_cells,
+       ""},
+      {"narrow.bin", testing_support::CellBytes(narrow_cells) + Trailer(BinaryText(20)), 4, 40, 10,
+       narrow_cells, "40x10 cells; the intro shows columns 1-40 of rows 5-10 and cuts the rest"},
+      {"wide.ans",
+       Text(wide_ansi) + Trailer(wide_ansi_record),
+       0,
+       160,
+       2,
+       {},
+       "160x2 cells; the intro shows columns 1-80 of rows 1-2 and cuts the rest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Art art = ReadArtFile(Write(c.name, c.bytes), c.first_row);
+    EXPECT_EQ(art.columns, c.columns);
+    EXPECT_EQ(art.Rows(), c.rows);
+    if (*c.warning == 0) {
+      EXPECT_TRUE(art.warnings.empty());
+    } else {
+      ASSERT_EQ(art.warnings.size(), 1u);
+      EXPECT_NE(art.warnings[0].find(c.warning), std::string::npos) << art.warnings[0];
+    }
+    if (c.cells.empty()) continue;
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        const Cell shown = art.screen[row * kColumns + column];
+        const int from_row = c.first_row + row;
+        const Cell expected = column < c.columns && from_row < c.rows
+                                  ? c.cells[from_row * c.columns + column]
+                                  : Cell{};
+        ASSERT_EQ(shown.character, expected.character) << row << "," << column;
+        ASSERT_EQ(shown.attribute, expected.attribute) << row << "," << column;
+      }
+    }
+  }
+  const Art tall = ReadArtFile(Write("tall.ans", Text(tall_ansi)), 3);
+  EXPECT_EQ(tall.screen[0].character, 'r');
+  EXPECT_EQ(tall.screen[4].character, '4');  // "row 4" at the top
+  const Art wide = ReadArtFile(Write("wide.ans", Text(wide_ansi) + Trailer(wide_ansi_record)));
+  EXPECT_EQ(wide.cells[99].character, 'a') << "no wrap at column 80 of a 160-column ANSI";
+  EXPECT_EQ(wide.cells[160 + 149].character, 'b');
+
+  EXPECT_NE(
+      Refusal("rows.bin", testing_support::CellBytes(narrow_cells) + Trailer(BinaryText(20)), 10)
+          .find("--art-row 10: "),
+      std::string::npos);
 }
 
 TEST_F(ArtFileTest, AnsiWithAnEscapeItDoesNotKnowIsRefusedAtItsOffset) {
@@ -322,12 +377,224 @@ TEST_F(ArtFileTest, AnsiWithAnEscapeItDoesNotKnowIsRefusedAtItsOffset) {
       {"ab\x1B[6n", "offset 2: an escape the intro does not know: ESC[6n"},
       {"ab\x1B[4m", "offset 2: an escape the intro does not know: ESC[4m"},
       {"\x1B[1J", "offset 0: an escape the intro does not know: ESC[1J"},
-      {"abc\x1B(B", "offset 3: an escape the intro does not know: ESC("},
+      {"abc\x1B(B", "offset 3: an escape the intro does not know: ESC(B"},
       {"\x1B[12", "offset 0: an escape the intro does not know: ESC[12"},
+      {"xyz\x1B[0;0 D", "offset 3: an escape the intro does not know: ESC[0;0 20h D"},
+      {"\x1B[?1049h", "offset 0: an escape the intro does not know: ESC[?1049h"},
+      {"\x1B[1;2;3t", "offset 0: an escape the intro does not know: ESC[1;2;3t"},
+      {"\x1B[2;300;0;0t", "offset 0: an escape the intro does not know: ESC[2;300;0;0t"},
+      {"\x1B[>5m", "offset 0: an escape the intro does not know: ESC[>5m"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(Refusal("bad.ans", Text(c.text)).find(c.says), std::string::npos) << c.says;
   }
+}
+
+// The formats that carry a font and colours: the font comes through glyph for glyph, and the
+// palette as the 16 text colours in the DAC's six bits.
+TEST_F(ArtFileTest, FontsAndPalettesOfXBinArtworxAndIceDrawComeThrough) {
+  const Font font = OddFont();
+  const Palette palette = OddPalette();
+  const std::vector<Cell> cells = PatternCells(80 * 3);
+
+  const Art xbin = ReadArtFile(Write("own.xb", XBinFile(80, cells, true, &font, &palette)));
+  ASSERT_TRUE(xbin.font && xbin.palette);
+  EXPECT_EQ(*xbin.font, font);
+  EXPECT_EQ(*xbin.palette, palette);
+  EXPECT_EQ(xbin.cells.size(), cells.size());
+  EXPECT_EQ(xbin.screen[80].character, cells[80].character);
+  const Art font_only = ReadArtFile(Write("font.xb", XBinFile(80, cells, false, &font, nullptr)));
+  EXPECT_TRUE(font_only.font && !font_only.palette);
+
+  // Artworx keeps all 64 colours of an EGA; text colour 6 is EGA colour 20 and 8-15 are 56-63.
+  const Art adf = ReadArtFile(Write("art.adf", AdfFile(cells, font)));
+  ASSERT_TRUE(adf.font && adf.palette);
+  EXPECT_EQ(*adf.font, font);
+  const int ega_colour[kTextColours] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  for (int colour = 0; colour < kTextColours; ++colour) {
+    const int ega = ega_colour[colour];
+    EXPECT_EQ((*adf.palette)[colour * 3], ega) << colour;
+    EXPECT_EQ((*adf.palette)[colour * 3 + 1], 63 - ega) << colour;
+    EXPECT_EQ((*adf.palette)[colour * 3 + 2], ega / 2) << colour;
+  }
+  EXPECT_TRUE(adf.ice_colours);
+  EXPECT_EQ(adf.Rows(), 3);
+  EXPECT_EQ(adf.screen[2 * 80 + 79].attribute, cells[2 * 80 + 79].attribute);
+
+  // iCE Draw: a cell, a run of 100 of one cell (01h 00h, the count, the cell), a cell; the
+  // width comes from the header's corners.
+  const Bytes idf = IdfHeader(40, 3) + Bytes{'a', 0x1F, 1, 0, 100, 0, 0xDB, 0xC4, 'z', 0x07} +
+                    IdfTrailer(font, palette);
+  const Art ice_draw = ReadArtFile(Write("art.idf", idf));
+  ASSERT_TRUE(ice_draw.font && ice_draw.palette);
+  EXPECT_EQ(*ice_draw.font, font);
+  EXPECT_EQ(*ice_draw.palette, palette);
+  EXPECT_TRUE(ice_draw.ice_colours);
+  EXPECT_EQ(ice_draw.columns, 40);
+  EXPECT_EQ(ice_draw.cells.size(), 120u) << "102 cells fill three rows of 40";
+  const auto at = [&](int row, int column) { return ice_draw.screen[row * kColumns + column]; };
+  EXPECT_EQ(at(0, 0).character, 'a');
+  EXPECT_EQ(at(0, 1).character, 0xDB);
+  EXPECT_EQ(at(2, 20).character, 0xDB);
+  EXPECT_EQ(at(2, 20).attribute, 0xC4);
+  EXPECT_EQ(at(2, 21).character, 'z');
+  EXPECT_EQ(at(2, 22).character, ' ');
+  EXPECT_EQ(at(0, 40).character, ' ') << "the columns right of the art are blank";
+}
+
+// The escapes editors write beside those of ANSI.SYS, each kind drawing what it says.
+TEST_F(ArtFileTest, AnsiAsEditorsWriteItDrawsItsColoursAndLines) {
+  const std::string esc = "\x1B[";
+  const struct Case {
+    const char* name;
+    std::string ansi;
+    std::vector<std::pair<int, uint8_t>> cells;  // cell index, attribute
+    bool ice_colours;
+  } cases[] = {
+      {"aixterm foreground",
+       esc + "91mA" + esc + "97;44mB" + esc + "1;90mC",
+       {{0, 0x0C}, {1, 0x1F}, {2, 0x18}},
+       false},
+      // A bright background is attribute bit 7, so the art is shown in iCE colours.
+      {"aixterm background",
+       esc + "101mA" + esc + "32;107mB" + esc + "40mC",
+       {{0, 0xC7}, {1, 0xF2}, {2, 0x02}},
+       true},
+      {"iCE colours on", esc + "?33h" + esc + "5;41mA", {{0, 0xC7}}, true},
+      {"iCE colours on, then off before the end",
+       esc + "?33h" + esc + "5;41mA" + esc + "?33l",
+       {{0, 0xC7}},
+       true},
+      {"iCE colours off before drawing", esc + "?33h" + esc + "?33lA", {{0, 0x07}}, false},
+      // 24-bit colours become the nearest VGA colour: exact ones, one between two (grey
+      // 126,126,126 is nearer dark grey 85 than light grey 170), one near bright blue.
+      {"24-bit",
+       esc + "1;170;0;0t" + esc + "0;0;0;170tA" + esc + "1;126;126;126tB" + esc + "1;90;90;250t" +
+           esc + "0;0;0;0tC",
+       {{0, 0x14}, {1, 0x18}, {2, 0x09}},
+       false},
+      {"24-bit bright background", esc + "0;255;255;85tA", {{0, 0xE7}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Art art = ReadArtFile(Write("editor.ans", Text(c.ansi)));
+    for (const auto& [cell, attribute] : c.cells) {
+      EXPECT_EQ(art.screen[cell].attribute, attribute) << "cell " << cell;
+    }
+    EXPECT_EQ(art.ice_colours, c.ice_colours);
+    EXPECT_TRUE(art.warnings.empty());
+  }
+
+  // A file saved with Unix line ends draws as with CR LF.
+  const Art unix_lines = ReadArtFile(Write("unix.ans", Text("ab\ncd\r\nef\n\ng")));
+  const Art dos_lines = ReadArtFile(Write("dos.ans", Text("ab\r\ncd\r\nef\r\n\r\ng")));
+  EXPECT_TRUE(Same(unix_lines.screen, dos_lines.screen));
+  EXPECT_EQ(unix_lines.screen[2 * kColumns].character, 'e');
+  EXPECT_EQ(unix_lines.screen[4 * kColumns].character, 'g');
+}
+
+TEST_F(ArtFileTest, AnsiEscapesForATerminalAreIgnoredWithOneWarningNamingEachKind) {
+  const std::string ansi =
+      "\x1B[?25l\x1B[?1000;1006hA\x1B[?7h\x1B[=7h\x1B[8mB\x1B[28m\x1B[?25h\x1B[=3l\x1B[?7lC";
+  const Art art = ReadArtFile(Write("terminal.ans", Text(ansi)));
+  EXPECT_EQ(art.screen[0].character, 'A');
+  EXPECT_EQ(art.screen[1].character, 'B') << "concealed text is drawn";
+  EXPECT_EQ(art.screen[1].attribute, 0x07);
+  EXPECT_EQ(art.screen[2].character, 'C');
+  ASSERT_EQ(art.warnings.size(), 1u);
+  EXPECT_NE(art.warnings[0].find("terminal.ans: escapes that only concern a terminal are "
+                                 "ignored: cursor visibility, mouse reporting, auto-wrap, "
+                                 "ANSI.SYS screen modes, conceal"),
+            std::string::npos)
+      << art.warnings[0];
+}
+
+TEST_F(ArtFileTest, PcBoardColourCodesDrawInTheirAttributes) {
+  const std::string pcb = "@X1FAB@x4eC\r\nD\nE@POS:10@F@X@G@Xz1H\x1A@X07after";
+  const Art art = ReadArtFile(Write("art.pcb", Text(pcb)));
+  const struct {
+    int row, column;
+    uint8_t character, attribute;
+  } cells[] = {
+      {0, 0, 'A', 0x1F},  {0, 1, 'B', 0x1F},  {0, 2, 'C', 0x4E},  {1, 0, 'D', 0x4E},
+      {2, 0, 'E', 0x4E},  {2, 9, 'F', 0x4E},  {2, 10, '@', 0x4E}, {2, 11, 'X', 0x4E},
+      {2, 12, '@', 0x4E}, {2, 13, 'G', 0x4E}, {2, 14, '@', 0x4E}, {2, 17, '1', 0x4E},
+      {2, 18, 'H', 0x4E}, {2, 19, ' ', 0x07},
+  };
+  for (const auto& cell : cells) {
+    const Cell shown = art.screen[cell.row * kColumns + cell.column];
+    EXPECT_EQ(shown.character, cell.character) << cell.row << "," << cell.column;
+    EXPECT_EQ(shown.attribute, cell.attribute) << cell.row << "," << cell.column;
+  }
+  const Art cleared = ReadArtFile(Write("cls.pcb", Text("AB@X17@CLS@C")));
+  EXPECT_EQ(cleared.screen[0].character, 'C');
+  EXPECT_EQ(cleared.screen[1].character, ' ');
+  EXPECT_EQ(cleared.screen[1].attribute, 0x17) << "the screen is cleared in the colour set";
+}
+
+// Tundra's 24-bit colours: the VGA's own stay its text colours; others become the art's
+// palette in the order of use, black first, and past 16 the nearest of those.
+TEST_F(ArtFileTest, TundraColoursBecomeTextColoursOrTheArtsPalette) {
+  const Bytes vga = TundraHeader() + TundraBoth('A', 0xFFFF55, 0x0000AA) + Text("B") +
+                    TundraMove(2, 5) + Bytes{2, 'C'} + TundraColour(0xAA5500) + Bytes{4, 'D'} +
+                    TundraColour(0x555555);
+  const Art standard = ReadArtFile(Write("vga.tnd", vga));
+  EXPECT_FALSE(standard.palette);
+  EXPECT_TRUE(standard.ice_colours) << "dark grey is a bright background";
+  const std::pair<int, Cell> cells[] = {{0, {'A', 0x1E}},
+                                        {1, {'B', 0x1E}},
+                                        {2 * kColumns + 5, {'C', 0x16}},
+                                        {2 * kColumns + 6, {'D', 0x86}}};
+  for (const auto& [index, cell] : cells) {
+    EXPECT_EQ(standard.screen[index].character, cell.character) << index;
+    EXPECT_EQ(standard.screen[index].attribute, cell.attribute) << index;
+  }
+
+  const Art own =
+      ReadArtFile(Write("own.tnd", TundraHeader() + TundraBoth('A', 0x102030, 0x000000) +
+                                       TundraBoth('B', 0xFFFFFF, 0x804000)));
+  ASSERT_TRUE(own.palette);
+  EXPECT_EQ(own.screen[0].attribute, 0x01);
+  EXPECT_EQ(own.screen[1].attribute, 0x32);
+  const uint8_t expected[] = {0, 0, 0, 0x10 >> 2, 0x20 >> 2, 0x30 >> 2, 63, 63, 63, 0x20, 0x10, 0};
+  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), own.palette->begin()));
+  EXPECT_TRUE(own.warnings.empty());
+
+  Bytes many = TundraHeader();
+  for (uint32_t grey = 1; grey <= 20; ++grey) many = many + TundraBoth('g', grey * 0x0C0C0C, 0);
+  const Art crowded = ReadArtFile(Write("many.tnd", many));
+  ASSERT_TRUE(crowded.palette);
+  EXPECT_EQ(crowded.screen[14].attribute, 0x0F) << "the 15th grey is the 16th colour";
+  EXPECT_EQ(crowded.screen[15].attribute, 0x0F) << "the 16th grey is nearest the 15th";
+  ASSERT_EQ(crowded.warnings.size(), 1u);
+  EXPECT_NE(crowded.warnings[0].find("21 colours; text mode shows 16"), std::string::npos);
+}
+
+TEST_F(ArtFileTest, SauceFontNamesOtherThanTheVgasGetAWarning) {
+  const struct {
+    const char* font_name;
+    bool warned;
+  } cases[] = {{"", false},          {"IBM VGA", false},       {"IBM VGA 437", false},
+               {"IBM VGA50", false}, {"Amiga Topaz 2+", true}, {"MicroKnight+", true}};
+  for (const auto& c : cases) {
+    Sauce sauce;
+    sauce.font_name = c.font_name;
+    const Art art = ReadArtFile(Write("font.ans", Text("art") + Trailer(sauce)));
+    ASSERT_TRUE(art.sauce);
+    EXPECT_EQ(art.sauce->font_name, c.font_name);
+    EXPECT_EQ(art.warnings.size(), c.warned ? 1u : 0u) << c.font_name;
+    if (c.warned) {
+      EXPECT_NE(art.warnings[0].find(std::string("drawn for the font \"") + c.font_name +
+                                     "\"; the intro shows it in the VGA's"),
+                std::string::npos);
+    }
+  }
+  Sauce topaz;
+  topaz.font_name = "Amiga Topaz 2+";
+  const Font font = OddFont();
+  const Art own_font = ReadArtFile(
+      Write("own.xb", XBinFile(80, PatternCells(80), false, &font, nullptr) + Trailer(topaz)));
+  EXPECT_TRUE(own_font.warnings.empty()) << "art with its own font shows in it";
 }
 
 TEST_F(ArtFileTest, ArtSourceIsReadWithoutTheDefaultLogosRules) {

@@ -260,8 +260,36 @@ TEST_F(OwnLoaderTest, TheLargestWordsFillTheProgramsRoomExactly) {
   EXPECT_THROW(RemadeDosProgram(program, over, program.sauce), loader::UsageError);
 }
 
+// Art taller than the screen: the program holds the 25 rows from --art-row on, and the one
+// warning says which rows those are.
+TEST_F(OwnLoaderTest, TallArtIsShownFromTheArtRowWithOneWarning) {
+  std::vector<uint8_t> tall;
+  for (int row = 0; row < 40; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      tall.insert(tall.end(), {static_cast<uint8_t>('A' + row % 26), static_cast<uint8_t>(row)});
+    }
+  }
+  const std::string art = folder_ / "tall.bin";
+  WriteBytes(art, tall);
+  const std::string out = folder_ / "TALL.COM";
+  const Finished result = RunPlayer({"--make-com", out, "--art", art, "--art-row", "10"});
+  ASSERT_EQ(result.exit_code, 0) << result.error;
+  EXPECT_EQ(result.error, "flumox96: " + art +
+                              ": 80x40 cells; the intro shows columns 1-80 of rows 11-35 and "
+                              "cuts the rest\n");
+  const std::vector<uint8_t> file = loader::ReadFileBytes(out, 0x10000);
+  const IntroData data = DecodeBlocks(SplitDosProgram(file, out).blocks.data());
+  for (int row = 0; row < kRows; ++row) {
+    EXPECT_EQ(data.logo[row * kColumns].character, 'A' + (row + 10) % 26) << row;
+    EXPECT_EQ(data.logo[row * kColumns + 79].attribute, row + 10) << row;
+  }
+}
+
 TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNothing) {
-  WriteBytes(folder_ / "short.bin", std::vector<uint8_t>(1000, 0x20));
+  WriteBytes(folder_ / "short.bin", std::vector<uint8_t>(1001, 0x20));
+  std::vector<uint8_t> own_font = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 1, 0, 16, 0x02};
+  own_font.resize(own_font.size() + 4096 + 160, 0x20);
+  WriteBytes(folder_ / "font.xb", own_font);
   std::ofstream(folder_ / "bad.ans") << "\x1B[6n";
   std::ofstream(folder_ / "five.txt") << "1\n2\n3\n4\n5\n";
   const std::string out = folder_ / "OUT.COM";
@@ -270,7 +298,13 @@ TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNoth
     std::vector<std::string> arguments;
     std::string says;
   } cases[] = {
-      {{"--make-com", out, "--art", folder_ / "short.bin"}, folder_ / "short.bin: 1000 bytes"},
+      {{"--make-com", out, "--art", folder_ / "short.bin"}, folder_ / "short.bin: 1001 bytes"},
+      {{"--make-com", out, "--art", folder_ / "font.xb"},
+       folder_ / "font.xb: the art has its own font"},
+      {{"--make-com", out, "--art", art_, "--art-row", "25"},
+       "--art-row 25: " + art_ + " has 25 rows"},
+      {{"--make-com", out, "--art", art_, "--art-row", "-1"}, "--art-row"},
+      {{"--make-com", out, "--art-row", "1"}, "--art-row requires --art"},
       {{"--record", frames, "--art", folder_ / "bad.ans"}, folder_ / "bad.ans: offset 0"},
       {{"--make-com", out, "--art", folder_ / "missing.xb"},
        "cannot read " + folder_ / "missing.xb"},
@@ -287,7 +321,7 @@ TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNoth
     EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
   }
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"art.bin", "bad.ans", "credits.txt",
-                                                       "five.txt", "short.bin"}));
+                                                       "five.txt", "font.xb", "short.bin"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// ANSI art: code page 437 text drawn by the escapes of DOS's ANSI.SYS that art uses.
+// ANSI art: code page 437 text drawn by the escapes of DOS's ANSI.SYS and those art editors
+// write (aixterm's bright colours, iCE colours, PabloDraw's 24-bit colours).
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,128 +9,176 @@
 #include "loader/art_file.h"
 #include "loader/cp437_text.h"
 #include "loader/errors.h"
+#include "loader/text_canvas.h"
+#include "loader/text_colours.h"
 
 namespace loader {
 
 namespace {
 
 constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kDefaultAttribute = 0x07;
+constexpr uint8_t kDefaultForeground = 7;
 // The escapes' colour numbers, black red green yellow blue magenta cyan white, as VGA colours.
 constexpr std::array<uint8_t, 8> kAnsiToVga = {0, 4, 2, 6, 1, 5, 3, 7};
 
-using Row = std::array<Cell, kColumns>;
+// One control sequence, ESC [ then its parameter bytes, intermediate bytes and final byte.
+struct Sequence {
+  size_t offset = 0;  // where ESC is in the file
+  std::string text;   // the whole escape, for messages
+  char marker = 0;    // a private marker before the numbers: '?' or '=', else 0
+  std::vector<int> parameters;
+  bool understood_parameters = true;  // only digits and semicolons after the marker
+  std::string intermediates;
+  uint8_t final_byte = 0;
+};
 
-// The canvas the escapes draw on: the screen's rows, and below them rows that are only
-// counted, because they are cut off.
-class Canvas {
- public:
-  explicit Canvas(const std::string& path) : path_(path) {}
-
-  void Put(uint8_t character) {
-    At(row_)[column_] = {character, Attribute()};
-    if (++column_ == kColumns) {
-      column_ = 0;
-      Down(1);
+// An escape as it is shown in messages: ESC, then its bytes as text, a space or a control
+// byte in hex between spaces.
+std::string EscapeText(std::span<const uint8_t> bytes) {
+  std::string text = "ESC";
+  bool after_hex = false;
+  for (size_t at = 1; at < bytes.size(); ++at) {
+    const uint8_t byte = bytes[at];
+    if (byte > 0x20 && byte < 0x7F) {
+      text += std::string(after_hex ? " " : "") + static_cast<char>(byte);
+      after_hex = false;
+    } else {
+      text += " " + Hex(byte);
+      after_hex = true;
     }
   }
-  void CarriageReturn() { column_ = 0; }
-  void LineFeed() { Down(1); }
+  return text;
+}
 
-  // Carries out one escape, given its parameters and final byte; `offset` is where it began
-  // in the file, for messages.
-  void Escape(const std::vector<int>& parameters, bool private_mode, uint8_t final_byte,
-              size_t offset) {
+// The escape's name in the one warning for the escapes that only concern a terminal.
+enum class TerminalOnly { kCursorVisibility, kMouse, kAutoWrap, kScreenMode, kConceal };
+constexpr std::array<const char*, 5> kTerminalOnlyNames = {
+    "cursor visibility", "mouse reporting", "auto-wrap", "ANSI.SYS screen modes", "conceal"};
+
+class AnsiDrawing {
+ public:
+  AnsiDrawing(int columns, const std::string& path) : canvas_(columns, path), path_(path) {}
+
+  void Character(uint8_t character) {
+    canvas_.Put({character, Attribute()});
+    ice_when_last_drawn_ = ice_colours_;
+  }
+  void CarriageReturn() { canvas_.CarriageReturn(); }
+  // Art viewers start a new line at a line feed, with or without a carriage return, so that
+  // a file saved with Unix line ends draws as it was drawn.
+  void LineFeed() { canvas_.NewLine(); }
+
+  void Escape(const Sequence& sequence) {
+    if (!sequence.understood_parameters || !sequence.intermediates.empty()) Unknown(sequence);
+    if (sequence.marker == '?') return PrivateMode(sequence);
+    if (sequence.marker == '=') {
+      // ANSI.SYS sets the screen mode and line wrapping by ESC[=Nh and ESC[=Nl; the art is
+      // always shown in 80x25 colour text and wraps at its right edge.
+      if (sequence.final_byte != 'h' && sequence.final_byte != 'l') Unknown(sequence);
+      return Ignore(TerminalOnly::kScreenMode);
+    }
+    const std::vector<int>& parameters = sequence.parameters;
     const auto parameter = [&](size_t index, int fallback) {
       return index < parameters.size() && parameters[index] > 0 ? parameters[index] : fallback;
     };
-    if (private_mode) {
-      // Wrapping at column 80 is how the canvas always works.
-      if (final_byte == 'h' && parameters.size() == 1 && parameters[0] == 7) return;
-      Unknown(offset);
-    }
-    switch (final_byte) {
+    const int row = canvas_.Row(), column = canvas_.Column();
+    switch (sequence.final_byte) {
       case 'm':
-        SelectGraphicRendition(parameters, offset);
-        return;
+        return SelectGraphicRendition(sequence);
+      case 't':
+        return TrueColour(sequence);
       case 'A':
-        row_ = std::max(0, row_ - parameter(0, 1));
-        return;
+        return canvas_.MoveTo(row - parameter(0, 1), column);
       case 'B':
-        Down(parameter(0, 1));
-        return;
+        return canvas_.MoveTo(row + parameter(0, 1), column);
       case 'C':
-        column_ = std::min(kColumns - 1, column_ + parameter(0, 1));
-        return;
+        return canvas_.MoveTo(row, column + parameter(0, 1));
       case 'D':
-        column_ = std::max(0, column_ - parameter(0, 1));
-        return;
+        return canvas_.MoveTo(row, column - parameter(0, 1));
       case 'H':
       case 'f':
-        row_ = parameter(0, 1) - 1;
-        column_ = std::min(kColumns, parameter(1, 1)) - 1;
-        return;
+        return canvas_.MoveTo(parameter(0, 1) - 1, parameter(1, 1) - 1);
       case 's':
-        saved_row_ = row_, saved_column_ = column_;
+        saved_row_ = row, saved_column_ = column;
         return;
       case 'u':
-        row_ = saved_row_, column_ = saved_column_;
-        return;
+        return canvas_.MoveTo(saved_row_, saved_column_);
       case 'J':
-        if (parameter(0, 0) != 2) Unknown(offset);
-        for (int row = 0; row < kRows; ++row) At(row).fill({' ', Attribute()});
-        row_ = column_ = 0;
-        return;
+        if (parameter(0, 0) != 2) Unknown(sequence);
+        for (int screen_row = 0; screen_row < kRows; ++screen_row) {
+          canvas_.Fill(screen_row, 0, canvas_.Columns() - 1, {' ', Attribute()});
+        }
+        return canvas_.MoveTo(0, 0);
       case 'K': {
         const int mode = parameter(0, 0);
-        if (mode > 2) Unknown(offset);
-        const int first = mode == 0 ? column_ : 0;
-        const int last = mode == 1 ? column_ : kColumns - 1;
-        for (int column = first; column <= last; ++column) At(row_)[column] = {' ', Attribute()};
+        if (mode > 2) Unknown(sequence);
+        canvas_.Fill(row, mode == 0 ? column : 0, mode == 1 ? column : canvas_.Columns() - 1,
+                     {' ', Attribute()});
         return;
       }
       default:
-        Unknown(offset);
+        Unknown(sequence);
     }
   }
 
-  [[noreturn]] void Unknown(size_t offset) const {
-    throw UsageError(path_ + ": offset " + std::to_string(offset) +
-                     ": an escape the intro does not know: " + escape_text_);
+  [[noreturn]] void Unknown(const Sequence& sequence) const {
+    throw UsageError(path_ + ": offset " + std::to_string(sequence.offset) +
+                     ": an escape the intro does not know: " + sequence.text);
   }
-  void SetEscapeText(std::string text) { escape_text_ = std::move(text); }
 
-  Screen Finish(std::vector<std::string>& warnings) const {
-    Screen screen;
-    for (int row = 0; row < kRows; ++row) {
-      std::copy(rows_[row].begin(), rows_[row].end(), screen.begin() + row * kColumns);
+  void Finish(Art& art) {
+    canvas_.Finish(art);
+    art.ice_colours |= ice_when_last_drawn_ || bright_background_;
+    std::string ignored;
+    for (size_t kind = 0; kind < kTerminalOnlyNames.size(); ++kind) {
+      if (!ignored_[kind]) continue;
+      ignored += std::string(ignored.empty() ? "" : ", ") + kTerminalOnlyNames[kind];
     }
-    if (rows_drawn_ > kRows) {
-      warnings.push_back(path_ + ": " + std::to_string(rows_drawn_) + " rows; the rows past " +
-                         std::to_string(kRows) + " are cut");
+    if (!ignored.empty()) {
+      art.warnings.push_back(path_ +
+                             ": escapes that only concern a terminal are ignored: " + ignored);
     }
-    return screen;
   }
 
  private:
-  Row& At(int row) {
-    rows_drawn_ = std::max(rows_drawn_, row + 1);
-    return row < kRows ? rows_[row] : cut_row_;
+  void Ignore(TerminalOnly kind) { ignored_[static_cast<size_t>(kind)] = true; }
+
+  void PrivateMode(const Sequence& sequence) {
+    if ((sequence.final_byte != 'h' && sequence.final_byte != 'l') || sequence.parameters.empty()) {
+      Unknown(sequence);
+    }
+    for (const int mode : sequence.parameters) {
+      if (mode == 33) {
+        ice_colours_ = sequence.final_byte == 'h';
+      } else if (mode == 25) {
+        Ignore(TerminalOnly::kCursorVisibility);
+      } else if (mode == 7) {
+        Ignore(TerminalOnly::kAutoWrap);
+      } else if ((mode >= 1000 && mode <= 1006) || mode == 1015) {
+        Ignore(TerminalOnly::kMouse);
+      } else {
+        Unknown(sequence);
+      }
+    }
   }
 
-  // Rows past the screen are only counted, up to a bound no art reaches.
-  void Down(int rows) { row_ = std::min(row_ + rows, 1 << 20); }
-
+  // A bright background is attribute bit 7, which shows as one only in iCE colours.
   uint8_t Attribute() const {
     uint8_t foreground = foreground_, background = background_;
     if (reverse_) std::swap(foreground, background);
-    return static_cast<uint8_t>((blink_ ? 0x80 : 0) | background << 4 | (bold_ ? 0x08 : 0) |
+    const bool bit_7 = blink_ || (background & 0x08) != 0;
+    return static_cast<uint8_t>((bit_7 ? 0x80 : 0) | (background & 0x07) << 4 | (bold_ ? 0x08 : 0) |
                                 foreground);
   }
 
-  void SelectGraphicRendition(const std::vector<int>& parameters, size_t offset) {
-    if (parameters.empty()) Reset();
-    for (const int parameter : parameters) {
+  void SetBackground(uint8_t colour) {
+    background_ = colour;
+    if (colour & 0x08) bright_background_ = true;
+  }
+
+  void SelectGraphicRendition(const Sequence& sequence) {
+    if (sequence.parameters.empty()) Reset();
+    for (const int parameter : sequence.parameters) {
       if (parameter == 0) {
         Reset();
       } else if (parameter == 1 || parameter == 22) {
@@ -139,100 +187,139 @@ class Canvas {
         blink_ = parameter == 5;
       } else if (parameter == 7 || parameter == 27) {
         reverse_ = parameter == 7;
+      } else if (parameter == 8 || parameter == 28) {
+        // Concealed text is drawn all the same, as art viewers draw it.
+        Ignore(TerminalOnly::kConceal);
       } else if (parameter >= 30 && parameter <= 37) {
         foreground_ = kAnsiToVga[parameter - 30];
       } else if (parameter == 39) {
-        foreground_ = kDefaultAttribute & 0x07;
+        foreground_ = kDefaultForeground;
       } else if (parameter >= 40 && parameter <= 47) {
-        background_ = kAnsiToVga[parameter - 40];
+        SetBackground(kAnsiToVga[parameter - 40]);
       } else if (parameter == 49) {
         background_ = 0;
+      } else if (parameter >= 90 && parameter <= 97) {
+        foreground_ = kAnsiToVga[parameter - 90] | 0x08;
+      } else if (parameter >= 100 && parameter <= 107) {
+        SetBackground(kAnsiToVga[parameter - 100] | 0x08);
       } else {
-        Unknown(offset);
+        Unknown(sequence);
       }
+    }
+  }
+
+  // PabloDraw's ESC[0;R;G;Bt sets the background, ESC[1;R;G;Bt the foreground, to a colour
+  // of 8 bits a component. Text mode has 16 colours, so it becomes the nearest of the VGA's.
+  void TrueColour(const Sequence& sequence) {
+    const std::vector<int>& parameters = sequence.parameters;
+    if (parameters.size() != 4 || parameters[0] > 1 ||
+        std::any_of(parameters.begin() + 1, parameters.end(), [](int c) { return c > 255; })) {
+      Unknown(sequence);
+    }
+    const int nearest =
+        NearestColour({static_cast<uint8_t>(parameters[1]), static_cast<uint8_t>(parameters[2]),
+                       static_cast<uint8_t>(parameters[3])},
+                      kVgaPalette);
+    if (parameters[0] == 1) {
+      foreground_ = static_cast<uint8_t>(nearest);
+      bold_ = false;
+    } else {
+      SetBackground(static_cast<uint8_t>(nearest));
     }
   }
 
   void Reset() {
-    foreground_ = kDefaultAttribute & 0x07;
+    foreground_ = kDefaultForeground;
     background_ = 0;
     bold_ = blink_ = reverse_ = false;
   }
 
+  TextCanvas canvas_;
   std::string path_;
-  std::string escape_text_;
-  std::array<Row, kRows> rows_{};
-  Row cut_row_{};
-  int rows_drawn_ = 0;
-  int row_ = 0;
-  int column_ = 0;
   int saved_row_ = 0;
   int saved_column_ = 0;
-  uint8_t foreground_ = kDefaultAttribute & 0x07;
+  uint8_t foreground_ = kDefaultForeground;
   uint8_t background_ = 0;
   bool bold_ = false;
   bool blink_ = false;
   bool reverse_ = false;
+  // ESC[?33h and ESC[?33l switch iCE colours on and off; the art is shown in the mode that
+  // was on when its last cell was drawn, so a file that switches it off at its end to leave
+  // a terminal as it was still shows as it was drawn.
+  bool ice_colours_ = false;
+  bool ice_when_last_drawn_ = false;
+  bool bright_background_ = false;
+  std::array<bool, kTerminalOnlyNames.size()> ignored_{};
 };
 
-// An escape as it is shown in messages: ESC, then its bytes as text.
-std::string EscapeText(std::span<const uint8_t> bytes) {
-  std::string text = "ESC";
-  for (size_t at = 1; at < bytes.size(); ++at) {
-    const uint8_t byte = bytes[at];
-    text += byte >= 0x20 && byte < 0x7F ? std::string(1, static_cast<char>(byte)) : " " + Hex(byte);
+// Reads the escape that starts at `start` (ESC); returns the offset of its last byte. An
+// escape of another kind than ESC [, or one the file ends in, is an error naming it whole.
+size_t ReadSequence(std::span<const uint8_t> content, size_t start, AnsiDrawing& drawing) {
+  Sequence sequence;
+  sequence.offset = start;
+  size_t next = start + 1;
+  const auto unknown = [&](size_t end) {
+    sequence.text = EscapeText(content.subspan(start, std::min(end, content.size()) - start));
+    drawing.Unknown(sequence);
+  };
+  if (next >= content.size() || content[next] != '[') {
+    // ESC, any intermediate bytes, then one final byte.
+    while (next < content.size() && content[next] >= 0x20 && content[next] <= 0x2F) ++next;
+    unknown(next + 1);
   }
-  return text;
+  ++next;
+  if (next < content.size() && (content[next] == '?' || content[next] == '=')) {
+    sequence.marker = static_cast<char>(content[next++]);
+  }
+  bool in_number = false;
+  for (; next < content.size() && content[next] >= 0x30 && content[next] <= 0x3F; ++next) {
+    const uint8_t byte = content[next];
+    if (byte == ';') {
+      if (!in_number) sequence.parameters.push_back(0);
+      in_number = false;
+    } else if (byte >= '0' && byte <= '9') {
+      if (!in_number) sequence.parameters.push_back(0);
+      in_number = true;
+      sequence.parameters.back() = std::min(9999, sequence.parameters.back() * 10 + (byte - '0'));
+    } else {
+      sequence.understood_parameters = false;
+    }
+  }
+  for (; next < content.size() && content[next] >= 0x20 && content[next] <= 0x2F; ++next) {
+    sequence.intermediates.push_back(static_cast<char>(content[next]));
+  }
+  if (next >= content.size() || content[next] < 0x40 || content[next] > 0x7E) unknown(next + 1);
+  sequence.final_byte = content[next];
+  sequence.text = EscapeText(content.subspan(start, next + 1 - start));
+  drawing.Escape(sequence);
+  return next;
 }
 
 }  // namespace
 
-Screen ReadAnsi(std::span<const uint8_t> content, const std::string& path,
-                std::vector<std::string>& warnings) {
-  Canvas canvas(path);
+void ReadAnsi(std::span<const uint8_t> content, const std::string& path, Art& art) {
+  // A character record gives the width the art is drawn at (160 columns, say); without one
+  // it is a screen's.
+  int columns = kColumns;
+  if (art.sauce && art.sauce->data_type == kSauceDataTypeCharacter && art.sauce->file_type <= 2 &&
+      art.sauce->width > 0) {
+    columns = art.sauce->width;
+  }
+  AnsiDrawing drawing(columns, path);
   for (size_t at = 0; at < content.size(); ++at) {
     const uint8_t byte = content[at];
     if (byte == kEndOfFile) break;
     if (byte == '\r') {
-      canvas.CarriageReturn();
+      drawing.CarriageReturn();
     } else if (byte == '\n') {
-      canvas.LineFeed();
-    } else if (byte != kEscape) {
-      canvas.Put(byte);
+      drawing.LineFeed();
+    } else if (byte == kEscape) {
+      at = ReadSequence(content, at, drawing);
     } else {
-      // ESC [ then an optional '?', numbers between semicolons, and one final letter.
-      const size_t start = at;
-      std::vector<int> parameters;
-      bool private_mode = false;
-      size_t next = at + 1;
-      const auto fail = [&](size_t end) {
-        end = std::min(end, content.size());
-        canvas.SetEscapeText(EscapeText(content.subspan(start, end - start)));
-        canvas.Unknown(start);
-      };
-      if (next >= content.size() || content[next] != '[') fail(next + 1);
-      ++next;
-      if (next < content.size() && content[next] == '?') private_mode = true, ++next;
-      bool in_number = false;
-      while (next < content.size() &&
-             ((content[next] >= '0' && content[next] <= '9') || content[next] == ';')) {
-        if (content[next] == ';') {
-          if (!in_number) parameters.push_back(0);
-          in_number = false;
-        } else {
-          if (!in_number) parameters.push_back(0);
-          in_number = true;
-          parameters.back() = std::min(9999, parameters.back() * 10 + (content[next] - '0'));
-        }
-        ++next;
-      }
-      if (next >= content.size() || !std::isalpha(content[next])) fail(next + 1);
-      canvas.SetEscapeText(EscapeText(content.subspan(start, next + 1 - start)));
-      canvas.Escape(parameters, private_mode, content[next], start);
-      at = next;
+      drawing.Character(byte);
     }
   }
-  return canvas.Finish(warnings);
+  drawing.Finish(art);
 }
 
 }  // namespace loader

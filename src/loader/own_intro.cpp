@@ -53,7 +53,19 @@ OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
   OwnIntro made;
   std::optional<Sauce> art_sauce;
   if (!inputs.art_path.empty()) {
-    Art art = ForInput(Input::kArt, [&] { return ReadArtFile(inputs.art_path); });
+    Art art = ForInput(Input::kArt, [&] {
+      Art read = ReadArtFile(inputs.art_path, inputs.art_row);
+      // The intro's blocks have no room for a font or colours yet, and art shown in others
+      // than its own is not what was drawn.
+      if (read.font) {
+        throw UsageError(inputs.art_path + ": the art has its own font; the intro shows the VGA's");
+      }
+      if (read.palette) {
+        throw UsageError(inputs.art_path +
+                         ": the art has its own palette; the intro shows the VGA's colours");
+      }
+      return read;
+    });
     data.logo = art.screen;
     data.ice_colours = art.ice_colours;
     art_sauce = std::move(art.sauce);

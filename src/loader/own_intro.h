@@ -33,6 +33,8 @@ struct OwnIntroInputs {
   std::optional<std::string> title;
   std::optional<std::string> author;
   std::optional<std::string> group;
+  // The row of the art shown at the top of the screen, counted from 0.
+  int art_row = 0;
 };
 
 struct OwnIntro {

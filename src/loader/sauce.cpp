@@ -11,7 +11,7 @@ constexpr size_t kCommentLineSize = 64;
 // Field offsets in the record.
 constexpr size_t kTitle = 7, kAuthor = 42, kGroup = 62, kDate = 82, kFileSize = 90;
 constexpr size_t kDataType = 94, kFileType = 95, kTInfo1 = 96, kTInfo2 = 98, kComments = 104;
-constexpr size_t kFlags = 105;
+constexpr size_t kFlags = 105, kTInfoS = 106;
 
 std::string Text(std::span<const uint8_t> record, size_t offset, size_t width) {
   std::string text(record.begin() + offset, record.begin() + offset + width);
@@ -45,6 +45,9 @@ std::optional<Sauce> ReadSauce(std::span<const uint8_t> file, size_t& content_si
   sauce.width = static_cast<uint16_t>(Little(record, kTInfo1, 2));
   sauce.height = static_cast<uint16_t>(Little(record, kTInfo2, 2));
   sauce.flags = record[kFlags];
+  // The font name ends at its first zero.
+  sauce.font_name = Text(record, kTInfoS, kSauceFontNameWidth);
+  sauce.font_name = sauce.font_name.substr(0, sauce.font_name.find('\0'));
   size_t end = file.size() - kSauceRecordSize;
   const size_t comments = size_t{record[kComments]} * kCommentLineSize + 5;
   if (record[kComments] > 0 && end >= comments &&
@@ -79,7 +82,10 @@ std::vector<uint8_t> SauceRecord(const Sauce& sauce) {
   number(0, 4);  // TInfo3, TInfo4
   number(0, 1);  // comment lines
   number(sauce.flags, 1);
-  number(0, 22);  // TInfoS, the font name: zeros
+  // The font name is padded with zeros, unlike the other text fields.
+  for (size_t at = 0; at < kSauceFontNameWidth; ++at) {
+    record.push_back(at < sauce.font_name.size() ? sauce.font_name[at] : 0);
+  }
   return record;
 }
 

@@ -9,10 +9,18 @@ namespace player {
 using namespace loader;
 
 CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options) {
-  app.add_option("--art", options.art_path,
-                 "Another screen of art instead of the logo: BIN (.bin), XBin (.xb), ANSI (.ans, "
-                 ".asc) or the project's art source (.txt), 80x25, with or without SAUCE")
-      ->type_name("FILE");
+  auto* art = app.add_option("--art", options.art_path,
+                             "Another screen of art instead of the logo: BIN (.bin), XBin (.xb), "
+                             "Artworx (.adf), iCE Draw (.idf), ANSI (.ans, .asc), PCBoard (.pcb), "
+                             "Tundra (.tnd) or the project's art source (.txt), with or without "
+                             "SAUCE; 80 columns and 25 rows of it are shown")
+                  ->type_name("FILE");
+  app.add_option("--art-row", options.art_row,
+                 "The row of the art shown at the top, counted from 0 (default 0), for art "
+                 "taller than the screen")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(art);
   app.add_option("--message", options.message, "The scroller's message instead of the default")
       ->type_name("TEXT");
   app.add_option("--credits", options.credits_path,

@@ -16,6 +16,7 @@ namespace player {
 
 struct LoaderOptions {
   std::string art_path;
+  int art_row = 0;  // the first row of the art shown, counted from 0
   std::optional<std::string> message;
   std::string credits_path;
   std::string make_com_path;

@@ -51,7 +51,8 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
     program = ReadDosProgram(BuiltProgram().string());
   }
   const OwnIntroInputs inputs{options.art_path, options.message, options.credits_path,
-                              options.title,    options.author,  options.group};
+                              options.title,    options.author,  options.group,
+                              options.art_row};
   OwnIntro made = MakeOwnIntro(inputs, program ? &*program : nullptr);
   SayWarnings(made.warnings);
   if (!make_com) {
