@@ -29,6 +29,8 @@ struct MachineOptions {
   // it does not know, so a test fails there; the players run leniently, and such accesses
   // are only counted and traced.
   bool strict = true;
+  // Hears of every access to the VGA from power-on, the BIOS's included (see VgaAccess).
+  VgaObserver vga_observer;
 };
 
 // The options of the players' machines, which run leniently.
@@ -173,7 +175,7 @@ class Machine {
   };
   std::unique_ptr<uint8_t[], FreeMemory> memory_{
       static_cast<uint8_t*>(std::calloc(kAddressMask + 1, 1))};
-  Vga vga_{options_.retrace_stuck};
+  Vga vga_{options_.retrace_stuck, options_.vga_observer};
   Bios bios_{*this, vga_, options_.adapter};
   DotClock now_ = 0;
   DotClock next_frame_complete_ = FrameCompleteTime(0);

@@ -63,6 +63,7 @@ bool Vga::ReadPort(uint16_t port, DotClock now, uint8_t& value) {
 }
 
 bool Vga::WritePort(uint16_t port, uint8_t value, DotClock now) {
+  if (observer_) observer_({VgaAccess::Kind::kPortWrite, now, port, value});
   if (!Addressed(port)) return false;
   switch (port) {
     case kDacReadIndexPort:
@@ -229,6 +230,7 @@ void Vga::WriteCharacterGenerator(uint32_t offset, uint8_t value, DotClock now) 
 }
 
 void Vga::WriteText(uint32_t offset, uint8_t value, DotClock now) {
+  if (observer_) observer_({VgaAccess::Kind::kTextWrite, now, offset, value});
   if (text_[offset] == value) return;
   CatchUp(now);
   text_[offset] = value;

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/emulated/attribute_controller.h"
 #include "platform/emulated/character_generator.h"
@@ -23,11 +25,25 @@
 
 namespace platform::emulated {
 
+// An access that reached the VGA and may change what it shows, for a test that follows what
+// a program did to the display: a write to a port, a read of input status 1 (which sets the
+// attribute controller's flip-flop back to the index), or a write to text memory.
+struct VgaAccess {
+  enum class Kind { kPortWrite, kStatusRead, kTextWrite };
+  Kind kind = Kind::kPortWrite;
+  DotClock time = 0;
+  uint32_t where = 0;  // the port, or the offset in text memory
+  uint8_t value = 0;
+};
+using VgaObserver = std::function<void(const VgaAccess&)>;
+
 class Vga {
  public:
   // With `retrace_stuck`, the status register never reports a vertical retrace, as on some
-  // broken displays.
-  explicit Vga(bool retrace_stuck) : retrace_stuck_(retrace_stuck) {}
+  // broken displays. An observer, if given, hears of every access before the VGA acts on it,
+  // the ones the VGA refuses included.
+  explicit Vga(bool retrace_stuck, VgaObserver observer = {})
+      : retrace_stuck_(retrace_stuck), observer_(std::move(observer)) {}
   Vga(const Vga&) = delete;
   Vga& operator=(const Vga&) = delete;
 
@@ -41,6 +57,7 @@ class Vga {
       return false;
     }
     value = InputStatus(now);
+    if (observer_) observer_({VgaAccess::Kind::kStatusRead, now, port, value});
     attributes_.data_next = false;
     return true;
   }
@@ -104,6 +121,7 @@ class Vga {
   void WriteCharacterGenerator(uint32_t offset, uint8_t value, DotClock now);
 
   bool retrace_stuck_;
+  VgaObserver observer_;
   // Input status 1 as it holds up to `status_until_` (virtual time only moves on).
   uint8_t status_ = 0;
   DotClock status_until_ = 0;
