@@ -376,6 +376,9 @@ int main(int argc, char** argv) {
   uc_engine* uc = profile.uc;
   uc_mem_map(uc, 0, 0x100000, UC_PROT_ALL);
   uc_mem_write(uc, kBase + 0x100, image.data(), image.size());
+  // The program segment prefix says where the memory DOS gave the program ends: at 640 KiB.
+  const uint16_t memory_end = 0xA000;
+  uc_mem_write(uc, kBase + 2, &memory_end, sizeof memory_end);
   // Every vector n points at a stub at F000:4n that runs INT n and then IRET; the interrupt
   // hook answers the INT n.
   for (uint32_t number = 0; number < 256; ++number) {

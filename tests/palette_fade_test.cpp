@@ -22,6 +22,7 @@ TEST(PaletteFade, ScalesEachComponentByTheLevelDroppingTheRemainder) {
   MachineScope scope(machine);
   const uint8_t components[] = {0, 21, 42, 63};
   for (int at = 0; at < raster::kPaletteBytes; ++at) SavedPalette[at] = components[at % 4];
+  raster::ScalePalette();
   struct Case {
     uint8_t level;
     uint8_t scaled[4];
@@ -50,6 +51,7 @@ TEST(PaletteFade, CaptureThenLevel63RestoresThePaletteExactly) {
   const auto original = dac.entries;
   raster::CapturePalette(SavedPalette);
   EXPECT_EQ(SavedPalette[3 * 200 + 2], 63 - 200 % 64);
+  raster::ScalePalette();
   raster::SetPaletteLevel(0);
   for (const Colour& entry : dac.entries) ASSERT_EQ(entry, Colour{});
   raster::SetPaletteLevel(63);

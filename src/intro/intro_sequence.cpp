@@ -56,6 +56,7 @@ void IntroSequence() {
   }
   raster::BuildWaveTable();
   raster::CapturePalette(raster::SavedPalette);
+  raster::ScalePalette();
   raster::SetPaletteLevel(0);
   // The logo is copied as the fixed 4000 bytes, whatever the image's header says.
   platform::CopyToMemory(platform::kTextSegment, 0, assets::LogoCells(), assets::kLogoCellBytes);

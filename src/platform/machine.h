@@ -42,10 +42,6 @@ constexpr uint16_t Word(uint8_t high, uint8_t low) {
 #if !defined(FLUMOX_REAL_MODE)
 uint8_t ReadPort(uint16_t port);
 void WritePort(uint16_t port, uint8_t value);
-// Writes table[value] to the port for each of the values in order, as one WritePort each
-// would; the values index the table.
-void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8_t* values,
-                         uint16_t count);
 // Reads the port until its value, masked, is `wanted`, at most `limit` times, as a loop of
 // ReadPort would: the waits on the beam.
 void PollPort(uint16_t port, uint8_t mask, uint8_t wanted, uint16_t limit);
@@ -56,6 +52,16 @@ uint16_t ReadMemoryWord(uint16_t segment, uint16_t offset);
 void WriteMemoryWord(uint16_t segment, uint16_t offset, uint16_t value);
 #endif
 void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint16_t length);
+// Writes the count bytes of memory from segment:offset on to the port, one after the other,
+// as one WritePort each would: one string output on the real PC.
+void WritePortFromMemory(uint16_t port, uint16_t segment, uint16_t offset, uint16_t count);
+// Stores table[value] for each of the values in order from segment:offset on; the values
+// index the table.
+void CopyTranslatedToMemory(uint16_t segment, uint16_t offset, const uint8_t* table,
+                            const uint8_t* values, uint16_t count);
+// A segment of 64 KiB that belongs to the program and to nothing else, for tables too large
+// for its own segment. On DOS it is the one that follows the program's own segment.
+uint16_t SpareSegment();
 // Text cells from offset on: count times the same cell, or each of the characters followed
 // by the attribute up to count of them or to the first carriage return or line feed. The
 // second returns how many it wrote.

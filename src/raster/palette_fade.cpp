@@ -16,31 +16,34 @@ void CapturePalette(uint8_t (&buffer)[kPaletteBytes]) {
     buffer[at] = platform::ReadPort(platform::kDacDataPort) & 0x3F;
 }
 
-void SetPaletteLevel(uint8_t level) {
-  const auto scale = [level](uint8_t component) {
-    return static_cast<uint8_t>(static_cast<uint16_t>(level * component) / 63);
-  };
-  // Entry 0 goes out at once: the raster has just left its last colour in it, which the
-  // scan lines below the bars show until this write.
-  platform::WritePort(platform::kDacWriteIndexPort, 0);
-  for (int at = 0; at < 3; ++at)
-    platform::WritePort(platform::kDacDataPort, scale(SavedPalette[at]));
-  // The other 765 components go through one table, as a component is 0..63. The table is
-  // built by adding the level up, keeping level * component = 63 * quotient + remainder, so
-  // it needs no division.
-  uint8_t scaled[64];
-  uint8_t quotient = 0;
-  uint8_t remainder = 0;
-  for (uint8_t& entry : scaled) {
-    entry = quotient;
-    remainder = static_cast<uint8_t>(remainder + level);
-    if (remainder >= 63) {
-      remainder = static_cast<uint8_t>(remainder - 63);
-      ++quotient;
+// A fade step has to fit, with the bars and the scroller, between the end of the raster and
+// the next retrace, and 768 look-ups take longer there than the port writes themselves. So
+// the saved palette is worked out at every level once, 48 KiB beside the program, and a step
+// only sends one level. Each level's table of the 64 component values is built by adding the
+// level up, keeping level * component = 63 * quotient + remainder, so it needs no division.
+void ScalePalette() {
+  for (uint8_t level = 0; level <= kTopLevel; ++level) {
+    uint8_t scaled[64];
+    uint8_t quotient = 0;
+    uint8_t remainder = 0;
+    for (uint8_t& entry : scaled) {
+      entry = quotient;
+      remainder = static_cast<uint8_t>(remainder + level);
+      if (remainder >= 63) {
+        remainder = static_cast<uint8_t>(remainder - 63);
+        ++quotient;
+      }
     }
+    platform::CopyTranslatedToMemory(platform::SpareSegment(),
+                                     static_cast<uint16_t>(level * kPaletteBytes), scaled,
+                                     SavedPalette, kPaletteBytes);
   }
-  platform::WritePortTranslated(platform::kDacDataPort, scaled, &SavedPalette[3],
-                                kPaletteBytes - 3);
+}
+
+void SetPaletteLevel(uint8_t level) {
+  platform::WritePort(platform::kDacWriteIndexPort, 0);
+  platform::WritePortFromMemory(platform::kDacDataPort, platform::SpareSegment(),
+                                static_cast<uint16_t>(level * kPaletteBytes), kPaletteBytes);
 }
 
 }  // namespace raster

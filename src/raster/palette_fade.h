@@ -12,7 +12,12 @@ constexpr int kPaletteBytes = 256 * 3;
 // SetPaletteLevel shows it scaled.
 extern uint8_t SavedPalette[kPaletteBytes];
 
+constexpr uint8_t kTopLevel = 63;
+
 void CapturePalette(uint8_t (&buffer)[kPaletteBytes]);
+// Works SavedPalette out at every level, for SetPaletteLevel to send; once after each change
+// of SavedPalette.
+void ScalePalette();
 void SetPaletteLevel(uint8_t level);
 
 }  // namespace raster

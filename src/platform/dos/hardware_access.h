@@ -23,34 +23,6 @@ inline void PollPort(uint16_t port, uint8_t mask, uint8_t wanted, uint16_t limit
   }
 }
 
-// Three instructions a value: load it, look it up, write it; the count is kept once for
-// every six values, two colours' worth.
-inline void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8_t* values,
-                                uint16_t count) {
-  uint32_t sixes = count / 6;
-  const uint32_t rest = count % 6;
-  asm volatile(
-      "jecxz 2f\n"
-      "1:\n\t"
-      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
-      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
-      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
-      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
-      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
-      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
-      "loop 1b\n"
-      "2:\n\t"
-      "movl %4, %%ecx\n\t"
-      "jecxz 4f\n"
-      "3:\n\t"
-      "lodsb\n\txlatb\n\toutb %%al, %%dx\n\t"
-      "loop 3b\n"
-      "4:"
-      : "+S"(values), "+c"(sixes)
-      : "b"(table), "d"(port), "r"(rest)
-      : "eax", "memory");
-}
-
 // Far memory goes through FS, so that ES stays equal to DS for the compiled code's string
 // instructions. The offsets are zero-extended: the compiled code addresses memory with
 // 32-bit offsets.

@@ -66,6 +66,48 @@ void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint
                : "memory");
 }
 
+// One string output from the far memory: the fade sends a whole level of the palette so.
+void WritePortFromMemory(uint16_t port, uint16_t segment, uint16_t offset, uint16_t count) {
+  uint32_t source = offset;
+  uint32_t remaining = count;
+  asm volatile("movw %w3, %%fs\n\trep outsb %%fs:(%%esi), (%%dx)"
+               : "+S"(source), "+c"(remaining)
+               : "d"(port), "r"(segment)
+               : "memory");
+}
+
+// Three instructions a value, load, look up, store, with the count kept once for every eight
+// values: the start-up translates 48 KiB so.
+void CopyTranslatedToMemory(uint16_t segment, uint16_t offset, const uint8_t* table,
+                            const uint8_t* values, uint16_t count) {
+  uint32_t destination = offset;
+  uint32_t eights = count / 8;
+  const uint32_t rest = count % 8;
+  asm volatile(
+      "pushw %%es\n\tmovw %5, %%es\n\t"
+      "jecxz 2f\n"
+      "1:\n\t"
+      ".rept 8\n\tlodsb\n\txlatb\n\tstosb\n\t.endr\n\t"
+      "loop 1b\n"
+      "2:\n\t"
+      "movl %6, %%ecx\n\t"
+      "jecxz 4f\n"
+      "3:\n\t"
+      "lodsb\n\txlatb\n\tstosb\n\t"
+      "loop 3b\n"
+      "4:\n\t"
+      "popw %%es"
+      : "+D"(destination), "+S"(values), "+c"(eights)
+      : "b"(table), "a"(0), "rm"(segment), "rm"(rest)
+      : "memory");
+}
+
+// DOS gives a COM program all the memory it has free, and the start-up makes sure that this
+// reaches past the segment after the program's own.
+uint16_t SpareSegment() {
+  return static_cast<uint16_t>(dos::CodeSegment() + 0x1000);
+}
+
 void FillTextCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t count) {
   uint32_t destination = offset;
   uint32_t remaining = count;

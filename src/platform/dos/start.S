@@ -5,6 +5,13 @@
         .globl _start
 _start:
         cld
+        // The palette fade keeps its levels, 48 KiB, in the segment after the program's own
+        // (platform::SpareSegment), so the memory DOS gave must reach past their end. The
+        // word at 2 of the program segment prefix is the first segment beyond it.
+        movw    %cs, %ax
+        addw    $0x1000 + 0xC00, %ax
+        cmpw    %ax, 2
+        jb      no_memory
         // The zeroed data and the system state take no room in the file: clear them here.
         movw    $__zeroed_start, %di
         movw    $__zeroed_end, %cx
@@ -19,3 +26,13 @@ _start:
         // Should it ever return, the program still ends instead of running into data.
         movw    $0x4CFF, %ax
         int     $0x21
+
+no_memory:
+        movb    $0x09, %ah
+        movw    $no_memory_text, %dx
+        int     $0x21
+        // 8 is what DOS itself reports for too little memory.
+        movw    $0x4C08, %ax
+        int     $0x21
+no_memory_text:
+        .ascii  "Not enough memory\r\n$"

@@ -18,11 +18,6 @@ uint8_t ReadPort(uint16_t port) {
 void WritePort(uint16_t port, uint8_t value) {
   CurrentMachine().WritePort(port, value);
 }
-void WritePortTranslated(uint16_t port, const uint8_t* table, const uint8_t* values,
-                         uint16_t count) {
-  for (uint16_t at = 0; at < count; ++at) CurrentMachine().WritePort(port, table[values[at]]);
-}
-
 void PollPort(uint16_t port, uint8_t mask, uint8_t wanted, uint16_t limit) {
   CurrentMachine().PollPort(port, mask, wanted, limit);
 }
@@ -45,6 +40,22 @@ void CopyToMemory(uint16_t segment, uint16_t offset, const uint8_t* source, uint
   for (uint16_t at = 0; at < length; ++at) {
     WriteMemoryByte(segment, static_cast<uint16_t>(offset + at), source[at]);
   }
+}
+
+void WritePortFromMemory(uint16_t port, uint16_t segment, uint16_t offset, uint16_t count) {
+  for (uint16_t at = 0; at < count; ++at) {
+    CurrentMachine().WritePort(port, ReadMemoryByte(segment, static_cast<uint16_t>(offset + at)));
+  }
+}
+void CopyTranslatedToMemory(uint16_t segment, uint16_t offset, const uint8_t* table,
+                            const uint8_t* values, uint16_t count) {
+  for (uint16_t at = 0; at < count; ++at) {
+    WriteMemoryByte(segment, static_cast<uint16_t>(offset + at), table[values[at]]);
+  }
+}
+// The model keeps nothing of its own between the BIOS data area and the video memory.
+uint16_t SpareSegment() {
+  return 0x1000;
 }
 
 void FillTextCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t count) {
