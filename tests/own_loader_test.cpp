@@ -238,8 +238,8 @@ TEST_F(OwnLoaderTest, MakeComWritesTheBuiltProgramWithTheNewBlocksAndRecord) {
   EXPECT_EQ(signed_program.sauce.date, "19990909");
 }
 
-// The longest message and four full credit rows fill the program's room for the blocks
-// exactly; a byte more is refused.
+// The longest message, four full credit rows, a row of the message's own, a font and a
+// palette fill the program's room for the blocks exactly; a byte more is refused.
 TEST_F(OwnLoaderTest, TheLargestWordsFillTheProgramsRoomExactly) {
   const std::string credits = folder_ / "full.txt";
   std::ofstream(credits) << std::string(80, '1') << "\n"
@@ -247,16 +247,30 @@ TEST_F(OwnLoaderTest, TheLargestWordsFillTheProgramsRoomExactly) {
                          << std::string(80, '3') << "\n"
                          << std::string(80, '4') << "\n";
   const std::string out = folder_ / "FULL.COM";
-  const Finished result = RunPlayer({"--make-com", out, "--art", art_, "--message",
-                                     std::string(kLongestMessage, 'm'), "--credits", credits});
+  const Finished result =
+      RunPlayer({"--make-com", out, "--art", art_, "--message", std::string(kLongestMessage, 'm'),
+                 "--credits", credits, "--message-row", "3"});
   ASSERT_EQ(result.exit_code, 0) << result.error;
   const DosProgram program = SplitDosProgram(loader::ReadFileBytes(out, 0x10000), out);
-  EXPECT_EQ(program.blocks.size(), assets::kIntroBlocksCapacity);
-  EXPECT_EQ(DecodeBlocks(program.blocks.data()).credits[3], std::string(80, '4'));
+  IntroData data = DecodeBlocks(program.blocks.data());
+  EXPECT_EQ(data.credits[3], std::string(80, '4'));
+  EXPECT_EQ(data.message_row, 3);
+  // Fonts and colours come from art files; here they are put in directly.
+  data.font.emplace();
+  data.font->fill(0x55);
+  data.palette.emplace();
+  data.palette->fill(0x2A);
+  const std::vector<uint8_t> full = EncodeBlocks(data);
+  EXPECT_EQ(full.size(), assets::kIntroBlocksCapacity);
 
-  std::vector<uint8_t> over = program.blocks;
+  std::vector<uint8_t> over = full;
   over.push_back(0);
-  EXPECT_NO_THROW(RemadeDosProgram(program, program.blocks, program.sauce));
+  const std::vector<uint8_t> remade = RemadeDosProgram(program, full, program.sauce);
+  const DosProgram made = SplitDosProgram(remade, "FULL.COM");
+  const IntroData read_back = DecodeBlocks(made.blocks.data());
+  EXPECT_EQ(read_back.font, data.font);
+  EXPECT_EQ(read_back.palette, data.palette);
+  EXPECT_EQ(read_back.message_row, 3);
   EXPECT_THROW(RemadeDosProgram(program, over, program.sauce), loader::UsageError);
 }
 
@@ -276,12 +290,54 @@ TEST_F(OwnLoaderTest, TallArtIsShownFromTheArtRowWithOneWarning) {
   ASSERT_EQ(result.exit_code, 0) << result.error;
   EXPECT_EQ(result.error, "flumox96: " + art +
                               ": 80x40 cells; the intro shows columns 1-80 of rows 11-35 and "
-                              "cuts the rest\n");
+                              "cuts the rest\n" +
+                              "flumox96: the message runs over drawn cells of the art on row 20, "
+                              "columns 8-73 (--message-row moves it)\n");
   const std::vector<uint8_t> file = loader::ReadFileBytes(out, 0x10000);
   const IntroData data = DecodeBlocks(SplitDosProgram(file, out).blocks.data());
   for (int row = 0; row < kRows; ++row) {
     EXPECT_EQ(data.logo[row * kColumns].character, 'A' + (row + 10) % 26) << row;
     EXPECT_EQ(data.logo[row * kColumns + 79].attribute, row + 10) << row;
+  }
+}
+
+// The message would hide what the art draws where it runs: a warning names the row and the
+// columns. Blank cells on black, whatever their foreground, are not drawn.
+TEST_F(OwnLoaderTest, AWarningSaysWhereTheMessageRunsOverDrawnCells) {
+  Screen row_five{};
+  row_five.fill({' ', 0x0E});
+  row_five[4 * kColumns + 40] = {0xDB, 0x04};
+  Screen background_only{};
+  background_only[19 * kColumns + 72] = {' ', 0x10};
+  Screen outside{};
+  outside[19 * kColumns + 6] = {'x', 0x07};
+  outside[19 * kColumns + 73] = {'x', 0x07};
+  const std::string warning = "the message runs over drawn cells of the art on row ";
+  const struct {
+    const char* name;
+    Screen screen;
+    std::vector<std::string> options;
+    std::string says;
+  } cases[] = {
+      {"drawn", data_.logo, {}, warning + "20, columns 8-73"},
+      {"drawn", data_.logo, {"--message-row", "25"}, warning + "25, columns 8-73"},
+      {"row five", row_five, {"--message-row", "5"}, warning + "5, columns 8-73"},
+      {"row five", row_five, {}, ""},
+      {"background", background_only, {}, warning + "20, columns 8-73"},
+      {"outside", outside, {}, ""},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    const std::string art = folder_ / (std::string(c.name) + ".bin");
+    WriteBytes(art, BinFile(c.screen));
+    std::vector<std::string> arguments = {
+        "--make-com", folder_ / ("W" + std::to_string(made++) + ".COM"), "--art", art};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const Finished result = RunPlayer(arguments);
+    EXPECT_EQ(result.exit_code, 0) << result.error;
+    EXPECT_EQ(result.error,
+              c.says.empty() ? "" : "flumox96: " + c.says + " (--message-row moves it)\n")
+        << c.name;
   }
 }
 
@@ -313,6 +369,8 @@ TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNoth
       {{"--make-com", out, "--message", "5 €"}, "--message, character 3"},
       {{"--make-com", out, "--title", std::string(36, 't')}, "--title: 36 characters"},
       {{"--make-com", out, "--record", frames}, "excludes"},
+      {{"--make-com", out, "--message-row", "0"}, "--message-row"},
+      {{"--record", frames, "--message-row", "26"}, "--message-row"},
   };
   for (const auto& c : cases) {
     const Finished result = RunPlayer(c.arguments);

@@ -29,7 +29,6 @@ constexpr int16_t kFadeInEnd = 63;
 constexpr int16_t kFadeOutStart = 63;
 constexpr int16_t kFadeOutEnd = -10;
 constexpr int16_t kScrollerColumn = 8;
-constexpr int16_t kScrollerRow = 20;
 constexpr uint16_t kMainDisplayWait = 8;
 constexpr uint8_t kCreditColour = 9;
 constexpr uint16_t kClosingWait = 1000;
@@ -55,6 +54,9 @@ void IntroSequence() {
     raster::BarPhase[StepCounter] = static_cast<uint16_t>(10 * StepCounter);
   }
   raster::BuildWaveTable();
+  // Art with colours of its own has them in the DAC before the capture, so the fade-in ends
+  // on them.
+  if (const uint8_t* colours = assets::OwnPalette()) raster::SetTextColours(colours);
   raster::CapturePalette(raster::SavedPalette);
   raster::ScalePalette();
   raster::SetPaletteLevel(0);
@@ -64,6 +66,10 @@ void IntroSequence() {
   // is still black, so the change is not seen; the mode set before the credits turns the
   // blink back on.
   if (assets::LogoHasIceColours()) platform::TurnBlinkOff();
+  // Art drawn in a font of its own is shown in it; the palette is black, so the change is not
+  // seen, and the mode set before the credits brings the ROM font back.
+  if (const uint8_t* font = assets::OwnFont()) platform::LoadFont(font);
+  const int16_t scroller_row = assets::MessageRow();
 
   for (StepCounter = 1; StepCounter <= kWarmUpFrames; ++StepCounter) Frame();
 
@@ -77,7 +83,7 @@ void IntroSequence() {
   StartScroller();
   do {
     Frame();
-    platform::PlaceCursor(kScrollerColumn, kScrollerRow);
+    platform::PlaceCursor(kScrollerColumn, scroller_row);
     platform::WaitMilliseconds(kMainDisplayWait);
     ScrollerTick();
   } while (!platform::KeyWaiting());
@@ -87,7 +93,7 @@ void IntroSequence() {
     if (StepCounter >= 0) raster::SetPaletteLevel(static_cast<uint8_t>(StepCounter));
     --StepCounter;
     Frame();
-    platform::PlaceCursor(kScrollerColumn, kScrollerRow);
+    platform::PlaceCursor(kScrollerColumn, scroller_row);
     ScrollerTick();
   } while (StepCounter != kFadeOutEnd);
 

@@ -1,5 +1,6 @@
 #include "loader/intro_data.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "loader/cp437_text.h"
@@ -50,9 +51,31 @@ std::array<std::string, assets::kCreditLineCount> ReadCredits(const std::string&
   return lines;
 }
 
+namespace {
+
+// The flags of the logo block: iCE colours, and which of the blocks after the credits are
+// there. The message's own row goes into the blocks only when it is not the default row, so
+// that the program's own blocks stay as they were.
+uint8_t LogoFlags(const IntroData& data) {
+  return static_cast<uint8_t>(
+      (data.ice_colours ? assets::kLogoIceColours : 0) |
+      (data.message_row != assets::kDefaultMessageRow ? assets::kLogoHasMessageRow : 0) |
+      (data.palette ? assets::kLogoHasPalette : 0) | (data.font ? assets::kLogoHasFont : 0));
+}
+
+// The length of the blocks after the credits that the flags say are there.
+size_t BytesAfterCredits(uint8_t flags) {
+  return ((flags & assets::kLogoHasMessageRow) != 0 ? 1 : 0) +
+         ((flags & assets::kLogoHasPalette) != 0 ? assets::kPaletteBytes : 0) +
+         ((flags & assets::kLogoHasFont) != 0 ? assets::kFontBytes : 0);
+}
+
+}  // namespace
+
 std::vector<uint8_t> EncodeBlocks(const IntroData& data) {
   std::vector<uint8_t> bytes(kLogoHeader.begin(), kLogoHeader.end());
-  bytes.push_back(data.ice_colours ? assets::kLogoIceColours : 0);
+  const uint8_t flags = LogoFlags(data);
+  bytes.push_back(flags);
   bytes.push_back(0);
   for (const Cell& cell : data.logo) {
     bytes.push_back(cell.character);
@@ -67,6 +90,11 @@ std::vector<uint8_t> EncodeBlocks(const IntroData& data) {
     bytes.push_back(static_cast<uint8_t>(data.credits[line].size()));
     bytes.insert(bytes.end(), data.credits[line].begin(), data.credits[line].end());
   }
+  if ((flags & assets::kLogoHasMessageRow) != 0) {
+    bytes.push_back(static_cast<uint8_t>(data.message_row));
+  }
+  if (data.palette) bytes.insert(bytes.end(), data.palette->begin(), data.palette->end());
+  if (data.font) bytes.insert(bytes.end(), data.font->begin(), data.font->end());
   return bytes;
 }
 
@@ -88,6 +116,17 @@ IntroData DecodeBlocks(const uint8_t* blocks) {
     credit.assign(line + 2, line + 2 + line[1]);
     line += 2 + line[1];
   }
+  const uint8_t flags = blocks[assets::kLogoFlagsOffset];
+  if ((flags & assets::kLogoHasMessageRow) != 0) data.message_row = *line++;
+  if ((flags & assets::kLogoHasPalette) != 0) {
+    data.palette.emplace();
+    std::copy_n(line, data.palette->size(), data.palette->begin());
+    line += data.palette->size();
+  }
+  if ((flags & assets::kLogoHasFont) != 0) {
+    data.font.emplace();
+    std::copy_n(line, data.font->size(), data.font->begin());
+  }
   return data;
 }
 
@@ -102,6 +141,7 @@ std::optional<size_t> BlocksEndingAt(std::span<const uint8_t> bytes, size_t star
     if (at + 2 > bytes.size()) return std::nullopt;
     at += 2 + bytes[at + 1];
   }
+  at += BytesAfterCredits(bytes[start + assets::kLogoFlagsOffset]);
   if (at != bytes.size()) return std::nullopt;
   return at - start;
 }

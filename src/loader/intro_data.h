@@ -25,6 +25,11 @@ struct IntroData {
   bool ice_colours = false;
   std::string message;                                        // code page 437
   std::array<std::string, assets::kCreditLineCount> credits;  // code page 437
+  // The screen row the message runs on, 1-25.
+  int message_row = assets::kDefaultMessageRow;
+  // The art's own font and colours; colour 0 of the palette is not shown.
+  std::optional<Font> font;
+  std::optional<Palette> palette;
 };
 
 // The message given on the command line, checked; throws UsageError.

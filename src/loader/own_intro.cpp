@@ -46,6 +46,25 @@ bool IsDate(const std::string& text) {
   return true;
 }
 
+// The columns the scroller writes, counted from 1.
+constexpr int kMessageFirstColumn = 8;
+constexpr int kMessageLastColumn = 73;
+
+// A cell shows something unless it is a blank character on the black background.
+bool Drawn(const Cell& cell, bool ice_colours) {
+  const uint8_t background = (cell.attribute >> 4) & (ice_colours ? 0x0F : 0x07);
+  const bool blank = cell.character == 0x00 || cell.character == ' ' || cell.character == 0xFF;
+  return !blank || background != 0;
+}
+
+bool MessageCoversArt(const IntroData& data) {
+  const int row = data.message_row - 1;
+  for (int column = kMessageFirstColumn - 1; column < kMessageLastColumn; ++column) {
+    if (Drawn(data.logo[row * kColumns + column], data.ice_colours)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
@@ -53,21 +72,11 @@ OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
   OwnIntro made;
   std::optional<Sauce> art_sauce;
   if (!inputs.art_path.empty()) {
-    Art art = ForInput(Input::kArt, [&] {
-      Art read = ReadArtFile(inputs.art_path, inputs.art_row);
-      // The intro's blocks have no room for a font or colours yet, and art shown in others
-      // than its own is not what was drawn.
-      if (read.font) {
-        throw UsageError(inputs.art_path + ": the art has its own font; the intro shows the VGA's");
-      }
-      if (read.palette) {
-        throw UsageError(inputs.art_path +
-                         ": the art has its own palette; the intro shows the VGA's colours");
-      }
-      return read;
-    });
+    Art art = ForInput(Input::kArt, [&] { return ReadArtFile(inputs.art_path, inputs.art_row); });
     data.logo = art.screen;
     data.ice_colours = art.ice_colours;
+    data.font = std::move(art.font);
+    data.palette = std::move(art.palette);
     art_sauce = std::move(art.sauce);
     made.warnings = std::move(art.warnings);
   }
@@ -76,6 +85,19 @@ OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
   }
   if (!inputs.credits_path.empty()) {
     data.credits = ForInput(Input::kCredits, [&] { return ReadCredits(inputs.credits_path); });
+  }
+  if (inputs.message_row) {
+    if (*inputs.message_row < 1 || *inputs.message_row > kRows) {
+      throw InputError(Input::kMessageRow, "--message-row: " + std::to_string(*inputs.message_row) +
+                                               " is not a row of the screen, 1-25");
+    }
+    data.message_row = *inputs.message_row;
+  }
+  if (MessageCoversArt(data)) {
+    made.warnings.push_back("the message runs over drawn cells of the art on row " +
+                            std::to_string(data.message_row) + ", columns " +
+                            std::to_string(kMessageFirstColumn) + "-" +
+                            std::to_string(kMessageLastColumn) + " (--message-row moves it)");
   }
   made.blocks = EncodeBlocks(data);
   if (program == nullptr) return made;

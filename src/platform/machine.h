@@ -71,6 +71,17 @@ uint16_t WriteTextRun(uint16_t segment, uint16_t offset, uint8_t attribute, cons
 
 void CallInterrupt(uint8_t number, Registers& registers);
 
+// A place in the PC's address space, as a BIOS service takes one in a segment register and
+// an offset.
+struct FarAddress {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+};
+// Where a BIOS service can read `length` bytes of the program's data. On the real PC they lie
+// in the program's own segment; the model PC, whose program runs outside its memory, copies
+// them into a free part of that memory first.
+FarAddress AddressForBios(const uint8_t* data, uint16_t length);
+
 void DisableInterrupts();
 void EnableInterrupts();
 

@@ -24,4 +24,18 @@ void TurnBlinkOff() {
   CallInterrupt(0x10, registers);
 }
 
+void LoadFont(const uint8_t* glyphs) {
+  constexpr uint16_t kGlyphCount = 256;
+  constexpr uint8_t kGlyphLines = 16;
+  const FarAddress table = AddressForBios(glyphs, kGlyphCount * kGlyphLines);
+  Registers registers;
+  registers.ax = 0x1110;
+  registers.bx = Word(kGlyphLines, 0);  // block 0, the one shown
+  registers.cx = kGlyphCount;
+  registers.dx = 0;
+  registers.es = table.segment;
+  registers.bp = table.offset;
+  CallInterrupt(0x10, registers);
+}
+
 }  // namespace platform

@@ -14,5 +14,8 @@ void SetTextMode();
 // Turns the blink off through INT 10h 1003h: attribute bit 7 then selects one of the bright
 // backgrounds 8-15 instead of blinking the character, until the next mode set.
 void TurnBlinkOff();
+// Loads 256 glyphs of 16 lines into the character generator through INT 10h 1110h, in place
+// of the ROM font, until the next mode set.
+void LoadFont(const uint8_t* glyphs);
 
 }  // namespace platform

@@ -23,6 +23,10 @@ CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options) {
       ->needs(art);
   app.add_option("--message", options.message, "The scroller's message instead of the default")
       ->type_name("TEXT");
+  app.add_option("--message-row", options.message_row,
+                 "The screen row the message runs on, columns 8-73 (1-25, default 20)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 25));
   app.add_option("--credits", options.credits_path,
                  "The credits instead of the default: up to four lines of text")
       ->type_name("FILE");

@@ -18,6 +18,7 @@ struct LoaderOptions {
   std::string art_path;
   int art_row = 0;  // the first row of the art shown, counted from 0
   std::optional<std::string> message;
+  std::optional<int> message_row;
   std::string credits_path;
   std::string make_com_path;
   std::optional<std::string> title;

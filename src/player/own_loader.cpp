@@ -39,7 +39,8 @@ void SayWarnings(const std::vector<std::string>& warnings) {
 
 std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
   const bool make_com = !options.make_com_path.empty();
-  if (!make_com && options.art_path.empty() && !options.message && options.credits_path.empty()) {
+  if (!make_com && options.art_path.empty() && !options.message && !options.message_row &&
+      options.credits_path.empty()) {
     return std::nullopt;
   }
   // What the options do not give stays the intro's: the built program's blocks for a DOS
@@ -50,9 +51,9 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
     output_target = ExamineFile(options.make_com_path);
     program = ReadDosProgram(BuiltProgram().string());
   }
-  const OwnIntroInputs inputs{options.art_path, options.message, options.credits_path,
-                              options.title,    options.author,  options.group,
-                              options.art_row};
+  const OwnIntroInputs inputs{options.art_path, options.message,    options.credits_path,
+                              options.title,    options.author,     options.group,
+                              options.art_row,  options.message_row};
   OwnIntro made = MakeOwnIntro(inputs, program ? &*program : nullptr);
   SayWarnings(made.warnings);
   if (!make_com) {

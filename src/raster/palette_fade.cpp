@@ -46,4 +46,12 @@ void SetPaletteLevel(uint8_t level) {
                                 static_cast<uint16_t>(level * kPaletteBytes), kPaletteBytes);
 }
 
+void SetTextColours(const uint8_t* colours) {
+  for (int colour = 1; colour < 16; ++colour) {
+    platform::WritePort(platform::kDacWriteIndexPort, platform::kTextColourEntries[colour]);
+    for (int at = 0; at < 3; ++at)
+      platform::WritePort(platform::kDacDataPort, colours[colour * 3 + at]);
+  }
+}
+
 }  // namespace raster

@@ -19,5 +19,8 @@ void CapturePalette(uint8_t (&buffer)[kPaletteBytes]);
 // of SavedPalette.
 void ScalePalette();
 void SetPaletteLevel(uint8_t level);
+// Sets the DAC entries of text colours 1-15 to the colours given for them, red, green and blue
+// of each of the 16 (0-63). Colour 0's entry is the raster's, which it keeps.
+void SetTextColours(const uint8_t* colours);
 
 }  // namespace raster

@@ -7,8 +7,9 @@ ENTRY(_start)
    its length-prefixed strings on the stack stays well below this. */
 __stack_size = 0x2000;
 __stack_top = 0xFFFC;
-/* assets::kIntroBlocksCapacity: the logo, a message of 255 characters, four rows of credits. */
-__intro_blocks_capacity = 4592;
+/* assets::kIntroBlocksCapacity: the logo, a message of 255 characters, four rows of credits,
+   the message's row, a palette and a font. */
+__intro_blocks_capacity = 8737;
 
 SECTIONS
 {

@@ -146,6 +146,10 @@ void CallInterrupt(uint8_t number, Registers& registers) {
   CallVector(dos::ReadMemoryDword(0, static_cast<uint16_t>(number * 4)), &registers);
 }
 
+FarAddress AddressForBios(const uint8_t* data, uint16_t) {
+  return {dos::CodeSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(data))};
+}
+
 void DisableInterrupts() {
   asm volatile("cli" : : : "memory");
 }

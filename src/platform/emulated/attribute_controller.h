@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/vga_ports.h"
+
 namespace platform::emulated {
 
 // One port takes the attribute controller's index and data in turn: a flip-flop says which
@@ -34,7 +36,6 @@ struct AttributeController {
 
 // Mode 3's palette registers: text colour n shows DAC entry kTextPalette[n], so only text
 // colour 0 shows entry 0.
-constexpr uint8_t kTextPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-                                      0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+inline constexpr const auto& kTextPalette = platform::kTextColourEntries;
 
 }  // namespace platform::emulated

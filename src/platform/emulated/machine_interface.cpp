@@ -77,6 +77,14 @@ void CallInterrupt(uint8_t number, Registers& registers) {
   CurrentMachine().CallInterrupt(number, registers);
 }
 
+// Where DOS would load a program: nothing of the model's lies there.
+constexpr uint16_t kProgramDataSegment = 0x1000;
+
+FarAddress AddressForBios(const uint8_t* data, uint16_t length) {
+  CopyToMemory(kProgramDataSegment, 0, data, length);
+  return {kProgramDataSegment, 0};
+}
+
 void DisableInterrupts() {
   CurrentMachine().SetInterruptFlag(false);
 }
