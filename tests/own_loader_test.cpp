@@ -301,6 +301,30 @@ TEST_F(OwnLoaderTest, TallArtIsShownFromTheArtRowWithOneWarning) {
   }
 }
 
+// An XBin's own font and colours go into the program's blocks as the file has them.
+TEST_F(OwnLoaderTest, AnXBinsFontAndPaletteGoIntoTheProgram) {
+  Font font;
+  for (size_t at = 0; at < font.size(); ++at) font[at] = static_cast<uint8_t>(at * 7 + 3);
+  Palette palette;
+  for (size_t at = 0; at < palette.size(); ++at) palette[at] = static_cast<uint8_t>(at % 64);
+  std::vector<uint8_t> file = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 25, 0, 16, 0x03};
+  file.insert(file.end(), palette.begin(), palette.end());
+  file.insert(file.end(), font.begin(), font.end());
+  const std::vector<uint8_t> cells = BinFile(data_.logo);
+  file.insert(file.end(), cells.begin(), cells.end());
+  const std::string art = folder_ / "own.xb";
+  WriteBytes(art, file);
+  const std::string out = folder_ / "FONT.COM";
+  const Finished result = RunPlayer({"--make-com", out, "--art", art, "--message-row", "23"});
+  ASSERT_EQ(result.exit_code, 0) << result.error;
+  const IntroData data =
+      DecodeBlocks(SplitDosProgram(loader::ReadFileBytes(out, 0x10000), out).blocks.data());
+  EXPECT_EQ(data.font, font);
+  EXPECT_EQ(data.palette, palette);
+  EXPECT_EQ(data.message_row, 23);
+  EXPECT_EQ(data.logo[kCellCount - 1].character, data_.logo[kCellCount - 1].character);
+}
+
 // The message would hide what the art draws where it runs: a warning names the row and the
 // columns. Blank cells on black, whatever their foreground, are not drawn.
 TEST_F(OwnLoaderTest, AWarningSaysWhereTheMessageRunsOverDrawnCells) {
@@ -343,8 +367,9 @@ TEST_F(OwnLoaderTest, AWarningSaysWhereTheMessageRunsOverDrawnCells) {
 
 TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNothing) {
   WriteBytes(folder_ / "short.bin", std::vector<uint8_t>(1001, 0x20));
-  std::vector<uint8_t> own_font = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 1, 0, 16, 0x02};
-  own_font.resize(own_font.size() + 4096 + 160, 0x20);
+  // A font of 8 lines, which the VGA's 16-line cells of the intro cannot show.
+  std::vector<uint8_t> own_font = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 1, 0, 8, 0x02};
+  own_font.resize(own_font.size() + 256 * 8 + 160, 0x20);
   WriteBytes(folder_ / "font.xb", own_font);
   std::ofstream(folder_ / "bad.ans") << "\x1B[6n";
   std::ofstream(folder_ / "five.txt") << "1\n2\n3\n4\n5\n";
@@ -356,7 +381,7 @@ TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNoth
   } cases[] = {
       {{"--make-com", out, "--art", folder_ / "short.bin"}, folder_ / "short.bin: 1001 bytes"},
       {{"--make-com", out, "--art", folder_ / "font.xb"},
-       folder_ / "font.xb: the art has its own font"},
+       folder_ / "font.xb: offset 9: a font 8 lines high"},
       {{"--make-com", out, "--art", art_, "--art-row", "25"},
        "--art-row 25: " + art_ + " has 25 rows"},
       {{"--make-com", out, "--art", art_, "--art-row", "-1"}, "--art-row"},

@@ -38,9 +38,6 @@ struct Art {
   std::optional<Sauce> sauce;
   // Attribute bit 7 is a bright background, not blink.
   bool ice_colours = false;
-  // The art's own font and colours, where its format carries them.
-  std::optional<Font> font;
-  std::optional<Palette> palette;
   // Each warning is printed once on standard error before the intro runs.
   std::vector<std::string> warnings;
 
