@@ -369,9 +369,13 @@ TEST_F(RecorderRunTest, AFolderOfFramesIsSyncedFileByFileNotAsAWholeFileSystem) 
   const std::string frames = folder_ / "frames";
   for (const char* run : {"new folder", "replacing an earlier recording"}) {
     const std::string log = folder_ / "strace.log";
+    // LeakSanitizer cannot run under ptrace, so a sanitized player is traced without it.
+    ChildOptions options;
+    options.environment.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
     const Finished finished =
         RunToEnd({"strace", "-f", "-qq", "-e", "trace=openat,fsync,syncfs,rename,renameat2", "-o",
-                  log, FLUMOX96_PATH, "--record", frames + "/", "--key-at", "1"});
+                  log, FLUMOX96_PATH, "--record", frames + "/", "--key-at", "1"},
+                 options);
     ASSERT_EQ(finished.exit_code, 0) << run << ": " << finished.error;
     const std::vector<FileEvent> events = SyncsAndRenames(log);
     std::filesystem::remove(log);
