@@ -150,6 +150,17 @@ TEST_F(RecordingTest, VideoHasEveryDisplayFrameAtTheDisplaysRate) {
   }
 }
 
+// With --fps the video has the resampled frames at that rate, as many as cover the intro.
+TEST_F(RecordingTest, VideoAtAnotherRateHasTheResampledFrames) {
+  const std::string path = folder_ / "intro.mp4";
+  ASSERT_EQ(RunToEnd({FLUMOX96_PATH, "--record", path, "--key-at", "3", "--fps", "60"}).exit_code,
+            0);
+  std::map<std::string, std::string> video = Probe(path);
+  EXPECT_EQ(Ratio(video["r_frame_rate"]), 60);
+  EXPECT_EQ(std::stoul(video["nb_read_frames"]),
+            static_cast<size_t>(std::ceil(frames_.size() * kFrameSeconds * 60)));
+}
+
 // The GIF's images, each with the moment it appears and how long it stays.
 struct GifImage {
   Picture picture;
@@ -188,36 +199,39 @@ std::vector<GifImage> ReadGif(const std::string& path) {
   return images;
 }
 
-TEST_F(RecordingTest, GifShowsEachDisplayFrameOnTimeWithDelaysBrowsersKeep) {
+// Without --fps a GIF is resampled to 20 frames a second, 5 hundredths each, and its images
+// add up to the intro's length.
+TEST_F(RecordingTest, GifShowsTheFramesAt20ASecondForAsLongAsTheIntro) {
   const std::string path = folder_ / "intro.gif";
   const Finished finished = Record(path);
   ASSERT_EQ(finished.exit_code, 0) << finished.error;
-  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"intro.gif"});
+  const TemporaryFolder frames;
+  ASSERT_EQ(
+      RunToEnd({FLUMOX96_PATH, "--record", frames.Path() + "/", "--key-at", "3", "--fps", "20"})
+          .exit_code,
+      0);
+  std::vector<Picture> resampled;
+  for (const std::string& name : frames.Names()) resampled.push_back(ReadPng(frames / name));
 
   const std::vector<GifImage> images = ReadGif(path);
-  ASSERT_FALSE(images.empty());
-  const int64_t length = Centiseconds(static_cast<int64_t>(frames_.size()));
-  EXPECT_EQ(images.back().start + images.back().delay, length);
-  for (const GifImage& image : images) EXPECT_GE(image.delay, 2) << "at " << image.start;
-
-  // What the GIF shows at each display frame's start is what the display showed within a
-  // hundredth of a second of it, GIF's own step.
-  std::vector<size_t> frame_hashes;
-  for (const Picture& frame : frames_) frame_hashes.push_back(Hash(frame));
-  size_t image = 0;
-  int off_time = 0;
-  for (int64_t number = 0; number < static_cast<int64_t>(frames_.size()); ++number) {
-    const int64_t at = Centiseconds(number);
-    while (image + 1 < images.size() && images[image + 1].start <= at) ++image;
-    const size_t shown = Hash(images[image].picture);
-    bool seen = false;
-    for (int64_t other = 0; other < static_cast<int64_t>(frames_.size()); ++other) {
-      seen = seen || (frame_hashes[other] == shown && std::abs(Centiseconds(other) - at) <= 1);
-    }
-    off_time += !seen;
+  ASSERT_GT(images.size(), 50u);
+  const int64_t length = images.back().start + images.back().delay;
+  EXPECT_NEAR(length, frames_.size() * kFrameSeconds * 100, 0.5);
+  for (size_t image = 0; image + 1 < images.size(); ++image) {
+    EXPECT_EQ(images[image].delay % 5, 0) << "at " << images[image].start;
   }
-  EXPECT_EQ(off_time, 0);
-  EXPECT_EQ(Hash(images.back().picture), frame_hashes.back()) << "the screen left behind";
+  EXPECT_GE(images.back().delay, 2);
+
+  // Each image is the resampled frame of its moment, with its colours exact or, where a frame
+  // has more than 255, the nearest of the best 255.
+  size_t image = 0;
+  for (size_t number = 0; number < resampled.size(); ++number) {
+    while (image + 1 < images.size() && images[image + 1].start <= static_cast<int64_t>(number) * 5) {
+      ++image;
+    }
+    EXPECT_LT(MeanDifference(images[image].picture, resampled[number]), 2.0) << "frame " << number;
+  }
+  EXPECT_EQ(Hash(images.back().picture), Hash(frames_.back())) << "the screen left behind";
 }
 
 TEST(GifRecorderTest, FramesOfManyColoursGetTheBest256) {
@@ -231,7 +245,7 @@ TEST(GifRecorderTest, FramesOfManyColoursGetTheBest256) {
     }
   }
   {
-    player::GifRecorder recorder(player::ExamineFile(path));
+    player::GifRecorder recorder(player::ExamineFile(path), 20);
     for (int repeat = 0; repeat < 3; ++repeat) recorder.Write(frame);
     recorder.Finish();
   }
@@ -287,6 +301,11 @@ TEST_F(RecorderRunTest, FailuresSayWhyAndLeaveNothing) {
     EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"no-programs", "plain"}))
         << test_case.path;
   }
+  const Finished too_fast =
+      RunToEnd({FLUMOX96_PATH, "--record", folder_ / "intro.gif", "--fps", "60"});
+  EXPECT_EQ(too_fast.exit_code, 2);
+  EXPECT_EQ(too_fast.error, "flumox96: cannot record " + folder_ / "intro.gif" +
+                                " at 60 frames a second: a GIF shows at most 50\n");
 }
 
 // Returns the ffmpeg a player has started, or 0.

@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "child_process.h"
+#include "platform/emulated/clock.h"
+#include "platform/emulated/frame.h"
+#include "player/frame_resampler.h"
 #include "virtual_display.h"
 
 namespace {
@@ -21,6 +24,8 @@ using testing_support::ChildProcess;
 using testing_support::Geometry;
 using testing_support::Picture;
 using testing_support::RunToEnd;
+using player::FrameResampler;
+using player::ResamplingWindow;
 using testing_support::TemporaryFolder;
 using testing_support::UnservedDisplay;
 using testing_support::VirtualDisplay;
@@ -156,6 +161,90 @@ TEST_F(WindowPlayerTest, PlaysTheIntroInAWindowOfTheVgaShapeUntilAKey) {
   const std::chrono::duration<double> closing = std::chrono::steady_clock::now() - key_pressed;
   EXPECT_GT(closing.count(), 3.2);
   EXPECT_LT(closing.count(), 5.5);
+}
+
+// The present log's hash of a picture: FNV-1a over its 0x00RRGGBB words as little-endian
+// bytes.
+uint64_t PictureHash(const std::vector<uint32_t>& pixels) {
+  uint64_t hash = 0xcbf29ce484222325;
+  for (const uint32_t pixel : pixels) {
+    for (int byte = 0; byte < 4; ++byte) hash = (hash ^ (pixel >> (8 * byte) & 0xFF)) * 0x100000001b3;
+  }
+  return hash;
+}
+
+struct Presented {
+  platform::emulated::DotClock refresh = 0;
+  uint64_t number = 0;
+  uint64_t hash = 0;
+};
+
+std::vector<Presented> ReadPresentLog(const std::string& path) {
+  std::vector<Presented> log;
+  std::ifstream lines(path);
+  Presented presented;
+  while (lines >> presented.refresh >> presented.number >> std::hex >> presented.hash >> std::dec) {
+    log.push_back(presented);
+  }
+  return log;
+}
+
+// Under Xvfb the display reports no refresh rate, and 60 Hz is taken. Each refresh, 1/60 s of
+// virtual time after the one before, shows the resampler's picture for its moment, or with
+// --no-blend the latest display frame, as the recorder's frames of the same timeline give them.
+TEST_F(WindowPlayerTest, EachRefreshShowsTheResamplersPictureOrWithoutBlendTheLatestFrame) {
+  using namespace platform::emulated;
+  constexpr double kLookedAt = 2.5;  // seconds of virtual time
+  TemporaryFolder frames_folder;
+  ASSERT_EQ(RunToEnd({FLUMOX96_PATH, "--record", frames_folder.Path() + "/", "--key-at", "5"})
+                .exit_code,
+            0);
+  std::vector<Picture> frames;
+  for (const std::string& name : frames_folder.Names()) {
+    frames.push_back(testing_support::ReadPng(frames_folder / name));
+  }
+  const DotClock refresh = kDotClockHz / 60;
+
+  for (const bool blend : {true, false}) {
+    SCOPED_TRACE(blend ? "blended" : "--no-blend");
+    TemporaryFolder folder;
+    const std::string log_path = folder / "present.log";
+    ChildOptions environment;
+    environment.environment.emplace_back("FLUMOX96_PRESENT_LOG", log_path);
+    std::vector<std::string> options{"--scale", "1"};
+    if (!blend) options.push_back("--no-blend");
+    ASSERT_NO_FATAL_FAILURE(Start(options, environment));
+    const testing_support::ProgressDeadline deadline(*player_, 20s);
+    while (!deadline.Passed() && player_->Running() &&
+           (ReadPresentLog(log_path).empty() ||
+            ReadPresentLog(log_path).back().refresh < DotsFromSeconds(kLookedAt))) {
+      std::this_thread::sleep_for(50ms);
+    }
+    player_->Signal(SIGINT);
+    EXPECT_EQ(player_->Wait(5s), kExitWindowClosed);
+
+    const std::vector<Presented> log = ReadPresentLog(log_path);
+    ASSERT_GT(log.size(), 100u);
+    FrameResampler resampler(ResamplingWindow(60));
+    size_t added = 0;
+    for (const Presented& presented : log) {
+      if (presented.refresh > DotsFromSeconds(kLookedAt)) break;
+      EXPECT_EQ((presented.refresh - log.front().refresh) % refresh, 0u) << presented.refresh;
+      Frame frame;
+      for (; added < frames.size() && FrameCompleteTime(added) <= presented.refresh; ++added) {
+        frame.pixels = frames[added].pixels;
+        frame.number = added;
+        // Each frame's lines are drawings of their own, whether they changed or not.
+        frame.line_versions.fill(added);
+        resampler.Add(frame, FrameCompleteTime(added));
+      }
+      ASSERT_GT(added, 0u);
+      const std::vector<uint32_t>& expected =
+          blend ? resampler.Blend(presented.refresh).pixels : frames[added - 1].pixels;
+      EXPECT_EQ(presented.number, added - 1) << "at " << presented.refresh;
+      EXPECT_EQ(presented.hash, PictureHash(expected)) << "at " << presented.refresh;
+    }
+  }
 }
 
 TEST_F(WindowPlayerTest, CtrlBreakEndsTheIntroWithExitCode255) {

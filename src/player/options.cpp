@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "player/loader_options.h"
@@ -15,20 +16,35 @@ namespace {
 // and the run after it never overflow it.
 constexpr double kLongestSeconds = 1e9;
 
+// Returns the number the whole text writes, or NaN when it writes none.
+double NumberIn(const std::string& text) {
+  double number = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  return error == std::errc() && stop == end ? number : std::nan("");
+}
+
 // A time in seconds is a finite number from 0 to the bound. Anything else, "nan" and "inf"
 // among them, is a usage error that names the option.
 const CLI::Validator kSeconds(
     [](const std::string& text) -> std::string {
-      double seconds = 0;
-      const char* end = text.data() + text.size();
-      const auto [stop, error] = std::from_chars(text.data(), end, seconds);
-      if (error == std::errc() && stop == end && seconds >= 0 && seconds <= kLongestSeconds) {
-        return "";
-      }
+      const double seconds = NumberIn(text);
+      if (seconds >= 0 && seconds <= kLongestSeconds) return "";
       return "\"" + text + "\" is not a time from 0 to " +
              std::to_string(static_cast<int64_t>(kLongestSeconds)) + " seconds";
     },
     "SECONDS");
+
+// A frame rate is a finite number above 0, up to a bound well beyond any display's.
+constexpr double kHighestRate = 1000;
+const CLI::Validator kRate(
+    [](const std::string& text) -> std::string {
+      const double rate = NumberIn(text);
+      if (rate > 0 && rate <= kHighestRate) return "";
+      return "\"" + text + "\" is not a frame rate above 0 and up to " +
+             std::to_string(static_cast<int>(kHighestRate)) + " a second";
+    },
+    "RATE");
 
 const CLI::Validator kPath([](const std::string& text)
                                -> std::string { return text.empty() ? "the path is empty" : ""; },
@@ -59,6 +75,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
                                   "With --record: Ctrl-Break at this virtual time")
                        ->type_name("SECONDS")
                        ->check(kSeconds);
+  auto* fps = app.add_option("--fps", options.fps,
+                             "With --record: frames resampled to this rate, for PNG frames, "
+                             "video or GIF (at most 50), instead of the display's 70.086 Hz "
+                             "(a GIF's own is 20)")
+                  ->type_name("RATE")
+                  ->check(kRate);
   app.add_option(
          "--trace", options.trace_path,
          "Write every port access as CSV (time in dots, scan line, dot, port, R/W, value, count); "
@@ -71,12 +93,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
       ->type_name("N")
       ->check(CLI::Range(1, 8));
   app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen");
+  bool no_blend = false;
+  auto* no_blend_flag = app.add_flag(
+      "--no-blend", no_blend,
+      "On a display of another rate than 70 Hz, show the latest frame at each refresh instead "
+      "of the mean of the display frames over it");
   auto* make_com = AddLoaderOptions(app, options.loader);
   make_com->excludes(window_flag)->excludes(terminal_flag)->excludes(record);
   window_flag->excludes(terminal_flag);
   record->excludes(window_flag)->excludes(terminal_flag);
   key_at->needs(record);
   break_at->needs(record);
+  fps->needs(record);
+  no_blend_flag->excludes(record);
 
   try {
     app.parse(argc, argv);
@@ -91,6 +120,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
     exit_code = kExitUsage;
     return std::nullopt;
   }
+  options.blend = !no_blend;
   if (window) options.output = Output::kWindow;
   if (terminal) options.output = Output::kTerminal;
   if (!options.record_path.empty()) options.output = Output::kRecord;

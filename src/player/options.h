@@ -16,6 +16,11 @@ struct Options {
   double key_at_seconds = 4.0;
   std::optional<double> break_at_seconds;
   std::string trace_path;
+  // With --record: frames resampled to this rate instead of the display's own.
+  std::optional<double> fps;
+  // Whether a window on a display of another rate than the model's shows each refresh as
+  // the display's light over its time (the default), or the latest frame.
+  bool blend = true;
   int scale = 2;
   bool fullscreen = false;
   LoaderOptions loader;

@@ -1,7 +1,5 @@
 #include "player/record/gif_recorder.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <unordered_map>
 
@@ -15,66 +13,113 @@ using namespace platform::emulated;
 
 constexpr uint64_t kShortestDelay = 2;
 
-// When display frame `number` begins, in hundredths of a second, rounded to the nearest.
-constexpr uint64_t Centiseconds(uint64_t number) {
-  return (2 * number * kDotsPerFrame * 100 + kDotClockHz) / (2 * kDotClockHz);
+// A moment in dots to hundredths of a second, rounded to the nearest.
+constexpr uint64_t Centiseconds(DotClock dots) {
+  return (2 * dots * 100 + kDotClockHz) / (2 * kDotClockHz);
 }
-
-struct IndexedImage {
-  std::vector<GifByteType> indices;
-  std::vector<GifColorType> palette;
-};
 
 constexpr GifColorType Colour(uint32_t pixel) {
   return {static_cast<GifByteType>(pixel >> 16), static_cast<GifByteType>(pixel >> 8),
           static_cast<GifByteType>(pixel)};
 }
 
-// Reduces a frame of more than 256 colours (the bars' shades with the text's) to 256 by a
-// median cut.
-IndexedImage Quantise(const std::vector<uint32_t>& pixels) {
-  std::vector<GifByteType> red(pixels.size()), green(pixels.size()), blue(pixels.size());
-  for (size_t at = 0; at < pixels.size(); ++at) {
-    const GifColorType colour = Colour(pixels[at]);
-    red[at] = colour.Red;
-    green[at] = colour.Green;
-    blue[at] = colour.Blue;
+constexpr uint32_t Pixel(GifColorType colour) {
+  return uint32_t{colour.Red} << 16 | uint32_t{colour.Green} << 8 | colour.Blue;
+}
+
+// The part of the picture an image covers.
+struct Rectangle {
+  int left = 0;
+  int top = 0;
+  int width = Frame::kWidth;
+  int height = Frame::kHeight;
+};
+
+// The smallest rectangle that holds every pixel that differs from the canvas; one pixel when
+// none does, as an image cannot be empty.
+Rectangle Changed(const std::vector<uint32_t>& pixels, const std::vector<uint32_t>& canvas) {
+  int left = Frame::kWidth, right = -1, top = Frame::kHeight, bottom = -1;
+  for (int y = 0; y < Frame::kHeight; ++y) {
+    const uint32_t* row = &pixels[static_cast<size_t>(y) * Frame::kWidth];
+    const uint32_t* shown = &canvas[static_cast<size_t>(y) * Frame::kWidth];
+    int first = 0;
+    while (first < Frame::kWidth && row[first] == shown[first]) ++first;
+    if (first == Frame::kWidth) continue;
+    int last = Frame::kWidth - 1;
+    while (row[last] == shown[last]) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
   }
-  IndexedImage image{std::vector<GifByteType>(pixels.size()), std::vector<GifColorType>(256)};
-  int colours = 256;
-  if (GifQuantizeBuffer(Frame::kWidth, Frame::kHeight, &colours, red.data(), green.data(),
-                        blue.data(), image.indices.data(), image.palette.data()) != GIF_OK) {
+  if (right < 0) return {0, 0, 1, 1};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// An image's indices and palette. The changed pixels get the colours, the others the
+// transparent index after them.
+struct IndexedImage {
+  std::vector<GifByteType> indices;
+  std::vector<GifColorType> palette;
+  int transparent = NO_TRANSPARENT_COLOR;
+};
+
+// Gives the changed pixels (those with a true `changed`) the best `colours` colours by a
+// median cut.
+void Quantise(const std::vector<uint32_t>& pixels, const std::vector<bool>& changed, int colours,
+              IndexedImage& image) {
+  std::vector<GifByteType> red, green, blue;
+  for (size_t at = 0; at < pixels.size(); ++at) {
+    if (!changed[at]) continue;
+    const GifColorType colour = Colour(pixels[at]);
+    red.push_back(colour.Red);
+    green.push_back(colour.Green);
+    blue.push_back(colour.Blue);
+  }
+  std::vector<GifByteType> quantised(red.size());
+  image.palette.assign(256, {});
+  if (GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &colours, red.data(), green.data(),
+                        blue.data(), quantised.data(), image.palette.data()) != GIF_OK) {
     throw PlayerError("cannot reduce a frame to 256 colours");
   }
   image.palette.resize(static_cast<size_t>(colours));
-  return image;
+  size_t next = 0;
+  for (size_t at = 0; at < pixels.size(); ++at) {
+    if (changed[at]) image.indices[at] = quantised[next++];
+  }
 }
 
-// Returns the frame's own colours when it has at most 256.
-IndexedImage Index(const std::vector<uint32_t>& pixels) {
+IndexedImage Index(const std::vector<uint32_t>& pixels, const std::vector<bool>& changed,
+                   bool with_transparency) {
+  const size_t room = with_transparency ? 255 : 256;
   IndexedImage image{std::vector<GifByteType>(pixels.size()), {}};
   std::unordered_map<uint32_t, GifByteType> indices;
-  uint32_t last_pixel = 0;
-  GifByteType last_index = 0;
-  for (size_t at = 0; at < pixels.size(); ++at) {
-    if (at == 0 || pixels[at] != last_pixel) {
-      last_pixel = pixels[at];
-      const auto [entry, added] =
-          indices.try_emplace(last_pixel, static_cast<GifByteType>(image.palette.size()));
-      if (added) {
-        if (image.palette.size() == 256) return Quantise(pixels);
-        image.palette.push_back(Colour(last_pixel));
-      }
-      last_index = entry->second;
+  bool too_many = false;
+  for (size_t at = 0; at < pixels.size() && !too_many; ++at) {
+    if (!changed[at]) continue;
+    const auto [entry, added] =
+        indices.try_emplace(pixels[at], static_cast<GifByteType>(image.palette.size()));
+    if (added) {
+      too_many = image.palette.size() == room;
+      image.palette.push_back(Colour(pixels[at]));
     }
-    image.indices[at] = last_index;
+    image.indices[at] = entry->second;
+  }
+  if (too_many) Quantise(pixels, changed, static_cast<int>(room), image);
+  if (with_transparency) {
+    image.transparent = static_cast<int>(image.palette.size());
+    image.palette.push_back({});
+    for (size_t at = 0; at < pixels.size(); ++at) {
+      if (!changed[at]) image.indices[at] = static_cast<GifByteType>(image.transparent);
+    }
   }
   return image;
 }
 
 }  // namespace
 
-GifRecorder::GifRecorder(const OutputTarget& target) : file_(target) {
+GifRecorder::GifRecorder(const OutputTarget& target, double rate)
+    : file_(target), recording_(rate, [this](const Frame& frame, DotClock end) { Take(frame, end); }) {
   int error = 0;
   gif_ = EGifOpen(this, &GifRecorder::WriteToFile, &error);
   if (gif_ == nullptr)
@@ -103,8 +148,9 @@ int GifRecorder::WriteToFile(GifFileType* gif, const GifByteType* bytes, int len
   return written ? length : 0;
 }
 
-void GifRecorder::Write(const Frame& frame) {
-  const uint64_t start = Centiseconds(frames_++);
+void GifRecorder::Take(const Frame& frame, DotClock end) {
+  const uint64_t start = last_end_;
+  last_end_ = Centiseconds(end);
   if (!pending_.empty()) {
     Image& last = pending_.back();
     // A frame that comes too soon for an image of its own takes the place of the one
@@ -123,7 +169,8 @@ void GifRecorder::Write(const Frame& frame) {
 }
 
 void GifRecorder::Finish() {
-  const uint64_t end = Centiseconds(frames_);
+  recording_.Finish();
+  const uint64_t end = last_end_;
   if (pending_.size() == 2 && end - pending_.back().start < kShortestDelay) {
     pending_.front().pixels = std::move(pending_.back().pixels);
     pending_.pop_back();
@@ -143,14 +190,38 @@ void GifRecorder::Finish() {
 }
 
 void GifRecorder::Put(const Image& image, uint64_t end) {
+  const bool first = canvas_.empty();
+  const Rectangle place = first ? Rectangle{} : Changed(image.pixels, canvas_);
+  std::vector<uint32_t> pixels;
+  std::vector<bool> changed;
+  for (int y = place.top; y < place.top + place.height; ++y) {
+    for (int x = place.left; x < place.left + place.width; ++x) {
+      const size_t at = static_cast<size_t>(y) * Frame::kWidth + x;
+      pixels.push_back(image.pixels[at]);
+      changed.push_back(first || image.pixels[at] != canvas_[at]);
+    }
+  }
+  IndexedImage indexed = Index(pixels, changed, !first);
+
+  // The canvas takes the colours as the GIF shows them, reduced or not.
+  if (first) canvas_.resize(image.pixels.size());
+  size_t next = 0;
+  for (int y = place.top; y < place.top + place.height; ++y) {
+    for (int x = place.left; x < place.left + place.width; ++x, ++next) {
+      if (changed[next]) {
+        canvas_[static_cast<size_t>(y) * Frame::kWidth + x] =
+            Pixel(indexed.palette[indexed.indices[next]]);
+      }
+    }
+  }
+
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.DelayTime = static_cast<int>(std::max(end - image.start, kShortestDelay));
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = indexed.transparent;
   GifByteType extension[4];
   const size_t extension_length = EGifGCBToExtension(&control, extension);
 
-  IndexedImage indexed = Index(image.pixels);
   size_t palette_size = 2;
   while (palette_size < indexed.palette.size()) palette_size *= 2;
   indexed.palette.resize(palette_size);
@@ -160,7 +231,8 @@ void GifRecorder::Put(const Image& image, uint64_t end) {
       palette != nullptr &&
       EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_length),
                        extension) == GIF_OK &&
-      EGifPutImageDesc(gif_, 0, 0, Frame::kWidth, Frame::kHeight, false, palette) == GIF_OK &&
+      EGifPutImageDesc(gif_, place.left, place.top, place.width, place.height, false, palette) ==
+          GIF_OK &&
       EGifPutLine(gif_, indexed.indices.data(), static_cast<int>(indexed.indices.size())) == GIF_OK;
   GifFreeMapObject(palette);
   if (!written) Failed();

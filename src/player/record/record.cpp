@@ -18,6 +18,7 @@
 #include "player/intro_machine.h"
 #include "player/record/gif_recorder.h"
 #include "player/record/png_folder.h"
+#include "player/record/resampled_recording.h"
 #include "player/record/video_recorder.h"
 
 namespace player {
@@ -112,22 +113,40 @@ int RecordInto(Recorder& recorder, const std::optional<OutputTarget>& trace,
   return exit_code;
 }
 
-// Makes the recorder the path asks for: a folder, or a file whose extension names its format.
-// It is refused when it is the trace's file too.
-std::unique_ptr<Recorder> RecorderFor(const std::string& path,
+// A GIF holds exactly the rates whose frames last whole hundredths of a second, and at most
+// 50, as browsers stretch delays under 2 hundredths. Without --fps it takes 20 a second, 5
+// hundredths an image: every image of the fades redraws the whole logo, and at 20 the whole
+// intro takes half the bytes it did when the GIF kept up to 50 display frames a second, while
+// the fades still move by under two of their 63 steps from one image to the next.
+constexpr double kGifRate = 20;
+constexpr double kHighestGifRate = 50;
+
+// Makes the recorder the path asks for: a folder, or a file whose extension names its format,
+// resampled when a rate is asked for. It is refused when it is the trace's file too.
+std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<double> fps,
                                       const std::optional<OutputTarget>& trace) {
+  const auto resampled = [fps](std::unique_ptr<Recorder> recorder) -> std::unique_ptr<Recorder> {
+    if (!fps) return recorder;
+    return std::make_unique<ResamplingRecorder>(std::move(recorder), *fps);
+  };
   const auto checked = [&trace](OutputTarget target) {
     if (trace) RefuseOneFileTwice(target, *trace);
     return target;
   };
   if (path.ends_with('/') || IsFolder(path)) {
-    return std::make_unique<PngFolder>(checked(ExamineFolder(path)));
+    return resampled(std::make_unique<PngFolder>(checked(ExamineFolder(path))));
   }
   const std::string extension = loader::LowerExtension(path);
   if (const std::optional<VideoFormat> format = VideoFormatFor(extension)) {
-    return std::make_unique<VideoRecorder>(checked(ExamineFile(path)), *format);
+    return resampled(std::make_unique<VideoRecorder>(checked(ExamineFile(path)), *format, fps));
   }
-  if (extension == "gif") return std::make_unique<GifRecorder>(checked(ExamineFile(path)));
+  if (extension == "gif") {
+    if (fps > kHighestGifRate) {
+      throw UsageError("cannot record " + path + " at " + std::to_string(std::lround(*fps)) +
+                       " frames a second: a GIF shows at most 50");
+    }
+    return std::make_unique<GifRecorder>(checked(ExamineFile(path)), fps.value_or(kGifRate));
+  }
   throw UsageError("cannot record to " + path +
                    ": give a folder (PATH/) or a .mp4, .webm, .mkv or .gif file");
 }
@@ -138,7 +157,7 @@ int Record(const Options& options) {
   // Every output is looked at before anything is made, and two that are one file are refused.
   std::optional<OutputTarget> trace;
   if (!options.trace_path.empty()) trace = ExamineFile(options.trace_path);
-  const std::unique_ptr<Recorder> recorder = RecorderFor(options.record_path, trace);
+  const std::unique_ptr<Recorder> recorder = RecorderFor(options.record_path, options.fps, trace);
   return RecordInto(*recorder, trace, options);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -21,8 +22,13 @@ namespace {
 
 using namespace platform::emulated;
 
-// The frame rate is the dot clock over the dots of a frame: 70.086 Hz, exactly.
-const std::string kFrameRate = std::to_string(kDotClockHz) + "/" + std::to_string(kDotsPerFrame);
+// The display's frame rate is the dot clock over the dots of a frame: 70.086 Hz, exactly.
+std::string FrameRate(std::optional<double> rate) {
+  if (!rate) return std::to_string(kDotClockHz) + "/" + std::to_string(kDotsPerFrame);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", *rate);
+  return text;
+}
 
 // A stream cannot be gone back over, so an MP4 there is written in fragments, each with
 // its own index, instead of with one index at the start.
@@ -59,7 +65,8 @@ std::optional<VideoFormat> VideoFormatFor(std::string_view extension) {
   return std::nullopt;
 }
 
-VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format)
+VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format,
+                             std::optional<double> rate)
     : path_(target.path), file_(target) {
   const bool stream = file_.TemporaryPath().empty();
   std::vector<std::string> arguments = {
@@ -76,7 +83,7 @@ VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format)
       "-video_size",
       std::to_string(Frame::kWidth) + "x" + std::to_string(Frame::kHeight),
       "-framerate",
-      kFrameRate,
+      FrameRate(rate),
       "-i",
       "pipe:0"};
   for (std::string& argument : EncoderArguments(format, stream)) {

@@ -1,5 +1,6 @@
-// Records display frames as a video through ffmpeg, at the display's own 70.086 Hz. The
-// file appears whole under its name when ffmpeg has made it, or not at all.
+// Records frames as a video through ffmpeg, at the display's own 70.086 Hz or at the rate the
+// frames were resampled to. The file appears whole under its name when ffmpeg has made it, or
+// not at all.
 #pragma once
 
 #include <sys/types.h>
@@ -24,7 +25,8 @@ class VideoRecorder : public Recorder {
  public:
   // Throws PlayerError when ffmpeg cannot be started, UsageError when the file cannot be
   // made.
-  VideoRecorder(const OutputTarget& target, VideoFormat format);
+  // Without a rate, the frames come at the display's.
+  VideoRecorder(const OutputTarget& target, VideoFormat format, std::optional<double> rate);
   ~VideoRecorder() override;
   VideoRecorder(const VideoRecorder&) = delete;
   VideoRecorder& operator=(const VideoRecorder&) = delete;

@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cmath>
 #include <optional>
 #include <thread>
 
 #include "platform/emulated/machine.h"
+#include "player/frame_resampler.h"
 #include "player/intro_machine.h"
 #include "player/wall_clock.h"
+#include "player/window/present_log.h"
 #include "player/window/refresh_pacing.h"
 #include "player/window/window_display.h"
 #include "player/window/window_keymap.h"
@@ -22,15 +26,33 @@ using namespace platform::emulated;
 struct WindowClosed {};
 
 // Runs the machine against the wall clock, shows its frames and feeds it the keyboard.
-// Between two frames the model runs ahead of the wall clock, by a frame at most; at the end
-// of each it waits until the beam would have drawn it, shows it and takes the input. Of the
-// frames, only those the display has a refresh for are drawn and presented.
+//
+// On a display of the model's own rate (within 1 %), each frame is shown as it ends: between
+// two frames the model runs ahead of the wall clock, by a frame at most; at the end of each it
+// waits until the beam would have drawn it, shows it and takes the input. Of the frames, only
+// those the display has a refresh for are drawn and presented.
+//
+// On any other display the refreshes keep a rhythm of their own, in virtual time: at each,
+// the model waits until the wall clock reaches it, and the picture presented is the
+// resampler's for that moment (or, without blending, the latest frame), so that the bars'
+// on and off in every other frame shows as the steady half brightness a VGA monitor gives
+// them, instead of beating against the display's rate.
 class RealTimeRun {
  public:
-  RealTimeRun(Machine& machine, WindowDisplay& display)
-      : machine_(machine), display_(display), pacing_(display.Refresh()) {
+  RealTimeRun(Machine& machine, WindowDisplay& display, bool blend)
+      : machine_(machine),
+        display_(display),
+        pacing_(display.Refresh()),
+        refresh_(std::chrono::duration_cast<Dots>(display.Refresh()).count()),
+        on_refreshes_(!NearTheModelsRate(display.Refresh())),
+        resampler_(ResamplingWindow(static_cast<double>(kDotClockHz) / refresh_)),
+        blend_(blend && on_refreshes_) {
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
     machine_.SetFrameSink([this](const Frame& frame) {
+      if (on_refreshes_) {
+        TakeForRefreshes(frame);
+        return;
+      }
       if (presenting_ && display_.Show(frame)) picture_waiting_ = true;
       // Whether the next frame is presented is known now, and only then is its picture drawn.
       presenting_ = pacing_.Take(pacer_.Due(frame.completed_at + kDotsPerFrame));
@@ -40,7 +62,28 @@ class RealTimeRun {
   }
 
  private:
+  static bool NearTheModelsRate(WallClock::duration refresh) {
+    const double ratio = std::chrono::duration<double>(refresh).count() * kDotClockHz / kDotsPerFrame;
+    return std::abs(ratio - 1) <= 0.01;
+  }
+
+  void TakeForRefreshes(const Frame& frame) {
+    // A refresh that came before this frame ended is presented without it.
+    if (frame.completed_at > 0) SyncToRefreshes(frame.completed_at - 1);
+    if (blend_) {
+      resampler_.Add(frame, frame.completed_at);
+    } else {
+      display_.Show(frame);
+      if (log_.Enabled()) shown_ = PresentLog::Of(frame);
+    }
+    if (next_refresh_ == 0) next_refresh_ = frame.completed_at;
+  }
+
   void Sync(DotClock now) {
+    if (on_refreshes_) {
+      SyncToRefreshes(now);
+      return;
+    }
     if (!frame_ended_) return;
     // When the model is behind, the picture waits until it is back in step.
     const WallClock::duration lead = pacer_.Lead(now);
@@ -52,6 +95,24 @@ class RealTimeRun {
       display_.Present();
       picture_waiting_ = false;
     }
+  }
+
+  // Presents the refresh that is due, once the model has reached it. A model that fell
+  // behind by more than a refresh lets the ones it missed go.
+  void SyncToRefreshes(DotClock now) {
+    if (next_refresh_ == 0 || now < next_refresh_) return;
+    const DotClock refresh = next_refresh_ + (now - next_refresh_) / refresh_ * refresh_;
+    next_refresh_ = refresh + refresh_;
+    const WallClock::duration lead = pacer_.Lead(refresh);
+    if (lead > WallClock::duration::zero()) std::this_thread::sleep_for(lead);
+    HandleEvents();
+    if (blend_) {
+      const Frame& blend = resampler_.Blend(refresh);
+      display_.Show(blend);
+      if (log_.Enabled()) shown_ = PresentLog::Of(blend);
+    }
+    display_.Present();
+    log_.Presented(refresh, shown_);
   }
 
   void HandleEvents() {
@@ -107,6 +168,15 @@ class RealTimeRun {
   bool presenting_ = true;
   bool frame_ended_ = false;
   bool picture_waiting_ = false;
+  // A refresh of the display, in dots, and whether frames are shown at refreshes of its own.
+  DotClock refresh_;
+  bool on_refreshes_;
+  FrameResampler resampler_;
+  bool blend_;
+  // The next refresh's moment in virtual time; 0 until the first frame.
+  DotClock next_refresh_ = 0;
+  PresentLog log_;
+  PresentLog::Picture shown_;
 };
 
 }  // namespace
@@ -114,7 +184,7 @@ class RealTimeRun {
 int PlayInSdlWindow(const Options& options) {
   WindowDisplay display(options.scale, options.fullscreen);
   IntroMachine intro(options);
-  RealTimeRun run(intro.GetMachine(), display);
+  RealTimeRun run(intro.GetMachine(), display, options.blend);
   try {
     const int exit_code = intro.Run();
     intro.FinishTrace();

@@ -1,0 +1,159 @@
+#include "player/frame_resampler.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace player {
+
+using namespace platform::emulated;
+
+namespace {
+
+constexpr DotClock kBarsPeriod = 2 * kDotsPerFrame;
+// The weights of one mix add up to this, so that a sum of weighted 16-bit values fits 32 bits.
+constexpr uint32_t kWholeWeight = 1 << 16;
+
+double Decoded(double encoded) {
+  return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
+
+double Encoded(double linear) {
+  return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
+// The light of each 8-bit sRGB value, in 16 bits.
+const std::array<uint16_t, 256> kLinear = [] {
+  std::array<uint16_t, 256> table{};
+  for (int value = 0; value < 256; ++value) {
+    table[value] = static_cast<uint16_t>(std::lround(Decoded(value / 255.0) * 65535));
+  }
+  return table;
+}();
+
+// The nearest 8-bit sRGB value to each 16-bit light.
+const std::vector<uint8_t> kEncoded = [] {
+  std::vector<uint8_t> table(65536);
+  for (size_t light = 0; light < table.size(); ++light) {
+    table[light] = static_cast<uint8_t>(std::lround(Encoded(light / 65535.0) * 255));
+  }
+  return table;
+}();
+
+}  // namespace
+
+uint32_t FrameResampler::Mix(const std::vector<Share>& shares, size_t dot) {
+  uint32_t mixed = 0;
+  for (const int shift : {16, 8, 0}) {
+    uint32_t light = 0;
+    for (const auto& share : shares) {
+      light += share.weight * kLinear[share.frame->pixels[dot] >> shift & 0xFF];
+    }
+    mixed |= uint32_t{kEncoded[(light + kWholeWeight / 2) >> 16]} << shift;
+  }
+  return mixed;
+}
+
+DotClock ResamplingWindow(double rate) {
+  const double periods = static_cast<double>(kDotClockHz) / (rate * kBarsPeriod);
+  // A rate that is a whole fraction of the bars' own must not get a period too many from
+  // the last bit of a division.
+  return kBarsPeriod * static_cast<DotClock>(std::max(1.0, std::ceil(periods - 1e-9)));
+}
+
+DotClock OutputFrameEnd(uint64_t index, double rate) {
+  return static_cast<DotClock>(std::llround(static_cast<double>(index + 1) * kDotClockHz / rate));
+}
+
+FrameResampler::FrameResampler(DotClock window) : window_(window) {
+  // No drawing of the renderer has this version, so the first output draws every line.
+  output_.line_versions.fill(~uint64_t{0});
+}
+
+void FrameResampler::Add(const Frame& frame, DotClock shown_from) {
+  Shown shown{.frame = {.pixels = {}}, .from = shown_from};
+  if (!spare_.empty()) {
+    shown.frame = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  // The copy reuses the spare frame's pixel buffer.
+  shown.frame = frame;
+  shown_.push_back(std::move(shown));
+}
+
+const Frame& FrameResampler::Blend(DotClock end) {
+  const DotClock start = end > window_ ? end - window_ : 0;
+  // Frames that ended before this window are not needed by any later one.
+  while (shown_.size() > 1 && shown_[1].from <= start) {
+    spare_.push_back(std::move(shown_.front().frame));
+    shown_.pop_front();
+  }
+
+  // Each frame's time in the window, then as cumulative shares rounded, so that they add up
+  // to the whole.
+  std::vector<DotClock> times;
+  DotClock total = 0;
+  size_t latest = 0;
+  for (size_t at = 0; at < shown_.size() && shown_[at].from < end; ++at) {
+    const DotClock until = at + 1 < shown_.size() ? std::min(shown_[at + 1].from, end) : end;
+    const DotClock from = std::max(shown_[at].from, start);
+    times.push_back(until > from ? until - from : 0);
+    total += times.back();
+    latest = at;
+  }
+  shares_.clear();
+  if (total == 0) {
+    // The window lies wholly before the first frame.
+    shares_.push_back({&shown_[latest].frame, kWholeWeight});
+  } else {
+    DotClock so_far = 0;
+    uint32_t given = 0;
+    for (size_t at = 0; at < times.size(); ++at) {
+      so_far += times[at];
+      const auto upto = static_cast<uint32_t>((so_far * kWholeWeight + total / 2) / total);
+      if (upto > given) shares_.push_back({&shown_[at].frame, upto - given});
+      given = upto;
+    }
+  }
+
+  const Frame& newest = shown_[latest].frame;
+  output_.number = newest.number;
+  output_.completed_at = newest.completed_at;
+  output_.cells = newest.cells;
+  output_.line_colours = newest.line_colours;
+  output_.columns = newest.columns;
+  output_.cursor_cell = newest.cursor_cell;
+  output_.blink_enabled = newest.blink_enabled;
+  for (int line = 0; line < Frame::kHeight; ++line) MixLine(line, shares_);
+  return output_;
+}
+
+void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
+  const size_t first = static_cast<size_t>(line) * Frame::kWidth;
+  const uint64_t version = shares.front().frame->line_versions[line];
+  const bool one_drawing = std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
+    return share.frame->line_versions[line] == version;
+  });
+  uint32_t* const out = &output_.pixels[first];
+  if (one_drawing) {
+    if (output_.line_versions[line] != version) {
+      std::memcpy(out, &shares.front().frame->pixels[first], Frame::kWidth * sizeof *out);
+      output_.line_versions[line] = version;
+    }
+    return;
+  }
+  for (size_t dot = 0; dot < Frame::kWidth; ++dot) {
+    const uint32_t pixel = shares.front().frame->pixels[first + dot];
+    const bool same = std::all_of(shares.begin() + 1, shares.end(), [&](const Share& share) {
+      return share.frame->pixels[first + dot] == pixel;
+    });
+    mixed_line_[dot] = same ? pixel : Mix(shares, first + dot);
+  }
+  if (std::memcmp(out, mixed_line_.data(), Frame::kWidth * sizeof *out) != 0) {
+    std::memcpy(out, mixed_line_.data(), Frame::kWidth * sizeof *out);
+    output_.line_versions[line] = next_version_++;
+  }
+}
+
+}  // namespace player

@@ -1,0 +1,76 @@
+// Turns the model's display frames, 70.086 a second, into frames for an output of another
+// rate: a screen of 60 Hz, a GIF, a video. In the intro's main display the bars are drawn on
+// every other display frame, which a VGA monitor shows as steady bars at half brightness.
+// Picking the latest display frame at another rate beats against that on/off, so each output
+// frame is instead the mean of what the display showed over a window ending at its moment,
+// each display frame weighted by how long it showed there.
+//
+// The window is the shortest whole number of the bars' periods (two display frames) that
+// covers one output interval: a window of whole periods holds as much of the bars' "on" as of
+// their "off" wherever it starts, so the bars come out at the same strength in every output
+// frame. The mean is taken in linear light, as the eye adds up a screen's light, and each
+// channel of it is rounded to 16 bits of linear light and then to the nearest 8-bit sRGB
+// value.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/emulated/clock.h"
+#include "platform/emulated/frame.h"
+
+namespace player {
+
+// Returns the window for an output of `rate` frames a second, in dots.
+platform::emulated::DotClock ResamplingWindow(double rate);
+
+// Returns the moment output frame `index` (from 0) of an output of `rate` frames a second
+// ends, counted in dots from the start of the first display frame: output frame j shows
+// from j / rate to (j + 1) / rate.
+platform::emulated::DotClock OutputFrameEnd(uint64_t index, double rate);
+
+class FrameResampler {
+ public:
+  explicit FrameResampler(platform::emulated::DotClock window);
+
+  // Takes the next display frame, which shows from `shown_from` until the next one's
+  // moment; the moments only grow.
+  void Add(const platform::emulated::Frame& frame, platform::emulated::DotClock shown_from);
+
+  // Returns the output frame that ends at `end`: the mean of the display over the window
+  // before it. Frames shown after `end` play no part, and the part of the window before the
+  // first frame is left out. `end` only grows from one call to the next, as display frames
+  // that ended a window before it are let go. The cells, cursor and numbers are those of
+  // the latest frame in the window; a scan line whose pixels did not change since the last
+  // output keeps its version, so a front end redraws only what changed. Needs a frame added
+  // first.
+  const platform::emulated::Frame& Blend(platform::emulated::DotClock end);
+
+  platform::emulated::DotClock Window() const { return window_; }
+
+ private:
+  struct Shown {
+    platform::emulated::Frame frame;
+    platform::emulated::DotClock from = 0;
+  };
+  // A display frame with its share of the window, out of 65536.
+  struct Share {
+    const platform::emulated::Frame* frame;
+    uint32_t weight;
+  };
+
+  void MixLine(int line, const std::vector<Share>& shares);
+  static uint32_t Mix(const std::vector<Share>& shares, size_t dot);
+
+  platform::emulated::DotClock window_;
+  std::deque<Shown> shown_;
+  // Frames let go, kept for their pixel buffers.
+  std::vector<platform::emulated::Frame> spare_;
+  std::vector<Share> shares_;
+  platform::emulated::Frame output_;
+  std::vector<uint32_t> mixed_line_ = std::vector<uint32_t>(platform::emulated::Frame::kWidth);
+  uint64_t next_version_ = uint64_t{1} << 63;
+};
+
+}  // namespace player
