@@ -1,14 +1,22 @@
 // Runs FLUMOX.COM itself, instruction by instruction, on an x86 emulator in real mode, with
 // just enough of a PC around it (the interrupt services it calls, the timer tick, the
-// display status), from its unpacking stub on, and counts what each hot routine executes: instructions, and an estimate
-// of its clocks on a 386 at 16 MHz with every port access taking 1 microsecond on the ISA
-// bus. The estimate adds up the 386's listed clock counts per instruction form; it knows
-// neither wait states nor the prefetch queue, so it is a guide, not a measurement.
+// display status), from its unpacking stub on, and counts what each hot routine executes,
+// and what each phase's frames do between the end of the raster and the wait for the next
+// retrace, the 52 scan lines (1.65 ms) in which the rest of a frame's work has to be done.
+//
+// Time on a 386 is estimated, not measured: each instruction costs the clocks the 386's
+// manual lists for its form in real mode (a register or a memory operand, a string
+// instruction's set-up and each repetition, 5 for a conditional jump as the code's loops
+// mostly take theirs), without wait states or the prefetch queue; each port access costs
+// 1 microsecond, an 8-bit cycle of the ISA bus, at any processor clock. So a frame's work
+// takes clocks / MHz + port accesses microseconds, printed for a 16 and a 25 MHz 386.
 //
 //   com_profile FLUMOX.COM flumox.elf [--by-function]
 //
-// --by-function adds the instructions each function executed itself over the whole run,
-// the most first.
+// Each line is tab-separated: what was counted, instructions, port accesses, microseconds at
+// 16 MHz and at 25 MHz; a routine's is one call (the worst of a writing scroller step), a
+// phase's is its worst frame. --by-function adds the instructions each function executed
+// itself over the whole run, the most first.
 //
 // The status register answers the waits as fast as they allow (each wait ends at its first
 // or second poll), so a raster line is the work between two blue writes that the beam does
@@ -33,29 +41,56 @@ namespace {
 constexpr uint32_t kSegment = 0x1000;
 constexpr uint32_t kBase = kSegment * 16;
 constexpr uint32_t kStubSegment = 0xF000;
-constexpr double kClockHz = 16e6;
-constexpr int kPortClocks = 16;  // 1 microsecond at 16 MHz
+// The timer ticks by the estimated time of a 386 at this clock.
+constexpr double kTimerMegahertz = 16;
+constexpr double kPortMicroseconds = 1.0;
 constexpr int kMainDisplayFrames = 20;
 constexpr int kFramesBeforeMain = 10 + 63;
+
+// What some stretch of the run executed: instructions, their clocks on a 386 (without the
+// port accesses), and port accesses.
+struct Cost {
+  uint64_t instructions = 0;
+  uint64_t clocks = 0;
+  uint64_t ports = 0;
+
+  Cost& operator+=(const Cost& other) {
+    instructions += other.instructions;
+    clocks += other.clocks;
+    ports += other.ports;
+    return *this;
+  }
+  Cost operator-(const Cost& other) const {
+    return {instructions - other.instructions, clocks - other.clocks, ports - other.ports};
+  }
+  double Microseconds(double megahertz) const {
+    return static_cast<double>(clocks) / megahertz + static_cast<double>(ports) * kPortMicroseconds;
+  }
+};
 
 struct Routine {
   const char* label;
   const char* symbol;
   uint32_t address = 0;
   uint64_t calls = 0;
-  uint64_t instructions = 0;
-  uint64_t clocks = 0;
+  Cost total;
   // The most expensive single call, for routines whose calls differ (the scroller's writes).
-  uint64_t worst_instructions = 0;
-  uint64_t worst_clocks = 0;
+  Cost worst;
 };
 
 struct Active {
   Routine* routine;
   uint32_t return_address;
   uint32_t stack;
-  uint64_t instructions = 0;
-  uint64_t clocks = 0;
+  Cost cost;
+};
+
+// The frames of one phase, each counted from the end of the raster before it to the start of
+// its own retrace wait, without the main display's 8 ms wait.
+struct Phase {
+  const char* name;
+  uint64_t frames = 0;
+  Cost worst;
 };
 
 struct Decoded {
@@ -71,18 +106,21 @@ struct Profile {
   std::map<uint32_t, Routine*> by_address;
   std::vector<Active> active;
   std::map<uint32_t, Decoded> decoded;
-  uint64_t instructions = 0;
-  uint64_t clocks = 0;
+  Cost cost;
   uint32_t status_reads = 0;
   uint64_t frames = 0;
   uint32_t show_raster = 0;
   bool key_waiting = false;
-  uint64_t startup_instructions = 0;
-  uint64_t startup_clocks = 0;
+  Cost startup;
   // The stub's work, until it jumps to the unpacked program at 100h.
-  uint64_t unpack_instructions = 0;
-  uint64_t unpack_clocks = 0;
-  uint64_t next_tick = 0;
+  Cost unpack;
+  // Where the frame's work began (the end of the last raster output), while it is counted,
+  // and the waits' cost at that point.
+  bool in_frame_work = false;
+  Cost frame_work_start;
+  Cost waits_at_start;
+  std::vector<Phase> phases{{"warm-up"}, {"fade-in"}, {"main display"}, {"fade-out"}};
+  double next_tick = 0;  // microseconds
   uint16_t cursor = 0;
   uint64_t last_address = 0;
   // For --by-function: function start addresses and the instructions spent in each.
@@ -153,6 +191,12 @@ Decoded Decode(Profile& profile, uint32_t linear) {
     clocks = name == "popal" ? 24 : (memory ? 5 : 4);
   } else if (is({"jmp"})) {
     clocks = 7;
+  } else if (is({"loop", "loopl", "loopw"})) {
+    clocks = 11;
+  } else if (is({"jecxz", "jcxz"})) {
+    clocks = 9;
+  } else if (is({"xlatb"})) {
+    clocks = 5;
   } else if (name[0] == 'j') {
     clocks = 5;  // 7 taken, 3 not: the loops the code runs take most of theirs
   } else if (is({"call"})) {
@@ -189,22 +233,30 @@ Decoded Decode(Profile& profile, uint32_t linear) {
   return result;
 }
 
-void Charge(Profile& profile, uint64_t clocks, uint64_t instructions) {
-  profile.clocks += clocks;
-  profile.instructions += instructions;
-  for (Active& active : profile.active) {
-    active.clocks += clocks;
-    active.instructions += instructions;
-  }
+void Charge(Profile& profile, const Cost& cost) {
+  profile.cost += cost;
+  for (Active& active : profile.active) active.cost += cost;
+}
+
+constexpr int kShowRaster = 2;
+constexpr int kRetraceWait = 3;
+constexpr int kSpinDelay = 8;
+
+// The phase of a frame, by its number from 1: the main display ends with the frame after
+// which the key is seen waiting.
+Phase& PhaseOf(Profile& profile, uint64_t frame) {
+  if (frame <= 10) return profile.phases[0];
+  if (frame <= kFramesBeforeMain) return profile.phases[1];
+  if (frame <= kFramesBeforeMain + kMainDisplayFrames + 1) return profile.phases[2];
+  return profile.phases[3];
 }
 
 void OnCode(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   auto& profile = *static_cast<Profile*>(data);
   const uint32_t ip = static_cast<uint32_t>(address) - kBase;
   const uint32_t esp = ReadReg(uc, UC_X86_REG_ESP);
-  if (ip == 0x100 && profile.instructions > 0 && profile.unpack_instructions == 0) {
-    profile.unpack_instructions = profile.instructions;
-    profile.unpack_clocks = profile.clocks;
+  if (ip == 0x100 && profile.cost.instructions > 0 && profile.unpack.instructions == 0) {
+    profile.unpack = profile.cost;
     // The program now stands where the stub was: what was decoded there is the stub's.
     profile.decoded.clear();
   }
@@ -215,20 +267,30 @@ void OnCode(uc_engine* uc, uint64_t address, uint32_t, void* data) {
     profile.active.pop_back();
     Routine& routine = *done.routine;
     ++routine.calls;
-    routine.instructions += done.instructions;
-    routine.clocks += done.clocks;
-    if (done.instructions > routine.worst_instructions) {
-      routine.worst_instructions = done.instructions;
-      routine.worst_clocks = done.clocks;
+    routine.total += done.cost;
+    if (done.cost.instructions > routine.worst.instructions) routine.worst = done.cost;
+    if (&routine == &profile.routines[kShowRaster]) {
+      profile.in_frame_work = true;
+      profile.frame_work_start = profile.cost;
+      profile.waits_at_start = profile.routines[kSpinDelay].total;
     }
   }
   if (auto found = profile.by_address.find(ip); found != profile.by_address.end()) {
     uint32_t return_address = 0;
     uc_mem_read(uc, kBase + (esp & 0xFFFF), &return_address, 4);
     profile.active.push_back({found->second, return_address, esp});
-    if (found->second->address == profile.show_raster && profile.startup_instructions == 0) {
-      profile.startup_instructions = profile.instructions;
-      profile.startup_clocks = profile.clocks;
+    if (found->second == &profile.routines[kShowRaster] && profile.startup.instructions == 0) {
+      profile.startup = profile.cost;
+    }
+    // A frame's work ends where its retrace wait begins, in the raster output that has just
+    // counted the frame.
+    if (found->second == &profile.routines[kRetraceWait] && profile.in_frame_work) {
+      profile.in_frame_work = false;
+      const Cost waits = profile.routines[kSpinDelay].total - profile.waits_at_start;
+      const Cost work = profile.cost - profile.frame_work_start - waits;
+      Phase& phase = PhaseOf(profile, profile.frames);
+      ++phase.frames;
+      if (work.Microseconds(16) > phase.worst.Microseconds(16)) phase.worst = work;
     }
   }
   if (!profile.functions.empty()) {
@@ -243,10 +305,10 @@ void OnCode(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   // the set-up, each further one its repetition.
   if (decoded.string_repeat && profile.last_address == address) clocks = decoded.repeat_clocks;
   profile.last_address = address;
-  Charge(profile, clocks, 1);
+  Charge(profile, {1, clocks, 0});
   // The timer ticks every 65536 / 1193182 s of the estimated time.
-  if (profile.clocks >= profile.next_tick) {
-    profile.next_tick += static_cast<uint64_t>(kClockHz * 65536 / 1193182);
+  if (profile.cost.Microseconds(kTimerMegahertz) >= profile.next_tick) {
+    profile.next_tick += 65536 / 1.193182;
     uint16_t ticks = 0;
     uc_mem_read(uc, 0x46C, &ticks, 2);
     ++ticks;
@@ -256,14 +318,14 @@ void OnCode(uc_engine* uc, uint64_t address, uint32_t, void* data) {
 
 uint32_t OnIn(uc_engine*, uint32_t port, int, void* data) {
   auto& profile = *static_cast<Profile*>(data);
-  Charge(profile, kPortClocks, 0);
+  Charge(profile, {0, 0, 1});
   // Bits 0 and 3 change on every read: each wait for one state or the other ends at once.
   if (port == 0x3DA) return (profile.status_reads++ & 1) ? 0x09 : 0x00;
   return 0x20;
 }
 
 void OnOut(uc_engine*, uint32_t, int, uint32_t, void* data) {
-  Charge(*static_cast<Profile*>(data), kPortClocks, 0);
+  Charge(*static_cast<Profile*>(data), {0, 0, 1});
 }
 
 // The services FLUMOX.COM calls, answered as a VGA BIOS and DOS would, on the frame the
@@ -317,8 +379,7 @@ std::map<std::string, uint32_t> Symbols(const std::string& elf) {
     char type = 0;
     char name[400] = {};
     // Absolute symbols (sizes the linker script defines) are no places in the code.
-    if (sscanf(line, "%x %c %399[^\n]", &address, &type, name) == 3 && type != 'A' &&
-        type != 'a') {
+    if (sscanf(line, "%x %c %399[^\n]", &address, &type, name) == 3 && type != 'A' && type != 'a') {
       symbols[name] = address;
     }
   }
@@ -352,6 +413,7 @@ int main(int argc, char** argv) {
       {"cursor placement", "platform::PlaceCursor(short, short)"},
       {"trig tables", "support::TrigTablesInit()"},
       {"wave table", "raster::BuildWaveTable()"},
+      {"wait", "platform::SpinDelay(unsigned int)"},
   };
   for (Routine& routine : profile.routines) {
     const auto found = symbols.find(routine.symbol);
@@ -415,34 +477,34 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Each routine gets one line: its name, its instructions and its estimated microseconds
-  // at 16 MHz.
-  const auto print = [](const char* name, double instructions, double clocks) {
-    printf("%s\t%.0f\t%.1f\n", name, instructions, clocks / kClockHz * 1e6);
+  const auto print = [](const std::string& name, const Cost& cost) {
+    printf("%s\t%llu\t%llu\t%.1f\t%.1f\n", name.c_str(),
+           static_cast<unsigned long long>(cost.instructions),
+           static_cast<unsigned long long>(cost.ports), cost.Microseconds(16),
+           cost.Microseconds(25));
   };
-  const Routine* retrace = nullptr;
-  for (const Routine& routine : profile.routines) {
-    if (std::strcmp(routine.label, "retrace wait") == 0) retrace = &routine;
+  const auto per_call = [](const Cost& total, uint64_t calls) {
+    return Cost{total.instructions / calls, total.clocks / calls, total.ports / calls};
+  };
+  for (const Phase& phase : profile.phases) {
+    print(std::string("frame work, ") + phase.name, phase.worst);
   }
-  for (const Routine& routine : profile.routines) {
-    if (routine.calls == 0 || &routine == retrace) continue;
+  for (size_t at = 0; at < profile.routines.size(); ++at) {
+    const Routine& routine = profile.routines[at];
+    if (routine.calls == 0 || at == kRetraceWait || at == kSpinDelay) continue;
     if (std::strcmp(routine.label, "scroller step") == 0) {
-      print("scroller step, a writing one", routine.worst_instructions, routine.worst_clocks);
-    } else if (std::strcmp(routine.label, "raster output, whole frame") == 0) {
+      print("scroller step, a writing one", routine.worst);
+    } else if (at == kShowRaster) {
       // The raster line's figure is the frame's work without its retrace wait, divided
       // over its 360 lines.
-      const double calls = routine.calls;
-      print("raster line", (routine.instructions - retrace->instructions) / calls / 360,
-            (routine.clocks - retrace->clocks) / calls / 360);
+      print("raster line",
+            per_call(routine.total - profile.routines[kRetraceWait].total, routine.calls * 360));
     } else {
-      print(routine.label, static_cast<double>(routine.instructions) / routine.calls,
-            static_cast<double>(routine.clocks) / routine.calls);
+      print(routine.label, per_call(routine.total, routine.calls));
     }
   }
-  print("unpacking, launch to the program's start", profile.unpack_instructions,
-        profile.unpack_clocks);
-  print("start-up, launch to the first raster output", profile.startup_instructions,
-        profile.startup_clocks);
+  print("unpacking, launch to the program's start", profile.unpack);
+  print("start-up, launch to the first raster output", profile.startup);
   std::multimap<uint64_t, std::string, std::greater<>> busiest;
   for (const auto& [name, count] : profile.own_instructions) busiest.emplace(count, name);
   for (const auto& [count, name] : busiest) {

@@ -32,10 +32,15 @@ void RenderBars() {
   __builtin_memset(BarColours, 0, sizeof BarColours);
   // Each bar owns one component of the triple, so overlapping bars mix instead of hiding.
   for (int bar = 0; bar < 3; ++bar) {
-    uint8_t* top = &BarColours[WaveTable[BarPhase[bar]] * 3 + bar];
-    for (int line = 0; line < kBarHalf; ++line) {
-      top[line * 3] = static_cast<uint8_t>(2 * line);
-      top[(kBarHalf + line) * 3] = static_cast<uint8_t>(63 - 2 * line);
+    uint8_t* line = &BarColours[WaveTable[BarPhase[bar]] * 3 + bar];
+    // The rising half's component in the low byte and the falling half's in the high byte,
+    // so that one addition moves both on, 2 up and 2 down: a line pair is two stores, the
+    // addition and the loop's step.
+    uint16_t components = 63 << 8;
+    for (uint8_t* const end = line + kBarHalf * 3; line < end; line += 3) {
+      line[0] = static_cast<uint8_t>(components);
+      line[kBarHalf * 3] = static_cast<uint8_t>(components >> 8);
+      components = static_cast<uint16_t>(components + 0xFE02);
     }
     BarPhase[bar] = static_cast<uint16_t>(BarPhase[bar] % 255 + 1);
   }

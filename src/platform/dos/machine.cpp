@@ -117,8 +117,9 @@ void FillTextCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t co
                : "memory");
 }
 
-// Seven instructions a cell: the character loaded next to the attribute, tested for the two
-// control characters, the two stored, counted.
+// Six instructions a cell: the character loaded next to the attribute, stored, counted. One
+// comparison tells the characters above carriage return, all printable ones, from the rest,
+// and only those are looked at again for the two control characters that end the run.
 uint16_t WriteTextRun(uint16_t segment, uint16_t offset, uint8_t attribute, const char* characters,
                       uint16_t count) {
   if (count == 0) return 0;
@@ -129,11 +130,15 @@ uint16_t WriteTextRun(uint16_t segment, uint16_t offset, uint8_t attribute, cons
       "pushw %%es\n\tmovw %w4, %%es\n"
       "1:\n\t"
       "lodsb\n\t"
-      "cmpb $13, %%al\n\tje 2f\n\t"
-      "cmpb $10, %%al\n\tje 2f\n\t"
-      "stosw\n\t"
-      "loop 1b\n"
+      "cmpb $13, %%al\n\tjbe 3f\n"
       "2:\n\t"
+      "stosw\n\t"
+      "decl %%ecx\n\tjnz 1b\n\t"
+      "jmp 4f\n"
+      "3:\n\t"
+      "cmpb $13, %%al\n\tje 4f\n\t"
+      "cmpb $10, %%al\n\tjne 2b\n"
+      "4:\n\t"
       "popw %%es"
       : "+D"(destination), "+S"(characters), "+c"(remaining), "+a"(cell)
       : "r"(segment)
