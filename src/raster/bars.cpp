@@ -42,7 +42,9 @@ void RenderBars() {
       line[kBarHalf * 3] = static_cast<uint8_t>(components >> 8);
       components = static_cast<uint16_t>(components + 0xFE02);
     }
-    BarPhase[bar] = static_cast<uint16_t>(BarPhase[bar] % 255 + 1);
+    // Step 255 is followed by 1: the wave's step 0 is the same as its step 255. A phase is
+    // never above 255, so a comparison does what a division by 255 would.
+    BarPhase[bar] = BarPhase[bar] >= 255 ? 1 : static_cast<uint16_t>(BarPhase[bar] + 1);
   }
 }
 
