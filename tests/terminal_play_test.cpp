@@ -268,6 +268,39 @@ INSTANTIATE_TEST_SUITE_P(Colours, TerminalPlayTest,
                                                                               : "TrueColour";
                          });
 
+// The key that ends the main display stays unread for the shell, so after it the player
+// must no longer wait for typed input: the input is there, and every such wait would end at
+// once. Its wake-ups are counted in a trace of its waits (strace): about one a frame through
+// the fade-out and the credits, as before the key.
+TEST(TerminalPlay, AfterTheKeyItWakesAboutOnceAFrame) {
+  Pane pane(100, 30, "truecolor");
+  const std::string trace = pane.File("waits");
+  pane.Run("strace -qq -ttt -e trace=ppoll,ioctl -o " + Quoted(trace) + " " + PlayCommand() +
+           "; echo EXIT=$?");
+  ASSERT_TRUE(Shows(pane, ShowsLogo));
+  pane.Type("x");
+  ASSERT_TRUE(pane.WaitForExit()) << pane.Screen();
+  EXPECT_NE(pane.Screen().find("EXIT=0"), std::string::npos) << pane.Screen();
+
+  // Each line: seconds.microseconds, then the call. The key is seen when the count of typed
+  // bytes first comes back above zero.
+  std::ifstream lines(trace);
+  double key_seen = 0, last = 0;
+  int wake_ups = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const double when = std::stod(line);
+    last = when;
+    if (key_seen == 0 && std::regex_search(line, std::regex("FIONREAD, \\[[1-9]"))) key_seen = when;
+    if (key_seen > 0 && line.find(" ppoll(") != std::string::npos) ++wake_ups;
+  }
+  ASSERT_GT(key_seen, 0) << "the key was never seen in " << trace;
+  // The player keeps pace with the display, so the time from the key to its end is the
+  // number of frames it went through: 3.45 s of fade-out, credits and the closing wait.
+  const double frames = (last - key_seen) * 70.086;
+  EXPECT_GT(frames, 200);
+  EXPECT_LT(wake_ups, 3 * frames) << wake_ups << " wake-ups in " << frames << " frames";
+}
+
 TEST(TerminalPlay, UnfitTerminalsAreLeftAloneWithExitCode1) {
   struct Case {
     int columns;
