@@ -43,6 +43,18 @@ SHOWN_OPACITY = ("(() => { let opacity = 1; for (let element = document.getEleme
                  " opacity *= Number(getComputedStyle(element).opacity); return opacity; })()")
 
 
+# The canvas as the page drew it: a hash of its pixels, and the number of pixels in the
+# logo's light red (FB5151 at the main display's level).
+CANVAS_READING = ("(() => { const data = document.getElementById('screen').getContext('2d')"
+                  ".getImageData(0, 0, %d, %d).data; let hash = 0, lit = 0;"
+                  " for (let at = 0; at < data.length; at += 4) {"
+                  "   hash = (Math.imul(hash, 31) + (data[at] << 16 | data[at + 1] << 8"
+                  " | data[at + 2])) | 0;"
+                  "   if (data[at] === 0xFB && data[at + 1] === 0x51 && data[at + 2] === 0x51)"
+                  " ++lit; }"
+                  " return [hash, lit]; })()" % (WIDTH, HEIGHT))
+
+
 def first_difference(expected, actual):
     for at in range(0, len(expected), 3):
         if expected[at:at + 3] != actual[at:at + 3]:
@@ -116,6 +128,36 @@ class PageTest(BrowserTest):
         self.assertIsNone(self.browser.evaluate("flumox.exitCode"))
         self.browser.press_key("Space", " ", 0x20)
         self.assertEqual(self.wait_for_end(), "0")
+        self.assertEqual(self.browser.errors, [])
+
+    def test_key_held_down_ends_the_show_before_its_release(self):
+        self.open_page()
+        self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
+        self.browser.call("Input.dispatchKeyEvent",
+                          {"type": "rawKeyDown", "code": "Space", "key": " ",
+                           "windowsVirtualKeyCode": 0x20}, session=True)
+        # The fade-out, the credits and the closing wait take 3.45 s.
+        self.assertEqual(self.wait_for_end(), "0")
+        self.browser.call("Input.dispatchKeyEvent",
+                          {"type": "keyUp", "code": "Space", "key": " ",
+                           "windowsVirtualKeyCode": 0x20}, session=True)
+        self.assertEqual(self.browser.errors, [])
+
+    def test_canvas_shows_the_bars_and_the_scroller_move_as_it_plays(self):
+        """The canvas itself, read while the page plays in real time: the pictures the model
+        made must also have been drawn."""
+        self.open_page()
+        self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
+        readings = []
+        for _ in range(6):
+            readings.append(self.browser.evaluate(CANVAS_READING))
+            time.sleep(0.1)
+        self.assertIsNone(self.browser.evaluate("flumox.exitCode"))
+        # The logo's light red is on the canvas, and the bars move from one reading to the
+        # next.
+        for lit in (reading[1] for reading in readings):
+            self.assertGreater(lit, 5000)
+        self.assertGreaterEqual(len(set(reading[0] for reading in readings)), 5, readings)
         self.assertEqual(self.browser.errors, [])
 
     def test_picture_fills_the_window_in_the_monitors_shape(self):
