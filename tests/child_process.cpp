@@ -156,13 +156,46 @@ std::chrono::milliseconds ChildProcess::ProcessorTime() const {
   return std::chrono::milliseconds((user_ticks + system_ticks) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
+std::chrono::milliseconds ChildProcess::TimeWaitingForAProcessor() const {
+  // The second field of each thread's schedstat: nanoseconds spent on a run queue, waiting.
+  long long nanoseconds = 0;
+  std::error_code failure;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, failure)) {
+    long long running = 0, waiting = 0;
+    if (std::ifstream(task.path() / "schedstat") >> running >> waiting) nanoseconds += waiting;
+  }
+  return std::chrono::milliseconds(nanoseconds / 1'000'000);
+}
+
+std::string ChildProcess::Condition() const {
+  // Field 3 of /proc/PID/stat is the state, after the name in parentheses.
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= text.size()) return "ended";
+  std::string wait_channel;
+  std::ifstream("/proc/" + std::to_string(pid_) + "/wchan") >> wait_channel;
+  const char state = text[name_end + 2];
+  std::string condition = state == 'R'   ? "running"
+                          : state == 'S' ? "sleeping"
+                          : state == 'D' ? "waiting for a device"
+                          : state == 'T' ? "stopped"
+                                         : std::string("in state ") + state;
+  if (!wait_channel.empty() && wait_channel != "0") condition += " (in " + wait_channel + ")";
+  return condition + ", " + std::to_string(ProcessorTime().count()) + " ms of processor time";
+}
+
 ProgressDeadline::ProgressDeadline(const ChildProcess& program, std::chrono::milliseconds timeout)
-    : program_(program), timeout_(timeout), start_processor_time_(program.ProcessorTime()) {}
+    : program_(program),
+      timeout_(timeout),
+      start_waiting_time_(program.TimeWaitingForAProcessor()) {}
 
 bool ProgressDeadline::Passed() const {
   const auto waited = std::chrono::steady_clock::now() - start_;
-  if (waited > 20 * timeout_) return true;
-  return waited > timeout_ && program_.ProcessorTime() - start_processor_time_ >= timeout_ / 100;
+  if (waited > 5 * timeout_) return true;
+  const auto kept_waiting = program_.TimeWaitingForAProcessor() - start_waiting_time_;
+  return waited > timeout_ + std::max(kept_waiting, std::chrono::milliseconds(0));
 }
 
 void ChildProcess::Signal(int signal) {

@@ -41,6 +41,12 @@ class ChildProcess {
   pid_t Id() const { return pid_; }
   // The processor time the program has had so far, user and system; zero once it has ended.
   std::chrono::milliseconds ProcessorTime() const;
+  // How long the program's threads have stood ready to run without a processor so far, as
+  // the scheduler counts it; zero once it has ended.
+  std::chrono::milliseconds TimeWaitingForAProcessor() const;
+  // Its scheduling state and processor time, for a failure message: "sleeping (in poll),
+  // 120 ms of processor time".
+  std::string Condition() const;
   std::string StandardOutput() const;
   std::string StandardError();
 
@@ -56,9 +62,11 @@ class ChildProcess {
 };
 
 // The end of a wait for something a program is to do, on a machine that may be loaded: the
-// wait is over once the timeout has passed on the wall clock and the program has also had
-// the processor for a hundredth of it since the wait began, so a program that stood waiting
-// for a core is given more time. At twenty times the timeout it is over in any case.
+// wait is over once the timeout has passed on the wall clock, and with it as much time again
+// as the program stood ready to run without a processor meanwhile, so a program kept waiting
+// for a core gets that time back. A program that sleeps, blocked, gets no more than the
+// timeout, so that the test fails with its reason long before its own time limit. At five
+// times the timeout it is over in any case.
 class ProgressDeadline {
  public:
   ProgressDeadline(const ChildProcess& program, std::chrono::milliseconds timeout);
@@ -68,7 +76,7 @@ class ProgressDeadline {
   const ChildProcess& program_;
   std::chrono::milliseconds timeout_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::chrono::milliseconds start_processor_time_;
+  std::chrono::milliseconds start_waiting_time_;
 };
 
 struct Finished {

@@ -84,7 +84,8 @@ class WindowPlayerTest : public ::testing::Test {
                                environment.environment.end());
     player_ = std::make_unique<ChildProcess>(arguments, options);
     const std::optional<std::string> window = display_.WaitForWindow("flumox96", *player_, 20s);
-    ASSERT_TRUE(window) << "no window; the player said: " << player_->StandardError();
+    ASSERT_TRUE(window) << "no window; the player is " << player_->Condition()
+                        << " and said: " << player_->StandardError();
     window_ = *window;
     display_.Run({"xdotool", "windowactivate", "--sync", window_});
   }
@@ -104,6 +105,8 @@ class WindowPlayerTest : public ::testing::Test {
     while (!wanted(picture) && !deadline.Passed() && player_->Running()) {
       picture = WindowPicture(png_name);
     }
+    if (!wanted(picture))
+      ADD_FAILURE() << "no such picture came; the player is " << player_->Condition();
     return picture;
   }
 
