@@ -598,5 +598,43 @@ TEST(DosboxBreak, CtrlBreakEndsWithCode255AndACaretCAsOnTheModel) {
             << " on the model\n";
 }
 
+// Whether the screen shows the text in one row from some column on, lit dots where the font
+// has them and dark ones elsewhere: DOS writes it light grey on black.
+bool ShowsText(const Image& screen, const Font& font, const std::string& text) {
+  const auto cell_shows = [&](int row, int column, uint8_t character) {
+    for (int line = 0; line < kCellHeight; ++line) {
+      const uint16_t bits = font.Row(character, line);
+      for (int dot = 0; dot < kCellWidth; ++dot) {
+        const bool lit = screen.Pixel(column * kCellWidth + dot, row * kCellHeight + line) != 0;
+        if (lit != ((bits >> (kCellWidth - 1 - dot) & 1) != 0)) return false;
+      }
+    }
+    return true;
+  };
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column + static_cast<int>(text.size()) <= kColumns; ++column) {
+      size_t at = 0;
+      while (at < text.size() &&
+             cell_shows(row, column + static_cast<int>(at), static_cast<uint8_t>(text[at]))) {
+        ++at;
+      }
+      if (at == text.size()) return true;
+    }
+  }
+  return false;
+}
+
+// With less memory than the program keeps beside its segment (LOWMEM.COM holds the rest), it
+// says so and ends before it touches the screen or the palette.
+TEST(DosboxLowMemory, SaysNotEnoughMemoryAndEndsWithCode8) {
+  const Session session(FLUMOX_DOSBOX_LOW_MEMORY_RUN);
+  ASSERT_TRUE(session.font) << session.error;
+  EXPECT_EQ(ReadText(session.folder + "/exit-code"), "8");
+  const std::optional<Image> screen = session.Screenshot("final");
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(ShowsText(*screen, *session.font, "Not enough memory"));
+  EXPECT_FALSE(ShowsText(*screen, *session.font, "Not enough memorx"));
+}
+
 }  // namespace
 }  // namespace dos_test
