@@ -7,6 +7,7 @@
 
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
+#include "player/frame_resampler.h"
 #include "player/window/picture_scaler.h"
 
 namespace {
@@ -75,6 +76,23 @@ void ScaledIntro(benchmark::State& state) {
   });
 }
 BENCHMARK(ScaledIntro)->Args({1440, 1080})->Args({720, 540})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The resampler's work on a display of another rate: every display frame drawn and taken,
+// and at each of its refreshes the mean of the display's light over the window before it.
+void ResampledIntro(benchmark::State& state) {
+  const double rate = static_cast<double>(state.range(0));
+  PlayIntros(state, [rate](Machine&) {
+    return [resampler = player::FrameResampler(player::ResamplingWindow(rate)), rate,
+            refreshes = uint64_t{0}](const Frame& frame) mutable {
+      resampler.Add(frame, frame.completed_at);
+      for (DotClock refresh = player::OutputFrameEnd(refreshes, rate); refresh <= frame.completed_at;
+           refresh = player::OutputFrameEnd(++refreshes, rate)) {
+        benchmark::DoNotOptimize(resampler.Blend(refresh).pixels.data());
+      }
+    };
+  });
+}
+BENCHMARK(ResampledIntro)->Arg(60)->Arg(144)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

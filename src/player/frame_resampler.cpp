@@ -55,6 +55,23 @@ uint32_t FrameResampler::Mix(const std::vector<Share>& shares, size_t dot) {
   return mixed;
 }
 
+uint32_t FrameResampler::CachedMix(const std::vector<Share>& shares, size_t dot) {
+  if (shares.size() > kMostCachedShares) return Mix(shares, dot);
+  std::array<uint32_t, kMostCachedShares> pixels{};
+  uint32_t hash = 0;
+  for (size_t at = 0; at < shares.size(); ++at) {
+    pixels[at] = shares[at].frame->pixels[dot];
+    hash = (hash ^ pixels[at]) * 0x9E3779B1u;
+  }
+  Mixed& entry = mixed_[(hash >> 22) % mixed_.size()];
+  bool found = entry.output == outputs_;
+  for (size_t at = 0; found && at < shares.size(); ++at) found = entry.pixels[at] == pixels[at];
+  if (!found) {
+    entry = {pixels, Mix(shares, dot), outputs_};
+  }
+  return entry.mixed;
+}
+
 DotClock ResamplingWindow(double rate) {
   const double periods = static_cast<double>(kDotClockHz) / (rate * kBarsPeriod);
   // A rate that is a whole fraction of the bars' own must not get a period too many from
@@ -125,8 +142,39 @@ const Frame& FrameResampler::Blend(DotClock end) {
   output_.columns = newest.columns;
   output_.cursor_cell = newest.cursor_cell;
   output_.blink_enabled = newest.blink_enabled;
+  ++outputs_;
   for (int line = 0; line < Frame::kHeight; ++line) MixLine(line, shares_);
   return output_;
+}
+
+template <size_t kCount>
+void FrameResampler::MixRows(const std::vector<Share>& shares, size_t first) {
+  std::array<const uint32_t*, kCount> rows{};
+  for (size_t at = 0; at < kCount; ++at) rows[at] = &shares[at].frame->pixels[first];
+  // A scan line is mostly runs of one colour (a bar's behind the text, the text's own), so
+  // a pixel is often mixed from the same pixels as the one before it.
+  std::array<uint32_t, kCount> before{};
+  uint32_t mixed_before = 0;
+  bool mixed_any = false;
+  for (size_t dot = 0; dot < Frame::kWidth; ++dot) {
+    const uint32_t pixel = rows[0][dot];
+    bool same = true;
+    bool as_before = mixed_any;
+    for (size_t at = 0; at < kCount; ++at) {
+      same &= rows[at][dot] == pixel;
+      as_before &= rows[at][dot] == before[at];
+    }
+    if (same) {
+      mixed_line_[dot] = pixel;
+    } else if (as_before) {
+      mixed_line_[dot] = mixed_before;
+    } else {
+      for (size_t at = 0; at < kCount; ++at) before[at] = rows[at][dot];
+      mixed_before = CachedMix(shares, first + dot);
+      mixed_any = true;
+      mixed_line_[dot] = mixed_before;
+    }
+  }
 }
 
 void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
@@ -143,12 +191,14 @@ void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
     }
     return;
   }
-  for (size_t dot = 0; dot < Frame::kWidth; ++dot) {
-    const uint32_t pixel = shares.front().frame->pixels[first + dot];
-    const bool same = std::all_of(shares.begin() + 1, shares.end(), [&](const Share& share) {
-      return share.frame->pixels[first + dot] == pixel;
-    });
-    mixed_line_[dot] = same ? pixel : Mix(shares, first + dot);
+  switch (shares.size()) {
+    case 2: MixRows<2>(shares, first); break;
+    case 3: MixRows<3>(shares, first); break;
+    case 4: MixRows<4>(shares, first); break;
+    case 5: MixRows<5>(shares, first); break;
+    case 6: MixRows<6>(shares, first); break;
+    default:
+      for (size_t dot = 0; dot < Frame::kWidth; ++dot) mixed_line_[dot] = Mix(shares, first + dot);
   }
   if (std::memcmp(out, mixed_line_.data(), Frame::kWidth * sizeof *out) != 0) {
     std::memcpy(out, mixed_line_.data(), Frame::kWidth * sizeof *out);

@@ -13,6 +13,7 @@
 // value.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -61,7 +62,20 @@ class FrameResampler {
   };
 
   void MixLine(int line, const std::vector<Share>& shares);
+  // Mixes the scan line from `first` on of kCount frames into mixed_line_.
+  template <size_t kCount>
+  void MixRows(const std::vector<Share>& shares, size_t first);
+  uint32_t CachedMix(const std::vector<Share>& shares, size_t dot);
   static uint32_t Mix(const std::vector<Share>& shares, size_t dot);
+
+  // A picture has few colours and the weights hold for the whole output frame, so most
+  // mixes were made before: a table of those of this output frame, by the pixels mixed.
+  static constexpr size_t kMostCachedShares = 6;
+  struct Mixed {
+    std::array<uint32_t, kMostCachedShares> pixels{};
+    uint32_t mixed = 0;
+    uint64_t output = 0;  // the output frame it was made for, counted from 1
+  };
 
   platform::emulated::DotClock window_;
   std::deque<Shown> shown_;
@@ -71,6 +85,8 @@ class FrameResampler {
   platform::emulated::Frame output_;
   std::vector<uint32_t> mixed_line_ = std::vector<uint32_t>(platform::emulated::Frame::kWidth);
   uint64_t next_version_ = uint64_t{1} << 63;
+  std::vector<Mixed> mixed_ = std::vector<Mixed>(1024);
+  uint64_t outputs_ = 0;
 };
 
 }  // namespace player

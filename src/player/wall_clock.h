@@ -19,6 +19,8 @@ class WallClockPacer {
 
   // Returns the moment of the wall clock at which virtual time `at` is due.
   WallClock::time_point Due(platform::emulated::DotClock at) const;
+  // Returns the virtual time due at moment `wall` of the wall clock; 0 before the start.
+  platform::emulated::DotClock At(WallClock::time_point wall) const;
   // Returns how far virtual time `now` is ahead of the wall clock: the time to wait when
   // positive, none when the model is behind. When the model is more than a tenth of a second behind
   // (the process was stopped, the window dragged, the terminal stalled), it picks up from

@@ -6,7 +6,8 @@
 // page's own site or of one that allows it (CORS). A bad one is told on the page instead.
 //
 // With ?test the intro runs flat out in virtual time, as the recorder does (key-at and
-// break-at as its options; key-at defaults to 4 s), and window.flumox keeps the canvas
+// break-at as its options; key-at defaults to 4 s; refresh=RATE makes the pictures the
+// frames resampled to RATE, as --fps does), and window.flumox keeps the canvas
 // pictures listed in capture=N,N,... as read back from the canvas.
 
 // KeyboardEvent.code to the PC keyboard's scan code; 0x100 marks the grey keys, which send
@@ -56,34 +57,79 @@ const state = {
   captured: {},
   exitCode: null,
   problem: null,
+  blending: true,
   screenText: () => '',
 };
 window.flumox = state;
 
 // The WebAssembly module, once loaded.
 let wasm = null;
-let drawPending = false;
 let running = false;
 
-function draw() {
-  drawPending = false;
-  const picture = wasm._flumox_picture();
+// Draws the picture at `picture` in the module's memory (by default the latest frame's).
+function draw(picture = wasm._flumox_picture()) {
   const pixels = new Uint8ClampedArray(wasm.HEAPU8.buffer, picture, kWidth * kHeight * 4);
   context.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
   if (state.firstDrawnAt === null) state.firstDrawnAt = performance.now();
 }
 
-// The model finished picture `index`. The display shows the latest one at its own rate,
-// which need not be the PC's 70 Hz, and only when the picture changed.
+// Whether each of the browser's refreshes shows the display's light over its time, as the
+// window does on a display of another rate than the PC's 70 Hz, or the latest frame (with
+// blend=0 in the address, or the "blend" switch).
+const blendSwitch = document.getElementById('blend');
+function setBlending(on) {
+  state.blending = on;
+  blendSwitch.textContent = on ? 'blend on' : 'blend off';
+  blendSwitch.setAttribute('aria-pressed', String(on));
+}
+setBlending(params.get('blend') !== '0');
+
+// The time between the browser's refreshes, as the median of the latest (a pause longer than
+// a tenth of a second is no refresh).
+const refreshTimes = [];
+let lastRefresh = null;
+function refreshInterval(timestamp) {
+  if (lastRefresh !== null && timestamp - lastRefresh < 100) {
+    refreshTimes.push(timestamp - lastRefresh);
+    if (refreshTimes.length > 31) refreshTimes.shift();
+  }
+  lastRefresh = timestamp;
+  if (refreshTimes.length < 5) return 0;
+  return [...refreshTimes].sort((a, b) => a - b)[refreshTimes.length >> 1];
+}
+
+// At each refresh while the intro runs: the resampler's picture for the moment, or the
+// latest frame when it changed, on a display of the PC's rate or without blending.
+let latestChanged = false;
+let refreshing = false;
+function refresh(timestamp) {
+  refreshing = false;
+  const interval = refreshInterval(timestamp);
+  const refreshed = state.blending ? wasm._flumox_refreshed_picture(interval) : 0;
+  if (refreshed) {
+    draw(refreshed);
+  } else if (latestChanged) {
+    draw();
+  }
+  latestChanged = false;
+  if (running) requestRefresh();
+}
+function requestRefresh() {
+  if (refreshing) return;
+  refreshing = true;
+  requestAnimationFrame(refresh);
+}
+
+// The model finished picture `index`. The display shows it at its next refresh.
 function pictureReady(index, changed) {
   state.pictures = index + 1;
   if (wanted.has(index)) {
     draw();
     const bytes = context.getImageData(0, 0, kWidth, kHeight).data;
     state.captured[index] = bytes;
-  } else if (changed && !drawPending) {
-    drawPending = true;
-    requestAnimationFrame(draw);
+  } else if (changed) {
+    latestChanged = true;
+    requestRefresh();
   }
 }
 
@@ -143,10 +189,15 @@ async function play() {
   showEnding(false);
   state.exitCode = null;
   running = true;
-  const args = testing ? [0, numberParam('key-at', 4), numberParam('break-at', -1)] : [1, -1, -1];
-  const code = await wasm.ccall('flumox_play', 'number', ['number', 'number', 'number'], args,
-                                  { async: true });
+  const args = testing
+    ? [0, numberParam('key-at', 4), numberParam('break-at', -1), numberParam('refresh', 0)]
+    : [1, -1, -1, 0];
+  const code = await wasm.ccall('flumox_play', 'number', ['number', 'number', 'number', 'number'],
+                                args, { async: true });
   running = false;
+  // The screen as the program left it shows whatever blending did before.
+  latestChanged = true;
+  requestRefresh();
   state.exitCode = code;
   exitCode.textContent = `exit code ${code}`;
   showEnding(true);
@@ -222,7 +273,9 @@ addEventListener('keydown', (event) => keyEvent(event, true));
 addEventListener('keyup', (event) => keyEvent(event, false));
 canvas.addEventListener('dblclick', toggleFullScreen);
 // A button keeps no focus, so that Space and Enter go to the PC, not to the button again.
-for (const [id, action] of [['full-screen', toggleFullScreen], ['play-again', play]]) {
+const toggleBlending = () => setBlending(!state.blending);
+for (const [id, action] of [['full-screen', toggleFullScreen], ['play-again', play],
+                            ['blend', toggleBlending]]) {
   const button = document.getElementById(id);
   button.addEventListener('click', () => {
     button.blur();

@@ -4,7 +4,9 @@
 // and when it waits for the browser.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +15,8 @@
 #include "intro/intro_sequence.h"
 #include "loader/intro_blocks_in_place.h"
 #include "platform/emulated/machine.h"
+#include "player/frame_resampler.h"
+#include "player/record/resampled_recording.h"
 #include "player/wall_clock.h"
 #include "player/window/line_changes.h"
 
@@ -30,16 +34,56 @@ EM_ASYNC_JS(void, WaitUntil, (double due_ms), { await Module.waitUntil(due_ms); 
 // A key code from the page with this bit set is a grey key, sent after the 0E0h prefix.
 constexpr int kGreyKey = 0x100;
 
+// A picture for the canvas, which takes bytes R, G, B, A: little-endian words 0xAABBGGRR.
+// Only the lines drawn anew since the last picture are turned round.
+class CanvasPicture {
+ public:
+  // Returns whether any line changed.
+  bool Take(const Frame& frame) {
+    line_changes_.Take(frame, false, changed_lines_);
+    for (const player::RowSpan lines : changed_lines_) {
+      const size_t first = static_cast<size_t>(lines.first) * Frame::kWidth;
+      const size_t end = static_cast<size_t>(lines.end) * Frame::kWidth;
+      for (size_t dot = first; dot < end; ++dot) {
+        const uint32_t rgb = frame.pixels[dot];
+        pixels_[dot] = 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+      }
+    }
+    return !changed_lines_.empty();
+  }
+
+  uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(pixels_.data()); }
+
+ private:
+  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(Frame::kWidth * Frame::kHeight, 0xFF000000u);
+  player::LineChanges line_changes_;
+  std::vector<player::RowSpan> changed_lines_;
+};
+
 // One run of the intro. Between two frames the model runs ahead of the browser's clock, by a
 // frame at most; at the end of each it waits until the beam would have drawn it, paced as
 // the native players are (the standard library's steady clock is performance.now() here).
-// Flat out, it only lets the browser draw and take input between frames.
+// Paced, the page can also show at each of the browser's refreshes the resampler's picture
+// for that moment, as the window does on a display of another rate than the model's.
+//
+// Flat out, it only lets the browser draw and take input between frames; given a refresh
+// rate, its pictures are then the frames resampled to that rate, as the recorder's --fps
+// gives them, instead of the display frames.
 class PageRun {
  public:
-  explicit PageRun(bool paced) {
+  PageRun(bool paced, double refresh_rate) {
     if (paced) pacer_.emplace(machine.Now());
+    if (refresh_rate > 0) {
+      resampled_.emplace(refresh_rate, [this](const Frame& frame, DotClock) { Show(frame); });
+    }
     machine.SetFrameSink([this](const Frame& frame) {
-      Show(frame);
+      if (resampled_) {
+        resampled_->Add(frame);
+      } else {
+        Show(frame);
+      }
+      if (pacer_) resampler_.Add(frame, frame.completed_at);
+      newest_end_ = frame.completed_at + kDotsPerFrame;
       frame_ended_ = true;
     });
     machine.SetSyncHandler([this](DotClock now) { Sync(now); });
@@ -50,11 +94,35 @@ class PageRun {
     // This is the screen as the program left it, like the recorder's last frame.
     Frame still;
     machine.RenderStill(still);
-    Show(still);
+    if (resampled_) {
+      resampled_->Add(still);
+      resampled_->Finish();
+    } else {
+      Show(still);
+    }
     return exit_code;
   }
 
-  uint8_t* Picture() { return reinterpret_cast<uint8_t*>(picture_.data()); }
+  uint8_t* Picture() { return picture_.Bytes(); }
+
+  // Returns the resampler's picture for the present moment on a display that refreshes
+  // every `refresh_ms`, or null when the picture is the latest frame's: on a display within
+  // 1 % of the model's rate, before the run is paced, and when nothing changed.
+  uint8_t* Refreshed(double refresh_ms) {
+    if (!pacer_ || refresh_ms <= 0) return nullptr;
+    const double rate = 1000 / refresh_ms;
+    if (std::abs(rate * kDotsPerFrame / kDotClockHz - 1) <= 0.01) return nullptr;
+    if (resampler_.Window() != player::ResamplingWindow(rate)) {
+      resampler_ = player::FrameResampler(player::ResamplingWindow(rate));
+      refreshed_until_ = 0;
+      return nullptr;
+    }
+    // The moment is never one the model has not reached, nor earlier than the last.
+    const DotClock now = std::min(pacer_->At(player::WallClock::now()), newest_end_);
+    if (now <= refreshed_until_) return nullptr;
+    refreshed_until_ = now;
+    return refreshed_.Take(resampler_.Blend(now)) ? refreshed_.Bytes() : nullptr;
+  }
 
   // The machine is lenient, as the players' machines are: accesses the model does not know
   // are only counted.
@@ -62,20 +130,10 @@ class PageRun {
 
  private:
   void Show(const Frame& frame) {
-    // The canvas takes bytes R, G, B, A: little-endian words 0xAABBGGRR. Only the lines
-    // drawn anew since the last picture are turned round.
-    line_changes_.Take(frame, false, changed_lines_);
-    for (const player::RowSpan lines : changed_lines_) {
-      const size_t first = static_cast<size_t>(lines.first) * Frame::kWidth;
-      const size_t end = static_cast<size_t>(lines.end) * Frame::kWidth;
-      for (size_t dot = first; dot < end; ++dot) {
-        const uint32_t rgb = frame.pixels[dot];
-        picture_[dot] = 0xFF000000u | (rgb & 0x00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
-      }
-    }
+    const bool changed = picture_.Take(frame);
     // Pictures are numbered as the recorder numbers its files: the display frames first,
-    // then the still.
-    PictureReady(static_cast<double>(pictures_shown_++), !changed_lines_.empty());
+    // then the still, or the resampled frames.
+    PictureReady(static_cast<double>(pictures_shown_++), changed);
   }
 
   void Sync(DotClock now) {
@@ -92,10 +150,14 @@ class PageRun {
   std::optional<player::WallClockPacer> pacer_;
   bool frame_ended_ = false;
   uint64_t pictures_shown_ = 0;
-  std::vector<uint32_t> picture_ =
-      std::vector<uint32_t>(Frame::kWidth * Frame::kHeight, 0xFF000000u);
-  player::LineChanges line_changes_;
-  std::vector<player::RowSpan> changed_lines_;
+  CanvasPicture picture_;
+  std::optional<player::ResampledRecording> resampled_;
+  // For the refreshes of a paced run: the frames so far, the end of the newest, and the
+  // moment of the last refresh's picture.
+  player::FrameResampler resampler_{player::ResamplingWindow(60)};
+  DotClock newest_end_ = 0;
+  DotClock refreshed_until_ = 0;
+  CanvasPicture refreshed_;
 };
 
 // The run on the page, kept after it ends so that its last picture and screen stay readable.
@@ -108,10 +170,11 @@ std::vector<uint8_t> own_blocks;
 extern "C" {
 
 // Plays the intro once and returns its exit code. Flat out, a key press and a Ctrl-Break
-// may be set at moments of virtual time (in seconds; negative for none), as the recorder's.
-int flumox_play(int paced, double key_at, double break_at) {
+// may be set at moments of virtual time (in seconds; negative for none), as the recorder's,
+// and a refresh rate above 0 resamples the pictures to it.
+int flumox_play(int paced, double key_at, double break_at, double refresh_rate) {
   run.reset();
-  run = std::make_unique<PageRun>(paced != 0);
+  run = std::make_unique<PageRun>(paced != 0, refresh_rate);
   if (key_at >= 0) run->machine.ScheduleKeyPress(DotsFromSeconds(key_at), scan_code::kSpace);
   if (break_at >= 0) run->machine.ScheduleCtrlBreak(DotsFromSeconds(break_at));
   const loader::IntroBlocksInPlace blocks(own_blocks);
@@ -128,6 +191,12 @@ uint8_t* flumox_own_blocks(int size) {
 // Returns the last finished picture, 720x400 in RGBA.
 uint8_t* flumox_picture() {
   return run->Picture();
+}
+
+// Returns the picture for a refresh of the browser now, on a display that refreshes every
+// `refresh_ms`, or null to show the latest frame (see PageRun::Refreshed).
+uint8_t* flumox_refreshed_picture(double refresh_ms) {
+  return run ? run->Refreshed(refresh_ms) : nullptr;
 }
 
 // Returns the 32 KiB of text memory as the machine holds it.

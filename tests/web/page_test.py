@@ -114,6 +114,28 @@ class PageTest(BrowserTest):
                 " flumox.exitCode"))
         self.assertEqual(self.browser.errors, [])
 
+    def test_refresh_pictures_equal_the_recorders_resampled_frames(self):
+        # Given a refresh rate, the page's pictures are the resampler's for the refreshes of
+        # a display of that rate, which are the recorder's frames at that rate.
+        for rate in (60, 144):
+            with self.subTest(rate=rate):
+                frames = os.path.join(self.folder, "frames-%d" % rate)
+                subprocess.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT),
+                                "--fps", str(rate)], check=True)
+                count = len(os.listdir(frames))
+                # The fade-in, the bars and the scroller, the fade-out, the credits.
+                indices = [int(rate * seconds) for seconds in (0.8, 2.2, 2.3, 4.3, 5.5)]
+                indices.append(count - 1)
+                self.open_page("?test&key-at=%d&refresh=%d&capture=%s" % (
+                    KEY_AT, rate, ",".join(map(str, indices))))
+                self.assertEqual(self.wait_for_end(), "0")
+                self.assertEqual(self.browser.evaluate("flumox.pictures"), count)
+                for index in indices:
+                    expected = read_png(os.path.join(frames, "frame-%05d.png" % index))
+                    actual = rgb_of_rgba(self.browser.captured_picture(index))
+                    self.assertIsNone(first_difference(expected, actual), "picture %d" % index)
+        self.assertEqual(self.browser.errors, [])
+
     def test_modifiers_alone_leave_the_show_running(self):
         self.open_page()
         self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
