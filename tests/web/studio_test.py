@@ -200,15 +200,13 @@ class StudioTest(BrowserTest):
     def test_bad_inputs_show_the_players_messages_beside_their_fields(self):
         # What is done in the studio, the field whose message shows, and flumox96's options
         # on the same input.
-        ansi_too_wide = b"text" + sauce("Wide", "", "").replace(
-            struct.pack("<HH", 80, 25), struct.pack("<HH", 132, 25), 1)
         cases = [
             ("art of an unknown kind", ("art", "ourpack.doc", b"text"), "art",
              ["--art", "ourpack.doc"]),
-            ("BIN art of a broken row", ("art", "broken.bin", bin_art()[:170]), "art",
+            ("BIN art ending in half a cell", ("art", "broken.bin", bin_art()[:171]), "art",
              ["--art", "broken.bin"]),
-            ("ANSI art too wide", ("art", "wide.ans", ansi_too_wide), "art",
-             ["--art", "wide.ans"]),
+            ("ANSI art with an escape of a terminal's reply", ("art", "reply.ans", b"ab\x1b[6n"),
+             "art", ["--art", "reply.ans"]),
             ("message too long", ("message", "x" * 200), "message", ["--message", "x" * 200]),
             ("message out of code page 437", ("message", "\u4e2d"), "message",
              ["--message", "\u4e2d"]),
