@@ -3,6 +3,7 @@
 // themselves rather than against the renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -126,6 +127,22 @@ TEST(OwnFont, ArtPlaysInItsOwnFontAndColoursAndTheCreditsInTheRomFont) {
     }
   }
   EXPECT_EQ(raster::SavedPalette[0], 0);
+
+  // In the warm-up and at the first two levels of the fade-in (at which no component of these
+  // colours reaches 1) the art's colours are black, as every colour but the bars'.
+  const auto has_bars = [](const Frame& frame) {
+    return std::any_of(frame.line_colours.begin(), frame.line_colours.end(),
+                       [](const auto& colours) { return colours[0] != 0; });
+  };
+  size_t first_bars = 0;
+  while (first_bars < run.frames.size() && !has_bars(run.frames[first_bars])) ++first_bars;
+  ASSERT_LT(first_bars + 12, run.frames.size());
+  for (size_t frame = first_bars + 1; frame < first_bars + 12; ++frame) {
+    for (int colour = 1; colour < 16; ++colour) {
+      EXPECT_EQ(run.frames[frame].line_colours[200][colour], 0u)
+          << "colour " << colour << ", frame " << frame - first_bars << " after the first bars";
+    }
+  }
 
   // A frame of the main display, at level 62: the art's glyphs in the art's colours one
   // step down, and the bars behind colour 0.

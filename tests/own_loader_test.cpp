@@ -325,6 +325,73 @@ TEST_F(OwnLoaderTest, AnXBinsFontAndPaletteGoIntoTheProgram) {
   EXPECT_EQ(data.logo[kCellCount - 1].character, data_.logo[kCellCount - 1].character);
 }
 
+// An XBin with a font and colours of its own plays in them as Debian's ansilove draws the
+// same file: every dot of a main display frame outside the scroller's row, the first 8 of
+// each cell (ansilove draws an XBin's cells 8 dots wide), is the same one of the art's 16
+// colours. The frame is at the main display's level 62, so a colour is told as the nearest
+// of the 16 at that level; where ansilove shows colour 0, the intro shows the bars.
+TEST_F(OwnLoaderTest, AnXBinPlaysInItsOwnFontAndColoursAsAnsiloveDrawsIt) {
+  Palette palette;
+  for (int colour = 0; colour < 16; ++colour) {
+    const int bright = colour & 8 ? 18 : 0;
+    palette[colour * 3] = static_cast<uint8_t>((colour & 1 ? 40 : 3) + bright);
+    palette[colour * 3 + 1] = static_cast<uint8_t>((colour & 2 ? 40 : 3) + bright);
+    palette[colour * 3 + 2] = static_cast<uint8_t>((colour & 4 ? 40 : 3) + bright);
+  }
+  std::vector<uint8_t> file = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 25, 0, 16, 0x03};
+  file.insert(file.end(), palette.begin(), palette.end());
+  uint32_t seed = 12345;
+  for (int at = 0; at < 256 * 16; ++at) {
+    seed = seed * 1103515245 + 12345;
+    file.push_back(static_cast<uint8_t>(seed >> 16));
+  }
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    file.push_back(static_cast<uint8_t>(cell * 7));
+    file.push_back(static_cast<uint8_t>((cell / kColumns % 8) << 4 | (1 + cell % 15)));
+  }
+  const std::string art = folder_ / "own.xb";
+  WriteBytes(art, file);
+  const std::string drawn = folder_ / "ansilove.png";
+  const Finished ansilove = testing_support::RunToEnd({"ansilove", "-o", drawn, art});
+  ASSERT_EQ(ansilove.exit_code, 0) << ansilove.error;
+  const std::string frames = folder_ / "frames/";
+  const Finished result = RunPlayer({"--art", art, "--record", frames, "--key-at", "4"});
+  ASSERT_EQ(result.exit_code, 0) << result.error;
+
+  const auto eight_bits = [](int c) { return (c << 2) | (c >> 4); };
+  const auto nearest = [&](uint32_t rgb, int level) {
+    int best = 0, best_distance = 1 << 30;
+    for (int colour = 0; colour < 16; ++colour) {
+      int distance = 0;
+      for (int at = 0; at < 3; ++at) {
+        const int want = eight_bits(palette[colour * 3 + at] * level / 63);
+        const int have = static_cast<int>(rgb >> (16 - 8 * at) & 0xFF);
+        distance += (want - have) * (want - have);
+      }
+      if (distance < best_distance) best = colour, best_distance = distance;
+    }
+    return best;
+  };
+  const testing_support::Picture reference = testing_support::ReadPng(drawn);
+  const testing_support::Picture frame = testing_support::ReadPng(FrameFile(frames, 150));
+  ASSERT_EQ(reference.width, kColumns * 8);
+  ASSERT_EQ(reference.height, kRows * 16);
+  int compared = 0, wrong = 0;
+  for (int y = 0; y < reference.height; ++y) {
+    if (y / 16 == 19) continue;  // the scroller's row
+    for (int column = 0; column < kColumns; ++column) {
+      for (int dot = 0; dot < 8; ++dot) {
+        const int expected = nearest(reference.At(column * 8 + dot, y), 63);
+        if (expected == 0) continue;
+        ++compared;
+        wrong += nearest(frame.At(column * 9 + dot, y), 62) != expected;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "of " << compared << " dots";
+  EXPECT_GT(compared, kCellCount * 16 * 8 / 2);
+}
+
 // The message would hide what the art draws where it runs: a warning names the row and the
 // columns. Blank cells on black, whatever their foreground, are not drawn.
 TEST_F(OwnLoaderTest, AWarningSaysWhereTheMessageRunsOverDrawnCells) {

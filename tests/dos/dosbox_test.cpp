@@ -20,6 +20,7 @@
 #include "intro/intro_sequence.h"
 #include "loader/dos_program.h"
 #include "loader/intro_blocks_in_place.h"
+#include "loader/intro_data.h"
 #include "loader/read_file.h"
 #include "lost_frames.h"
 #include "platform/emulated/machine.h"
@@ -57,6 +58,8 @@ struct Session {
   // The blocks of art and words of the program DOSBox ran, which the model runs with too;
   // empty for the built program's own.
   std::vector<uint8_t> blocks;
+  // The font of the art, which both show until the mode set before the credits.
+  std::optional<Font> art_font;
 
   explicit Session(const std::string& path, const std::string& program = "") : folder(path) {
     const std::optional<Image> charset = ReadPng(folder + "/charset.png");
@@ -70,10 +73,17 @@ struct Session {
         const std::vector<uint8_t> file = loader::ReadFileBytes(program, 0x10000);
         const loader::DosProgram parts = loader::SplitDosProgram(file, program);
         blocks.assign(parts.blocks.begin(), parts.blocks.end());
+        const loader::IntroData data = loader::DecodeBlocks(blocks.data());
+        if (data.font) art_font = Font::FromGlyphs(data.font->data());
       } catch (const std::exception& failure) {
         error = failure.what();
       }
     }
+  }
+  // The font DOSBox shows the art in, and the model's for it.
+  const Font& ArtFont() const { return art_font ? *art_font : *font; }
+  const Font& ModelArtFont(const Font& model_font) const {
+    return art_font ? *art_font : model_font;
   }
   std::optional<Image> Screenshot(const std::string& name) const {
     return ReadPng(folder + "/" + name + ".png");
@@ -143,8 +153,9 @@ void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRu
   std::optional<bool> blink_before;
   uint64_t first_raster = 0;
   machine.SetFrameSink([&](const Frame& frame) {
-    const ModelFrame model = RecordFrame(frame, before.value_or(frame.cells),
-                                         blink_before.value_or(frame.blink_enabled), model_font);
+    const ModelFrame model =
+        RecordFrame(frame, before.value_or(frame.cells), blink_before.value_or(frame.blink_enabled),
+                    session.ModelArtFont(model_font));
     before = frame.cells;
     blink_before = frame.blink_enabled;
     if (run.aligned_video_frame < 0) {
@@ -152,7 +163,7 @@ void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRu
       first_raster = frame.number;
       while (video.Next(picture)) {
         int shift = 0;
-        if (CompareFrame(picture, *session.font, model, shift).empty()) {
+        if (CompareFrame(picture, session.ArtFont(), model, shift).empty()) {
           run.aligned_video_frame = video.FramesRead() - 1;
           return;
         }
@@ -161,7 +172,7 @@ void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRu
     }
     if (!video.Next(picture)) throw AnalysisError{"the video ends in the main display"};
     int shift = 0;
-    run.first_difference = CompareFrame(picture, *session.font, model, shift);
+    run.first_difference = CompareFrame(picture, session.ArtFont(), model, shift);
     if (!run.first_difference.empty()) {
       run.main_display_end = static_cast<int>(frame.number - first_raster);
       throw StopRun{};
@@ -321,8 +332,12 @@ void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& 
     if (number == 0x10 && registers.ax == 0x0003 && !mode_set) mode_set = machine.Now();
   });
   machine.SetFrameSink([&](const Frame& frame) {
-    ModelFrame model = RecordFrame(frame, before.value_or(frame.cells),
-                                   blink_before.value_or(frame.blink_enabled), model_font);
+    // The frame in which the mode is set is the last one drawn without a wait in between, and
+    // the last one in the art's font.
+    const bool in_credits = mode_set && frame.completed_at > *mode_set + kDotsPerFrame;
+    ModelFrame model =
+        RecordFrame(frame, before.value_or(frame.cells), blink_before.value_or(frame.blink_enabled),
+                    in_credits ? model_font : session.ModelArtFont(model_font));
     before = frame.cells;
     blink_before = frame.blink_enabled;
     if (!first_raster) {
@@ -330,8 +345,7 @@ void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& 
       first_raster = frame.number;
       for (int skipped = 0; skipped < run.aligned_video_frame; ++skipped) video.Next(picture);
     }
-    // The frame in which the mode is set is the last one drawn without a wait in between.
-    if (mode_set && frame.completed_at > *mode_set + kDotsPerFrame) {
+    if (in_credits) {
       credits.push_back(std::move(model));
       return;
     }
@@ -339,7 +353,7 @@ void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& 
     const int offset = static_cast<int>(frame.number - *first_raster);
     ++run.frames_compared;
     if (run.first_difference.empty()) {
-      run.first_difference = CompareFrame(picture, *session.font, model, run.palette_shift);
+      run.first_difference = CompareFrame(picture, session.ArtFont(), model, run.palette_shift);
       if (!run.first_difference.empty()) {
         run.first_difference = "frame " + std::to_string(offset) + " after the first with bars, " +
                                run.first_difference;
@@ -436,7 +450,7 @@ TEST_P(DosboxRun, NoFrameIsLostInAnyPhaseAndEveryBarIsDrawnLineByLine) {
   ASSERT_TRUE(session.font) << session.error;
   const loader::IntroBlocksInPlace blocks(session.blocks);
   const LostFrames counts =
-      CountLostFrames(session.folder + "/run.avi", *session.font, ScreenWithTheFirstBars());
+      CountLostFrames(session.folder + "/run.avi", session.ArtFont(), ScreenWithTheFirstBars());
   ASSERT_EQ(counts.error, "");
   for (const PhaseFrames& phase : counts.phases) {
     EXPECT_EQ(phase.lost, 0) << phase.name;

@@ -1,6 +1,8 @@
 // Test fixture: makes a DOS program of one's own as a user would, then runs it in DOSBox.
-// The art is an ANSI file written here with the escapes art uses and a SAUCE record; the
-// credits a file of four lines of their own lengths; the message given on the command line.
+// The art is drawn in an ANSI file written here with the escapes art uses and a SAUCE record,
+// then saved as an XBin with a font and colours of its own (the VGA's glyphs mirrored, the
+// VGA's colours with red, green and blue turned round); the credits are a file of four lines
+// of their own lengths; the message is given on the command line and runs on the last row.
 //
 //   own_program FOLDER FLUMOX96 DOSBOX-SESSION CYCLES DOSBOX-SCRIPT CHARSET.COM BREAKKEY.COM
 //
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "child_process.h"
+#include "loader/art_file.h"
 #include "loader/sauce.h"
+#include "platform/emulated/font.h"
 
 namespace {
 
@@ -39,6 +43,45 @@ std::string AnsiArt() {
   }
   art += esc + "0m\r\n";
   return art;
+}
+
+// The standard text colours, each with its red, green and blue turned round.
+loader::Palette TurnedColours() {
+  loader::Palette palette;
+  for (int colour = 0; colour < 16; ++colour) {
+    const int bright = colour & 8 ? 21 : 0;
+    const int red = (colour & 4 ? 42 : 0) + bright;
+    const int green = colour == 6 ? 21 : (colour & 2 ? 42 : 0) + bright;
+    const int blue = (colour & 1 ? 42 : 0) + bright;
+    palette[colour * 3] = static_cast<uint8_t>(green);
+    palette[colour * 3 + 1] = static_cast<uint8_t>(blue);
+    palette[colour * 3 + 2] = static_cast<uint8_t>(red);
+  }
+  return palette;
+}
+
+// An XBin of the ANSI art's 80x25 cells with the VGA's glyphs mirrored and turned colours,
+// drawn for iCE colours as the ANSI's SAUCE record says.
+std::string XBinOf(const std::string& ansi_path) {
+  const loader::Art art = loader::ReadArtFile(ansi_path);
+  std::string xbin = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 25, 0, 16};
+  constexpr uint8_t kPalette = 0x01, kFont = 0x02, kNonBlink = 0x08;
+  xbin += static_cast<char>(kPalette | kFont | (art.ice_colours ? kNonBlink : 0));
+  const loader::Palette palette = TurnedColours();
+  xbin.append(palette.begin(), palette.end());
+  for (int character = 0; character < 256; ++character) {
+    for (int line = 0; line < 16; ++line) {
+      uint8_t row = platform::emulated::kFont8x16[character][line];
+      uint8_t mirrored = 0;
+      for (int dot = 0; dot < 8; ++dot) mirrored |= ((row >> dot) & 1) << (7 - dot);
+      xbin += static_cast<char>(mirrored);
+    }
+  }
+  for (const loader::Cell& cell : art.screen) {
+    xbin += static_cast<char>(cell.character);
+    xbin += static_cast<char>(cell.attribute);
+  }
+  return xbin;
 }
 
 bool Write(const std::string& path, const std::string& text) {
@@ -72,9 +115,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "own_program: cannot write the fixtures in %s\n", folder.c_str());
     return 1;
   }
+  const std::string xbin = folder + "/own.xb";
+  if (!Write(xbin, XBinOf(art) + "\x1A" + std::string(record.begin(), record.end()))) {
+    std::fprintf(stderr, "own_program: cannot write %s\n", xbin.c_str());
+    return 1;
+  }
   const testing_support::Finished made = testing_support::RunToEnd(
-      {argv[2], "--make-com", folder + "/OWN.COM", "--art", art, "--message",
-       "Words of our own, scrolling under art of our own...", "--credits", credits});
+      {argv[2], "--make-com", folder + "/OWN.COM", "--art", xbin, "--message",
+       "Words of our own, in a font of our own, scrolling over art of our own...", "--credits",
+       credits, "--message-row", "25"});
   if (made.exit_code != 0) {
     std::fprintf(stderr, "own_program: flumox96 --make-com failed: %s", made.error.c_str());
     return 1;

@@ -216,6 +216,18 @@ Font Font::Model() {
   return font;
 }
 
+Font Font::FromGlyphs(const uint8_t* glyphs) {
+  Font font;
+  for (int character = 0; character < 256; ++character) {
+    for (int line = 0; line < kCellHeight; ++line) {
+      const uint8_t row = glyphs[character * kCellHeight + line];
+      const bool line_drawing = character >= 0xC0 && character <= 0xDF;
+      font.rows_[character][line] = static_cast<uint16_t>(row << 1 | (line_drawing ? row & 1 : 0));
+    }
+  }
+  return font;
+}
+
 const Cells* ModelFrame::DrawnCells(int line, int column) const {
   const uint8_t bits = drawn[static_cast<size_t>(line) * kColumns + column];
   return bits & 2 ? &after : bits & 1 ? &before : nullptr;

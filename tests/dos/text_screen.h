@@ -49,6 +49,9 @@ class Font {
   static std::optional<Font> FromCharsetScreen(const Image& screen, std::string& error);
   // The model's, drawn by its own renderer.
   static Font Model();
+  // 256 glyphs of 16 lines of 8 dots, as the VGA shows them in 9: the ninth dot repeats the
+  // eighth for the line-drawing characters C0h-DFh and is background for the others.
+  static Font FromGlyphs(const uint8_t* glyphs);
 
   uint16_t Row(uint8_t character, int line) const { return rows_[character][line]; }
 

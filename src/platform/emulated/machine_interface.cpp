@@ -77,8 +77,9 @@ void CallInterrupt(uint8_t number, Registers& registers) {
   CurrentMachine().CallInterrupt(number, registers);
 }
 
-// Where DOS would load a program: nothing of the model's lies there.
-constexpr uint16_t kProgramDataSegment = 0x1000;
+// Below the spare segment, where a DOS program's own segment would lie: nothing of the
+// model's is there, and the spare segment's tables are not touched.
+constexpr uint16_t kProgramDataSegment = 0x0800;
 
 FarAddress AddressForBios(const uint8_t* data, uint16_t length) {
   CopyToMemory(kProgramDataSegment, 0, data, length);
