@@ -60,6 +60,8 @@ struct Session {
   std::vector<uint8_t> blocks;
   // The font of the art, which both show until the mode set before the credits.
   std::optional<Font> art_font;
+  // The row the message runs on, counted from 0.
+  int message_row = assets::kDefaultMessageRow - 1;
 
   explicit Session(const std::string& path, const std::string& program = "") : folder(path) {
     const std::optional<Image> charset = ReadPng(folder + "/charset.png");
@@ -75,6 +77,7 @@ struct Session {
         blocks.assign(parts.blocks.begin(), parts.blocks.end());
         const loader::IntroData data = loader::DecodeBlocks(blocks.data());
         if (data.font) art_font = Font::FromGlyphs(data.font->data());
+        message_row = data.message_row - 1;
       } catch (const std::exception& failure) {
         error = failure.what();
       }
@@ -449,8 +452,8 @@ TEST_P(DosboxRun, NoFrameIsLostInAnyPhaseAndEveryBarIsDrawnLineByLine) {
   const Session& session = RunSession();
   ASSERT_TRUE(session.font) << session.error;
   const loader::IntroBlocksInPlace blocks(session.blocks);
-  const LostFrames counts =
-      CountLostFrames(session.folder + "/run.avi", session.ArtFont(), ScreenWithTheFirstBars());
+  const LostFrames counts = CountLostFrames(session.folder + "/run.avi", session.ArtFont(),
+                                            ScreenWithTheFirstBars(), session.message_row);
   ASSERT_EQ(counts.error, "");
   for (const PhaseFrames& phase : counts.phases) {
     EXPECT_EQ(phase.lost, 0) << phase.name;

@@ -14,8 +14,6 @@ namespace {
 constexpr int kWarmUpFrames = 10;
 constexpr int kFadeInFrames = 63;
 constexpr int kFadeOutFrames = 73;
-// The scroller's row changes while the bars are drawn, so no dot is taken from it.
-constexpr int kScrollerRow = 19;
 // A bar lights 63 lines (its first one is black), each of another colour than the one above:
 // the bars light and change at least that many. Text on the screens before and after them
 // lights the dots on fewer: the lines of a few rows whose glyphs happen to cover them.
@@ -40,11 +38,12 @@ int LitDotsOfTheCharsetRows(const Image& picture) {
 // For every raster line that has one, a dot that shows the background of a cell with a black
 // background: colour 0. -1 for the other lines (the scroller's, a row on a coloured
 // background).
-std::optional<std::vector<int>> ColourZeroDots(const Font& font, const Cells& logo) {
+std::optional<std::vector<int>> ColourZeroDots(const Font& font, const Cells& logo,
+                                               int scroller_row) {
   std::vector<int> dots(raster::kRasterLines, -1);
   for (int line = 0; line < raster::kRasterLines; ++line) {
     const int row = line / kCellHeight;
-    if (row == kScrollerRow) continue;
+    if (row == scroller_row) continue;
     for (int column = 0; column < kColumns && dots[line] < 0; ++column) {
       const size_t cell = (static_cast<size_t>(row) * kColumns + column) * 2;
       if ((logo[cell + 1] & 0x70) != 0) continue;
@@ -86,9 +85,10 @@ Cells ScreenWithTheFirstBars() {
   return cells;
 }
 
-LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, const Cells& logo) {
+LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, const Cells& logo,
+                           int scroller_row) {
   LostFrames result;
-  const std::optional<std::vector<int>> dots = ColourZeroDots(dosbox_font, logo);
+  const std::optional<std::vector<int>> dots = ColourZeroDots(dosbox_font, logo, scroller_row);
   if (!dots) {
     result.error = "the logo leaves too few scan lines with a dot of colour 0";
     return result;

@@ -37,7 +37,9 @@ struct LostFrames {
 Cells ScreenWithTheFirstBars();
 
 // logo: the cells on the screen during the bars, for finding on every scan line a dot that
-// shows colour 0 in the font DOSBox draws with.
-LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, const Cells& logo);
+// shows colour 0 in the font DOSBox draws with; scroller_row (counted from 0) changes while
+// the bars are drawn, so no dot is taken from it.
+LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, const Cells& logo,
+                           int scroller_row);
 
 }  // namespace dos_test

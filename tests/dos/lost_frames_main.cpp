@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "assets/intro_blocks.h"
 #include "lost_frames.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const dos_test::LostFrames counts =
-      dos_test::CountLostFrames(folder + "/run.avi", *font, dos_test::ScreenWithTheFirstBars());
+      dos_test::CountLostFrames(folder + "/run.avi", *font, dos_test::ScreenWithTheFirstBars(),
+                                assets::kDefaultMessageRow - 1);
   if (!counts.error.empty()) {
     std::fprintf(stderr, "dosbox_lost_frames: %s\n", counts.error.c_str());
     return 1;

@@ -2,7 +2,8 @@
 // The art is drawn in an ANSI file written here with the escapes art uses and a SAUCE record,
 // then saved as an XBin with a font and colours of its own (the VGA's glyphs mirrored, the
 // VGA's colours with red, green and blue turned round); the credits are a file of four lines
-// of their own lengths; the message is given on the command line and runs on the last row.
+// of their own lengths; the message is given on the command line and runs on row 12, in the
+// art's empty middle.
 //
 //   own_program FOLDER FLUMOX96 DOSBOX-SESSION CYCLES DOSBOX-SCRIPT CHARSET.COM BREAKKEY.COM
 //
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
   const testing_support::Finished made = testing_support::RunToEnd(
       {argv[2], "--make-com", folder + "/OWN.COM", "--art", xbin, "--message",
        "Words of our own, in a font of our own, scrolling over art of our own...", "--credits",
-       credits, "--message-row", "25"});
+       credits, "--message-row", "12"});
   if (made.exit_code != 0) {
     std::fprintf(stderr, "own_program: flumox96 --make-com failed: %s", made.error.c_str());
     return 1;
