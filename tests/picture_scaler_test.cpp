@@ -123,6 +123,30 @@ TEST(PictureScalerTest, EachPixelShowsTheDotAndLineUnderItAndNoneIsLostWhenEnlar
   for (int x = 0; x < 1440; ++x) EXPECT_EQ(DotOf(doubled.At(x, 0)), x / 2);
 }
 
+// The window keeps one scaler through its changes of size: a change of the height alone, or
+// of the width alone, gives the picture a fresh scaler would draw at the new size.
+TEST(PictureScalerTest, EitherSideChangingAloneIsMeasuredAnew) {
+  const Frame frame = NumberedFrame();
+  const struct {
+    int width;
+    int height;
+    int next_width;
+    int next_height;
+  } changes[] = {{960, 720, 960, 540}, {960, 720, 720, 720}, {1440, 1080, 1440, 1081}};
+  for (const auto& change : changes) {
+    SCOPED_TRACE(testing::Message() << change.width << "x" << change.height << " to "
+                                    << change.next_width << "x" << change.next_height);
+    PictureScaler scaler;
+    Target before(change.width, change.height);
+    Draw(scaler, frame, before, true);
+    Target after(change.next_width, change.next_height), expected = after;
+    Draw(scaler, frame, after, true);
+    PictureScaler fresh;
+    Draw(fresh, frame, expected, true);
+    EXPECT_TRUE(after.pixels == expected.pixels);
+  }
+}
+
 TEST(PictureScalerTest, WritesAndReportsOnlyTheRowsOfLinesThatChanged) {
   for (const int width : {720, 960}) {
     SCOPED_TRACE(width);
