@@ -126,7 +126,11 @@ class StudioTest(BrowserTest):
                         self.write("credits.txt", text.encode())
                         text = "credits.txt"
                     arguments += ["--" + field, text]
-                self.assertEqual(self.native(*arguments), (0, ""))
+                code, warnings = self.native(*arguments)
+                self.assertEqual(code, 0, warnings)
+                # The art draws on the message's row, which the player only warns of.
+                self.assertEqual(warnings, "flumox96: the message runs over drawn cells of the "
+                                 "art on row 20, columns 8-73 (--message-row moves it)\n")
                 with open(os.path.join(self.folder, "native.COM"), "rb") as file:
                     native = file.read()
                 with open(downloaded, "rb") as file:
