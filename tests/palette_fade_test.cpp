@@ -17,6 +17,12 @@ void SetEntry(Machine& machine, uint8_t entry, const Colour& colour) {
     machine.WritePort(platform::kDacDataPort, component);
 }
 
+// Byte at of the DAC's colours, counted as SavedPalette counts them.
+uint8_t DacComponent(const Dac& dac, int at) {
+  const Colour& entry = dac.entries[at / 3];
+  return at % 3 == 0 ? entry.red : at % 3 == 1 ? entry.green : entry.blue;
+}
+
 TEST(PaletteFade, ScalesEachComponentByTheLevelDroppingTheRemainder) {
   Machine machine;
   MachineScope scope(machine);
@@ -32,9 +38,24 @@ TEST(PaletteFade, ScalesEachComponentByTheLevelDroppingTheRemainder) {
   for (const Case& c : cases) {
     raster::SetPaletteLevel(c.level);
     for (int at = 0; at < raster::kPaletteBytes; ++at) {
-      const Colour& entry = machine.GetDac().entries[at / 3];
-      const uint8_t component = at % 3 == 0 ? entry.red : at % 3 == 1 ? entry.green : entry.blue;
+      const uint8_t component = DacComponent(machine.GetDac(), at);
       ASSERT_EQ(component, c.scaled[at % 4]) << "level " << int{c.level} << " byte " << at;
+    }
+  }
+}
+
+// Every level is worked out once at start and kept: each of them, for each of the 64 values
+// in each place of a triple, is the product divided by 63.
+TEST(PaletteFade, EveryLevelOfEveryComponentIsTheProductOver63) {
+  Machine machine;
+  MachineScope scope(machine);
+  for (int at = 0; at < raster::kPaletteBytes; ++at) SavedPalette[at] = at % 64;
+  raster::ScalePalette();
+  for (int level = 0; level <= raster::kTopLevel; ++level) {
+    raster::SetPaletteLevel(static_cast<uint8_t>(level));
+    for (int at = 0; at < raster::kPaletteBytes; ++at) {
+      const uint8_t component = DacComponent(machine.GetDac(), at);
+      ASSERT_EQ(component, level * (at % 64) / 63) << "level " << level << " byte " << at;
     }
   }
 }
