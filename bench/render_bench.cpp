@@ -21,7 +21,7 @@ uint64_t PlayIntros(benchmark::State& state, NewRun new_run) {
   uint64_t frames = 0;
   for (auto _ : state) {
     Machine machine;
-    machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
+    machine.ScheduleKeyPress(*DotsFromSeconds(4.0), scan_code::kSpace);
     auto take = new_run(machine);
     machine.SetFrameSink([&](const Frame& frame) {
       take(frame);
@@ -75,7 +75,11 @@ void ScaledIntro(benchmark::State& state) {
     };
   });
 }
-BENCHMARK(ScaledIntro)->Args({1440, 1080})->Args({720, 540})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ScaledIntro)
+    ->Args({1440, 1080})
+    ->Args({720, 540})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The resampler's work on a display of another rate: every display frame drawn and taken,
 // and at each of its refreshes the mean of the display's light over the window before it.

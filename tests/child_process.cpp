@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -102,6 +103,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
       const rlimit limit{*options.file_size_limit, *options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_IGN);
+    }
+    if (options.unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      _exit(126);
     }
     if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) _exit(126);
     execvpe(argv[0], argv.data(), envp.data());

@@ -24,6 +24,9 @@ struct ChildOptions {
   bool error_to_terminal = false;
   // The child gets this descriptor as its descriptor 3.
   int descriptor_3 = -1;
+  // When the test runs as root, the child runs as the user nobody, for whom permissions
+  // hold as for any user; otherwise it runs as the test does.
+  bool unprivileged = false;
 };
 
 class ChildProcess {
@@ -60,6 +63,9 @@ class ChildProcess {
   int terminal_ = -1;
   std::string terminal_text_;
 };
+
+// The user nobody, whom an unprivileged child runs as.
+constexpr uid_t kNobody = 65534;
 
 // The end of a wait for something a program is to do, on a machine that may be loaded: the
 // wait is over once the timeout has passed on the wall clock, and with it as much time again

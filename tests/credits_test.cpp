@@ -193,8 +193,8 @@ TEST(CtrlBreak, EndsTheIntroAtTheNextTextOutputInEveryPhase) {
                         {"credits", 1.0, 2.6}};
   for (const Case& c : cases) {
     IntroRun run;
-    run.machine.ScheduleKeyPress(DotsFromSeconds(c.key_at), scan_code::kSpace);
-    run.machine.ScheduleCtrlBreak(DotsFromSeconds(c.break_at));
+    run.machine.ScheduleKeyPress(*DotsFromSeconds(c.key_at), scan_code::kSpace);
+    run.machine.ScheduleCtrlBreak(*DotsFromSeconds(c.break_at));
     bool text_mode_set = false;
     run.machine.SetInterruptObserver([&](uint8_t number, const platform::Registers& registers) {
       if (number == 0x10 && registers.ax == 0x0003) text_mode_set = true;

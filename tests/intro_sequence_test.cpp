@@ -34,7 +34,7 @@ int MainFrames(const IntroRun& run) {
 
 TEST(IntroSequence, RunsItsFrameLoopsWithTheirCountsAndLevels) {
   IntroRun run;
-  run.machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
+  run.machine.ScheduleKeyPress(*DotsFromSeconds(4.0), scan_code::kSpace);
   EXPECT_EQ(run.Run(), 0);
   const int main_frames = MainFrames(run);
   EXPECT_GT(main_frames, 50);
@@ -50,7 +50,7 @@ TEST(IntroSequence, RunsItsFrameLoopsWithTheirCountsAndLevels) {
 
 TEST(IntroSequence, FadeFramesTakeOneDisplayFrameMainDisplayPassesTwo) {
   IntroRun run;
-  run.machine.ScheduleKeyPress(DotsFromSeconds(3.0), scan_code::kSpace);
+  run.machine.ScheduleKeyPress(*DotsFromSeconds(3.0), scan_code::kSpace);
   ASSERT_EQ(run.Run(), 0);
   const std::vector<IntroEvent> rasters = run.Rasters();
   const int main_frames = MainFrames(run);
@@ -65,7 +65,7 @@ TEST(IntroSequence, FadeFramesTakeOneDisplayFrameMainDisplayPassesTwo) {
 TEST(IntroSequence, KeyWaitingFromTheStartOrDuringTheFadeInGivesOneMainFrame) {
   for (double key_at : {0.0, 0.2, 0.7}) {
     IntroRun run;
-    run.machine.ScheduleKeyPress(DotsFromSeconds(key_at), scan_code::kSpace);
+    run.machine.ScheduleKeyPress(*DotsFromSeconds(key_at), scan_code::kSpace);
     EXPECT_EQ(run.Run(), 0);
     EXPECT_EQ(run.Course(), ExpectedCourse(1)) << "key at " << key_at;
     EXPECT_EQ(run.machine.KeysWaiting(), 1);
@@ -94,9 +94,9 @@ TEST(IntroSequence, WithTheKeyWaitingTheScrollerFirstWritesInTheSecondFadeOutFra
 
 TEST(IntroSequence, ShiftAloneEndsNothing) {
   IntroRun run;
-  run.machine.ScheduleKeyPress(DotsFromSeconds(2.0), scan_code::kLeftShift);
-  run.machine.ScheduleKeyPress(DotsFromSeconds(2.5), scan_code::kControl);
-  run.machine.ScheduleKeyPress(DotsFromSeconds(3.0), scan_code::kSpace);
+  run.machine.ScheduleKeyPress(*DotsFromSeconds(2.0), scan_code::kLeftShift);
+  run.machine.ScheduleKeyPress(*DotsFromSeconds(2.5), scan_code::kControl);
+  run.machine.ScheduleKeyPress(*DotsFromSeconds(3.0), scan_code::kSpace);
   ASSERT_EQ(run.Run(), 0);
   const std::vector<IntroEvent> rasters = run.Rasters();
   const IntroEvent& last_main = rasters[kFramesBeforeMain + MainFrames(run) - 1];
@@ -107,7 +107,7 @@ TEST(IntroSequence, DisplayThatNeverReportsARetraceStillEnds) {
   MachineOptions options;
   options.retrace_stuck = true;
   IntroRun run(options);
-  run.machine.ScheduleKeyPress(DotsFromSeconds(0.0), scan_code::kSpace);
+  run.machine.ScheduleKeyPress(*DotsFromSeconds(0.0), scan_code::kSpace);
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(run.Course(), ExpectedCourse(1));
 }
@@ -146,7 +146,7 @@ TEST(IntroSequence, RepeatedRunsInOneProcessTakeTheSameCourse) {
   std::vector<DotClock> first_times;
   for (int round = 0; round < 2; ++round) {
     IntroRun run;
-    run.machine.ScheduleKeyPress(DotsFromSeconds(1.5), scan_code::kSpace);
+    run.machine.ScheduleKeyPress(*DotsFromSeconds(1.5), scan_code::kSpace);
     ASSERT_EQ(run.Run(), 0);
     std::vector<DotClock> times;
     for (const IntroEvent& event : run.events) times.push_back(event.start);

@@ -41,11 +41,11 @@ TEST(LogoImage, HeaderWordsDescribeTheCells) {
 // copy for each); what counts here is the screen they make.
 TEST(LogoImage, MainDisplayShowsItWithTheBarsBehindAllButTheArtworksColouredCells) {
   platform::emulated::Machine machine;
-  machine.ScheduleKeyPress(platform::emulated::DotsFromSeconds(3.0),
+  machine.ScheduleKeyPress(*platform::emulated::DotsFromSeconds(3.0),
                            platform::emulated::scan_code::kSpace);
   platform::emulated::Frame main_display;
   machine.SetFrameSink([&main_display](const platform::emulated::Frame& frame) {
-    if (main_display.number == 0 && frame.completed_at > platform::emulated::DotsFromSeconds(2.0))
+    if (main_display.number == 0 && frame.completed_at > *platform::emulated::DotsFromSeconds(2.0))
       main_display = frame;
   });
   ASSERT_EQ(platform::emulated::RunProgram(machine, &intro::IntroSequence), 0);

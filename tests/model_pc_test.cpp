@@ -1,6 +1,7 @@
 // The model PC against the hardware facts the intro relies on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <utility>
@@ -23,6 +24,19 @@ using platform::kInputStatusPort;
 void IdleUntil(Machine& machine, uint32_t scan_line, uint32_t dot) {
   const DotClock frame_start = (Beam(machine.Now()).frame + 1) * kDotsPerFrame;
   machine.Idle(frame_start + scan_line * kDotsPerLine + dot - machine.Now());
+}
+
+// A time becomes a moment of the clock only where the clock holds it; the rest is refused
+// rather than taken as some other moment.
+TEST(ModelPc, SecondsBecomeDotsOnlyWithinTheClock) {
+  EXPECT_EQ(DotsFromSeconds(0.0), 0u);
+  EXPECT_EQ(DotsFromSeconds(1.5), kDotClockHz * 3 / 2);
+  EXPECT_EQ(DotsFromSeconds(kLongestSeconds), static_cast<DotClock>(1e9) * kDotClockHz);
+  // Some 20,000 years fit; a thousand billion seconds do not.
+  EXPECT_EQ(DotsFromSeconds(6e11), static_cast<DotClock>(6e11) * kDotClockHz);
+  for (const double refused : {-1.0, -1e-9, std::nan(""), HUGE_VAL, -HUGE_VAL, 1e12, 1e300}) {
+    EXPECT_EQ(DotsFromSeconds(refused), std::nullopt) << refused;
+  }
 }
 
 TEST(ModelPc, InputStatusFollowsTheBeam) {
@@ -92,7 +106,7 @@ TEST(ModelPc, WatchingThePortsChangesNoFrame) {
   auto frames_of = [](bool watched) {
     Machine machine;
     if (watched) machine.SetPortObserver([](const PortAccess&) {});
-    machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
+    machine.ScheduleKeyPress(*DotsFromSeconds(4.0), scan_code::kSpace);
     std::vector<std::pair<DotClock, uint64_t>> frames;
     machine.SetFrameSink([&frames](const Frame& frame) {
       uint64_t hash = 14695981039346656037u;

@@ -2,7 +2,10 @@
 // DOS programs made with them, and bad input refused with nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,6 +22,11 @@
 #include "platform/emulated/machine.h"
 
 namespace {
+
+// A control character other than the line end that ends a message.
+bool IsControlInLine(char c) {
+  return c != '\n' && std::iscntrl(static_cast<unsigned char>(c));
+}
 
 using namespace loader;
 using testing_support::Finished;
@@ -100,7 +108,7 @@ TEST_F(OwnLoaderTest, RecordedFramesShowTheArtTheMessageAndTheCredits) {
   const std::vector<uint8_t> blocks = EncodeBlocks(data_);
   const IntroBlocksInPlace in_place(blocks);
   platform::emulated::Machine machine;
-  machine.ScheduleKeyPress(platform::emulated::DotsFromSeconds(8),
+  machine.ScheduleKeyPress(*platform::emulated::DotsFromSeconds(8),
                            platform::emulated::scan_code::kSpace);
   std::vector<platform::emulated::Frame> kept;
   int index = 0;
@@ -432,14 +440,45 @@ TEST_F(OwnLoaderTest, AWarningSaysWhereTheMessageRunsOverDrawnCells) {
   }
 }
 
+// The logo's own source with one line changed by `change`, which gets the lines and returns
+// the number (from 1) of the line it changed.
+template <typename Change>
+int WriteChangedLogoSource(const std::string& path, Change change) {
+  std::ifstream source(LOGO_SOURCE_PATH);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(source, line);) lines.push_back(line);
+  const int changed = change(lines);
+  std::ofstream file(path, std::ios::binary);
+  for (const std::string& line : lines) file << line << "\n";
+  return changed;
+}
+
 TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNothing) {
   WriteBytes(folder_ / "short.bin", std::vector<uint8_t>(1001, 0x20));
   // A font of 8 lines, which the VGA's 16-line cells of the intro cannot show.
   std::vector<uint8_t> own_font = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 1, 0, 8, 0x02};
   own_font.resize(own_font.size() + 256 * 8 + 160, 0x20);
   WriteBytes(folder_ / "font.xb", own_font);
+  WriteBytes(folder_ / "empty.bin", {});
   std::ofstream(folder_ / "bad.ans") << "\x1B[6n";
   std::ofstream(folder_ / "five.txt") << "1\n2\n3\n4\n5\n";
+  std::ofstream(folder_ / "escape.txt") << "Credits\n\x1b[2J\n";
+  std::ofstream(folder_ / "nul.txt") << std::string("a\0b\n", 4);
+  std::ofstream(folder_ / "overlong.txt") << "\xC0\x80\n";
+  // The last row of the attributes, which is the last row of the source, is not UTF-8.
+  const int invalid_line = WriteChangedLogoSource(folder_ / "invalid.txt", [](auto& lines) {
+    while (lines.back().empty()) lines.pop_back();
+    lines.back() = "\xff\xfe|";
+    return static_cast<int>(lines.size());
+  });
+  // A cell of the first row of characters holds an escape.
+  WriteChangedLogoSource(folder_ / "escape-cell.txt", [](auto& lines) {
+    const auto layer = std::find(lines.begin(), lines.end(), "characters");
+    (layer + 1)->replace(0, 1, "\x1b");
+    return static_cast<int>(layer - lines.begin()) + 2;
+  });
+  std::filesystem::create_hard_link(credits_, folder_ / "CREDITS.COM");
+  const std::string own_program = std::filesystem::path(FLUMOX96_PATH).parent_path() / "FLUMOX.COM";
   const std::string out = folder_ / "OUT.COM";
   const std::string frames = folder_ / "frames/";
   const struct {
@@ -463,15 +502,46 @@ TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNoth
       {{"--make-com", out, "--record", frames}, "excludes"},
       {{"--make-com", out, "--message-row", "0"}, "--message-row"},
       {{"--record", frames, "--message-row", "26"}, "--message-row"},
+      // An output that is also an input, under any name.
+      {{"--make-com", art_, "--art", art_}, "cannot write " + art_ + ": it is the art " + art_},
+      {{"--make-com", folder_ / "CREDITS.COM", "--credits", credits_},
+       "cannot write " + folder_ / "CREDITS.COM: it is the credits " + credits_},
+      {{"--make-com", own_program}, "cannot write " + own_program + ": it is the intro's program"},
+      {{"--record", frames, "--trace", art_, "--art", art_}, "cannot write " + art_ + ": it is"},
+      // The user's characters, shown so that the terminal shows them and acts on none.
+      {{"--make-com", out, "--message", "a\x1b[31mb"},
+       "--message, character 2: U+001B is not a character of code page 437"},
+      {{"--make-com", out, "--title", "a\nb"}, "--title, character 2: U+000A is not"},
+      {{"--make-com", out, "--credits", folder_ / "escape.txt"},
+       "escape.txt:2, character 1: U+001B"},
+      {{"--make-com", out, "--credits", folder_ / "nul.txt"}, "nul.txt:1, character 2: U+0000"},
+      {{"--make-com", out, "--credits", folder_ / "overlong.txt"},
+       "overlong.txt:1: not valid UTF-8"},
+      {{"--make-com", out, "--art", folder_ / "escape-cell.txt"},
+       "escape-cell.txt: row 1, column 1: U+001B is not a character of code page 437"},
+      {{"--make-com", out, "--art", folder_ / "missing\n\x1b[2Jname.bin"},
+       "cannot read " + folder_ / "missingU+000AU+001B[2Jname.bin"},
+      {{"--make-com", out, "--art", folder_ / "invalid.txt"},
+       folder_ / "invalid.txt:" + std::to_string(invalid_line) + ": not valid UTF-8"},
+      // Input that has no end, or no art.
+      {{"--make-com", out, "--credits", "/dev/zero"}, "/dev/zero: too large"},
+      {{"--make-com", out, "--art", folder_ / "empty.bin"}, "empty.bin: the file is empty"},
   };
   for (const auto& c : cases) {
     const Finished result = RunPlayer(c.arguments);
     EXPECT_EQ(result.exit_code, 2) << c.says;
     EXPECT_EQ(std::count(result.error.begin(), result.error.end(), '\n'), 1) << result.error;
+    EXPECT_EQ(std::count_if(result.error.begin(), result.error.end(), IsControlInLine), 0)
+        << result.error;
     EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
   }
-  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"art.bin", "bad.ans", "credits.txt",
-                                                       "five.txt", "font.xb", "short.bin"}));
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{
+                                 "CREDITS.COM", "art.bin", "bad.ans", "credits.txt", "empty.bin",
+                                 "escape-cell.txt", "escape.txt", "five.txt", "font.xb",
+                                 "invalid.txt", "nul.txt", "overlong.txt", "short.bin"}));
+  EXPECT_EQ(loader::ReadFileBytes(art_, 0x10000), BinFile(data_.logo));
+  EXPECT_EQ(loader::ReadFileBytes(own_program, 0x10000),
+            loader::ReadFileBytes(FLUMOX_COM_PATH, 0x10000));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(PaletteFade, CaptureThenLevel63RestoresThePaletteExactly) {
 TEST(PaletteFade, TheStartingPaletteIsFadedAndTheModeSetRestoresTheDefault) {
   testing_support::IntroRun run;
   SetEntry(run.machine, 7, {10, 20, 30});
-  run.machine.ScheduleKeyPress(DotsFromSeconds(2.0), scan_code::kSpace);
+  run.machine.ScheduleKeyPress(*DotsFromSeconds(2.0), scan_code::kSpace);
   std::vector<Colour> main_display_grey;
   run.machine.SetFrameSink([&](const Frame& frame) {
     if (frame.number == 100) main_display_grey.push_back(run.machine.GetDac().entries[7]);

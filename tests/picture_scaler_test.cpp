@@ -233,7 +233,7 @@ TEST(PictureScalerTest, DrawingOnlyWhatChangedLeavesThePictureOfDrawingWhole) {
 int RunIntro(const std::function<void(platform::emulated::Machine&, const Frame&)>& sink) {
   using namespace platform::emulated;
   Machine machine;
-  machine.ScheduleKeyPress(DotsFromSeconds(4.0), scan_code::kSpace);
+  machine.ScheduleKeyPress(*DotsFromSeconds(4.0), scan_code::kSpace);
   machine.SetFrameSink([&](const Frame& frame) { sink(machine, frame); });
   return RunProgram(machine, &intro::IntroSequence);
 }

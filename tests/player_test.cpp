@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,16 +25,21 @@
 
 namespace {
 
+// A control character other than the line end that ends a message.
+bool IsControlInLine(char c) {
+  return c != '\n' && std::iscntrl(static_cast<unsigned char>(c));
+}
+
 namespace fs = std::filesystem;
 using testing_support::Finished;
 using testing_support::TemporaryFolder;
 
 // Runs flumox96 with the arguments as they are, never through a shell, in `folder`, with
 // no terminal and nothing on standard input.
-Finished RunPlayer(const std::vector<std::string>& arguments, const std::string& folder = "") {
+Finished RunPlayer(const std::vector<std::string>& arguments, const std::string& folder = "",
+                   testing_support::ChildOptions options = {}) {
   std::vector<std::string> command{FLUMOX96_PATH};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  testing_support::ChildOptions options;
   options.working_folder = folder;
   return testing_support::RunToEnd(command, options);
 }
@@ -73,6 +79,15 @@ TEST_F(PlayerTest, BadInputGivesOneShortLineNamingTheOptionAndExitCode2AndWrites
       {{"--terminal", "--trace", folder / "missing/trace.csv"}, "flumox96: cannot write"},
       {{"--window", "--terminal"}, "flumox96: --window excludes --terminal"},
       {{"--scale", "0"}, "flumox96: --scale"},
+      {{"--make-com", ""}, "flumox96: --make-com: the path is empty"},
+      {{"--art", ""}, "flumox96: --art: the path is empty"},
+      {{"--credits", ""}, "flumox96: --credits: the path is empty"},
+      {{"--make-com", folder / "T.COM", "--trace", folder / "t.csv"},
+       "flumox96: --trace excludes --make-com"},
+      {{"--terminal", "--scale", "3"}, "flumox96: --terminal excludes --scale"},
+      {{"--record", out, "--fullscreen"}, "flumox96: --record excludes --fullscreen"},
+      {{"--record", out, "--key-at", "1\x1b[2J\n2"},
+       "flumox96: --key-at: \"1U+001B[2JU+000A2\" is not a time"},
   };
   for (const Case& test : cases) {
     const Finished result = RunPlayer(test.arguments);
@@ -80,6 +95,7 @@ TEST_F(PlayerTest, BadInputGivesOneShortLineNamingTheOptionAndExitCode2AndWrites
     EXPECT_EQ(result.exit_code, 2) << test.message;
     EXPECT_TRUE(error.starts_with(test.message)) << error;
     EXPECT_EQ(Lines(error), 1) << error;
+    EXPECT_EQ(std::count_if(error.begin(), error.end(), IsControlInLine), 0) << error;
     // The message is short, apart from the path of the test's folder that some messages
     // name.
     EXPECT_LT(error.size(), 120u + folder.Path().size()) << error;
@@ -309,7 +325,13 @@ TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
     int exit_code;
     std::string message;  // the start of the one line on standard error
     std::map<std::string, std::string> after;
+    // How the player runs: as a user for whom permissions hold, or with a disk that fills.
+    testing_support::ChildOptions child = {};
   };
+  testing_support::ChildOptions unprivileged;
+  unprivileged.unprivileged = true;
+  testing_support::ChildOptions small_disk;
+  small_disk.file_size_limit = 1000;
   const auto write = [](const char* name, const char* text) {
     return [=](const TemporaryFolder& folder) { std::ofstream(folder / name) << text; };
   };
@@ -341,6 +363,14 @@ TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
        1,
        "cannot write intro.gif: No space left on device",
        {{"intro.gif", "-> /dev/full"}}},
+      // ffmpeg's reason comes on the line before its last, which says only where it failed.
+      {"a video linked to a full device",
+       link("intro.mp4", "/dev/full"),
+       {"--record", "intro.mp4"},
+       1,
+       "cannot make intro.mp4: ffmpeg: Could not write header for output file #0 (incorrect "
+       "codec parameters ?): No space left on device",
+       {{"intro.mp4", "-> /dev/full"}}},
       {"a character device as a stream",
        nothing,
        {"--record", "intro.gif", "--trace", "/dev/null"},
@@ -409,6 +439,30 @@ TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
        255,
        "",
        {{"frames", "folder of 85"}}},
+      {"an earlier recording's frames in a folder its owner made read-only",
+       [](const TemporaryFolder& folder) {
+         fs::create_directory(folder / "frames");
+         std::ofstream(folder / "frames/frame-00003.png") << "older";
+         if (geteuid() == 0) {
+           for (const std::string& path :
+                {folder.Path(), folder / "frames", folder / "frames/frame-00003.png"}) {
+             ASSERT_EQ(chown(path.c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+           }
+         }
+         fs::permissions(folder / "frames", fs::perms::owner_write, fs::perm_options::remove);
+       },
+       {"--record", "frames/"},
+       2,
+       "cannot record to frames/: Permission denied",
+       {{"frames", "folder of 1"}},
+       unprivileged},
+      {"a video whose disk is full when ffmpeg ends it, which ffmpeg reports and ends with 0",
+       nothing,
+       {"--record", "intro.mp4"},
+       1,
+       "cannot make intro.mp4: ffmpeg: Error",
+       {},
+       small_disk},
       {"a name with a space, a line end and a byte that is no character",
        nothing,
        {"--record", "a b\n\xff.gif"},
@@ -441,7 +495,7 @@ TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
     for (const char* argument : {"--key-at", "0", "--break-at", "1.2"}) {
       arguments.push_back(argument);
     }
-    const Finished result = RunPlayer(arguments, folder.Path());
+    const Finished result = RunPlayer(arguments, folder.Path(), test.child);
     EXPECT_EQ(result.exit_code, test.exit_code) << test.what << ": " << result.error;
     if (test.message.empty()) {
       EXPECT_EQ(result.error, "") << test.what;

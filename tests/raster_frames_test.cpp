@@ -20,7 +20,7 @@ uint32_t LineRgb(const Raster& raster, int line) {
 
 TEST(RasterFrames, EveryScanLineShowsItsBarColourBehindBlackBackgrounds) {
   testing_support::IntroRun run;
-  run.machine.ScheduleKeyPress(DotsFromSeconds(2.0), scan_code::kSpace);
+  run.machine.ScheduleKeyPress(*DotsFromSeconds(2.0), scan_code::kSpace);
   // The bars of each raster output, by the display frame it draws into.
   std::map<uint64_t, Raster> rasters;
   Raster starting{};
@@ -78,7 +78,7 @@ TEST(RasterFrames, EveryScanLineShowsItsBarColourBehindBlackBackgrounds) {
 
 TEST(RasterFrames, TheLogoFadesWhileTheBarsKeepFullBrightness) {
   testing_support::IntroRun run;
-  run.machine.ScheduleKeyPress(DotsFromSeconds(2.0), scan_code::kSpace);
+  run.machine.ScheduleKeyPress(*DotsFromSeconds(2.0), scan_code::kSpace);
   const Machine standard;
   std::map<uint64_t, std::array<uint32_t, 16>> text_colours;
   uint32_t brightest_bar = 0;

@@ -430,8 +430,11 @@ TEST_F(RecorderRunTest, AFolderOfFramesIsSyncedFileByFileNotAsAWholeFileSystem) 
 TEST_F(RecorderRunTest, ProgressShowsOnATerminalOnlyAndFitsItsWidth) {
   // The short path is taken in the folder, so that it fits wherever the folder is.
   const std::string long_path = folder_ / (std::string(100, 'p') + ".gif");
-  for (const auto& [path, terminal] : {std::pair(std::string("intro.gif"), true),
-                                       std::pair(long_path, true), std::pair(long_path, false)}) {
+  // A line end or an escape in the path is shown, and breaks no line and recolours nothing.
+  const std::string control_path = "a\nb\x1b[31m.gif";
+  for (const auto& [path, terminal] :
+       {std::pair(std::string("intro.gif"), true), std::pair(long_path, true),
+        std::pair(long_path, false), std::pair(control_path, true)}) {
     ChildOptions options;
     options.error_to_terminal = terminal;
     options.working_folder = folder_.Path();
@@ -447,6 +450,7 @@ TEST_F(RecorderRunTest, ProgressShowsOnATerminalOnlyAndFitsItsWidth) {
     for (std::string line; std::getline(updates, line, '\r');) {
       if (line.ends_with("\033[K")) line.resize(line.size() - 3);
       if (line.empty()) continue;
+      EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
       EXPECT_LT(line.size(), 80u) << line;
       lines.push_back(line);
     }
@@ -454,7 +458,9 @@ TEST_F(RecorderRunTest, ProgressShowsOnATerminalOnlyAndFitsItsWidth) {
     const std::string& last = lines.back();
     EXPECT_TRUE(last.starts_with("recording ")) << last;
     EXPECT_TRUE(last.ends_with(" s")) << last;
-    const std::string shown = path == long_path ? "...ppp" : path + " [#";
+    const std::string shown = path == long_path      ? "...ppp"
+                              : path == control_path ? "aU+000AbU+001B[31m.gif [#"
+                                                     : path + " [#";
     EXPECT_NE(last.find(shown), std::string::npos) << last;
     std::smatch progress;
     ASSERT_TRUE(std::regex_search(last, progress, std::regex(" \\[(#*)\\] ([0-9.]+) s$"))) << last;

@@ -391,7 +391,7 @@ TEST_P(TerminalScreenTest, TheIntroReadsBackFrameByFrameWithinTheByteBudget) {
   const ColourMode mode = GetParam().mode;
   constexpr double kKeyAt = 4.0;
   Machine machine;
-  machine.ScheduleKeyPress(DotsFromSeconds(kKeyAt), scan_code::kSpace);
+  machine.ScheduleKeyPress(*DotsFromSeconds(kKeyAt), scan_code::kSpace);
   FrameBlender blender;
   TerminalScreen screen(mode);
   ReadBackTerminal terminal;
@@ -410,7 +410,7 @@ TEST_P(TerminalScreenTest, TheIntroReadsBackFrameByFrameWithinTheByteBudget) {
     if (++updates % 7 == 0) ExpectShows(terminal, *blend, mode, "intro frame");
     // The main display is the last run of frames before the key in which the palette is
     // lit and steady; the screen found at start-up is an earlier such run.
-    if (blend->completed_at >= DotsFromSeconds(kKeyAt)) return;
+    if (blend->completed_at >= *DotsFromSeconds(kKeyAt)) return;
     const uint32_t white = blend->line_colours[200][15];
     const bool steady = white != 0 && white == last_white;
     last_white = white;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "loader/art_source.h"
+#include "loader/cp437_text.h"
 #include "loader/errors.h"
 #include "loader/file_name.h"
 #include "loader/read_file.h"
@@ -41,7 +42,7 @@ ArtReader ReaderFor(std::span<const uint8_t> content, const std::string& path) {
   for (const auto& [name, reader] : kByExtension) {
     if (extension == name) return reader;
   }
-  throw UsageError(path +
+  throw UsageError(Printable(path) +
                    ": not a kind of art the intro reads (.bin, .xb, .adf, .idf, .ans, .asc, .pcb, "
                    ".tnd, .txt)");
 }
@@ -79,13 +80,20 @@ void TakeScreen(const std::string& path, int first_row, Art& art) {
 
 }  // namespace
 
-Art ReadArt(std::span<const uint8_t> file, const std::string& path, int first_row) {
+Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int first_row) {
+  // Messages name the file as the user can read it, whatever characters its name holds.
+  const std::string path = Printable(file_name);
   Art art;
   size_t content_size = file.size();
   art.sauce = ReadSauce(file, content_size);
   const std::span<const uint8_t> content = file.first(content_size);
+  // A file of no art at all, or a SAUCE record alone, would play as a blank screen; that is
+  // never what was meant.
+  if (content.empty()) {
+    throw UsageError(path + (art.sauce ? ": a SAUCE record and no art" : ": the file is empty"));
+  }
   if (art.sauce) art.ice_colours = (art.sauce->flags & kSauceIceColours) != 0;
-  ReaderFor(content, path)(content, path, art);
+  ReaderFor(content, file_name)(content, path, art);
   CheckFontName(path, art);
   TakeScreen(path, first_row, art);
   return art;

@@ -18,6 +18,9 @@ constexpr char32_t kRowEnd = U'|';
 struct Layer {
   int first_line = 0;  // line number in the source of the first row
   std::vector<std::u32string> rows;
+  // A row that is not UTF-8 is reported where it is read, and stays in the layer as a row
+  // of its own, so that it counts as a row and is never taken for a blank one.
+  std::vector<bool> readable;
 };
 
 struct Source {
@@ -45,7 +48,7 @@ void ReadLegendEntry(const std::u32string& entry, int line_number, Source& sourc
   const std::string digits{static_cast<char>(entry[2]), static_cast<char>(entry[3])};
   const auto attribute = static_cast<uint8_t>(std::stoi(digits, nullptr, 16));
   if (!source.legend.emplace(entry[0], attribute).second) {
-    problems.AtLine(line_number, "legend letter '" + Utf8(entry[0]) + "' is given twice");
+    problems.AtLine(line_number, "legend letter " + Quoted(entry[0]) + " is given twice");
   }
 }
 
@@ -69,7 +72,7 @@ Source ReadSource(std::istream& stream, Problems& problems) {
       std::optional<Layer>& target =
           keyword == "characters" ? source.characters : source.attributes;
       if (target) problems.AtLine(line_number, "a second '" + keyword + "' layer");
-      target = Layer{line_number + 1, {}};
+      target = Layer{line_number + 1, {}, {}};
       layer = &*target;
       in_legend = false;
       continue;
@@ -80,6 +83,7 @@ Source ReadSource(std::istream& stream, Problems& problems) {
     // an editor has emptied is reported rather than taken for the end of the layer.
     if (layer != nullptr) {
       layer->rows.push_back(line.value_or(U""));
+      layer->readable.push_back(line.has_value());
     } else if (!line || keyword.empty() || keyword.front() == '#') {
       continue;
     } else if (in_legend) {
@@ -90,9 +94,11 @@ Source ReadSource(std::istream& stream, Problems& problems) {
   }
   for (std::optional<Layer>* layer_read : {&source.characters, &source.attributes}) {
     if (!*layer_read) continue;
-    std::vector<std::u32string>& rows = (*layer_read)->rows;
-    while (!rows.empty() && rows.back().find_first_not_of(U" \t") == std::u32string::npos) {
-      rows.pop_back();  // blank lines after the last row
+    Layer& layer = **layer_read;
+    while (!layer.rows.empty() && layer.readable.back() &&
+           layer.rows.back().find_first_not_of(U" \t") == std::u32string::npos) {
+      layer.rows.pop_back();  // blank lines after the last row
+      layer.readable.pop_back();
     }
   }
   return source;
@@ -114,6 +120,10 @@ std::vector<std::u32string> LayerCells(const std::optional<Layer>& layer, const 
   for (size_t row = 0; row < layer->rows.size(); ++row) {
     std::u32string text = layer->rows[row];
     const int line_number = layer->first_line + static_cast<int>(row);
+    if (!layer->readable[row]) {
+      cells.emplace_back();
+      continue;
+    }
     if (text.empty() || text.back() != kRowEnd) {
       problems.AtLine(line_number,
                       name + " row " + std::to_string(row + 1) + " does not end with '|'");
@@ -147,7 +157,7 @@ Screen BuildScreen(const Source& source, Problems& problems) {
           cell.character = *code;
         } else {
           problems.AtCell(row + 1, column + 1,
-                          "'" + Utf8(code_point) + "' is not a character of code page 437");
+                          Quoted(code_point) + " is not a character of code page 437");
         }
       }
       if (row < static_cast<int>(attributes.size()) &&
@@ -157,7 +167,7 @@ Screen BuildScreen(const Source& source, Problems& problems) {
           cell.attribute = entry->second;
         } else {
           problems.AtCell(row + 1, column + 1,
-                          "attribute letter '" + Utf8(letter) + "' is not in the legend");
+                          "attribute letter " + Quoted(letter) + " is not in the legend");
         }
       }
     }

@@ -8,9 +8,17 @@
 
 namespace loader {
 
-// Decodes UTF-8; nothing if it is malformed.
+// Decodes UTF-8; nothing if it is malformed or a character takes more bytes than it needs.
 std::optional<std::u32string> DecodeUtf8(std::string_view text);
 std::string Utf8(char32_t code_point);
+
+// A character as a message names it: in quotes as it shows, or as its code (U+001B) when a
+// terminal would act on it instead of showing it.
+std::string Quoted(char32_t code_point);
+// Text from the user (a path, a line of a file) as a message shows it: always one line, with
+// nothing a terminal would act on. Line ends, escapes and other control characters become
+// their codes (U+000A), and bytes that are not UTF-8 their values (\xFF).
+std::string Printable(std::string_view text);
 
 // The code of a character in code page 437; nothing for one it does not have. Code 00h is
 // never given: its blank is the space's.

@@ -1,10 +1,10 @@
 #include "loader/intro_data.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "loader/cp437_text.h"
 #include "loader/errors.h"
+#include "loader/read_file.h"
 
 namespace loader {
 
@@ -14,6 +14,10 @@ namespace {
 // shows.
 constexpr std::array<uint8_t, assets::kLogoFlagsOffset> kLogoHeader = {
     kColumns, 0, kRows, 0, assets::kLogoCellBytes & 0xFF, assets::kLogoCellBytes >> 8};
+
+// Four lines of a few dozen characters, and perhaps blank lines after them, come nowhere
+// near this; a larger file is something else, and is not read to its end.
+constexpr size_t kLargestCreditsFile = 64 * 1024;
 
 }  // namespace
 
@@ -27,11 +31,19 @@ std::string MessageFromText(const std::string& utf8) {
 }
 
 std::array<std::string, assets::kCreditLineCount> ReadCredits(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw UsageError("cannot read " + path);
+  const std::vector<uint8_t> bytes = ReadFileBytes(path, kLargestCreditsFile);
+  return CreditsFromText({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, path);
+}
+
+std::array<std::string, assets::kCreditLineCount> CreditsFromText(std::string_view text,
+                                                                  const std::string& file_name) {
+  const std::string path = Printable(file_name);
   std::array<std::string, assets::kCreditLineCount> lines;
   int number = 0;
-  for (std::string line; std::getline(file, line);) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::string line(text.substr(start, end - start));
+    start = end + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (number > assets::kCreditLineCount) {
@@ -47,7 +59,6 @@ std::array<std::string, assets::kCreditLineCount> ReadCredits(const std::string&
     }
     lines[number - 1] = std::move(encoded);
   }
-  if (file.bad()) throw UsageError("cannot read " + path);
   return lines;
 }
 

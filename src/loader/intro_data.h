@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/intro_blocks.h"
@@ -37,6 +38,9 @@ std::string MessageFromText(const std::string& utf8);
 // Up to four lines of UTF-8 text; missing lines are empty. Throws UsageError naming the
 // file and the line.
 std::array<std::string, assets::kCreditLineCount> ReadCredits(const std::string& path);
+// The same for the text of a whole file, named `path` in messages.
+std::array<std::string, assets::kCreditLineCount> CreditsFromText(std::string_view text,
+                                                                  const std::string& path);
 
 std::vector<uint8_t> EncodeBlocks(const IntroData& data);
 // Reads back blocks that EncodeBlocks wrote; the build writes the program's own blocks

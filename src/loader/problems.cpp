@@ -1,8 +1,11 @@
 #include "loader/problems.h"
 
+#include "loader/cp437_text.h"
 #include "loader/errors.h"
 
 namespace loader {
+
+Problems::Problems(const std::string& path) : path_(Printable(path)) {}
 
 void Problems::AtLine(int line, const std::string& message) {
   local_.push_back(path_ + ":" + std::to_string(line) + ": " + message);

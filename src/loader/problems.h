@@ -10,7 +10,8 @@ namespace loader {
 
 class Problems {
  public:
-  explicit Problems(std::string path) : path_(std::move(path)) {}
+  // Messages name the file as the user can read it, whatever characters its name holds.
+  explicit Problems(const std::string& path);
 
   void AtLine(int line, const std::string& message);
   void AtCell(int row, int column, const std::string& message);

@@ -2,12 +2,14 @@
 
 #include <fstream>
 
+#include "loader/cp437_text.h"
 #include "loader/errors.h"
 
 namespace loader {
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t largest) {
-  std::ifstream file(path, std::ios::binary);
+std::vector<uint8_t> ReadFileBytes(const std::string& file_name, size_t largest) {
+  const std::string path = Printable(file_name);
+  std::ifstream file(file_name, std::ios::binary);
   if (!file) throw UsageError("cannot read " + path);
   std::vector<uint8_t> bytes;
   char buffer[65536];

@@ -8,13 +8,24 @@ namespace player {
 
 using namespace loader;
 
+const CLI::Validator& NonEmptyPath() {
+  // An empty path would count as the option not given, and the run would go on without it.
+  static const CLI::Validator validator(
+      [](const std::string& text) -> std::string {
+        return text.empty() ? "the path is empty" : "";
+      },
+      "PATH");
+  return validator;
+}
+
 CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options) {
   auto* art = app.add_option("--art", options.art_path,
                              "Another screen of art instead of the logo: BIN (.bin), XBin (.xb), "
                              "Artworx (.adf), iCE Draw (.idf), ANSI (.ans, .asc), PCBoard (.pcb), "
                              "Tundra (.tnd) or the project's art source (.txt), with or without "
                              "SAUCE; 80 columns and 25 rows of it are shown")
-                  ->type_name("FILE");
+                  ->type_name("FILE")
+                  ->check(NonEmptyPath());
   app.add_option("--art-row", options.art_row,
                  "The row of the art shown at the top, counted from 0 (default 0), for art "
                  "taller than the screen")
@@ -29,11 +40,13 @@ CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options) {
       ->check(CLI::Range(1, 25));
   app.add_option("--credits", options.credits_path,
                  "The credits instead of the default: up to four lines of text")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(NonEmptyPath());
   auto* make_com = app.add_option("--make-com", options.make_com_path,
                                   "Write a DOS program of the intro with that art and those words "
                                   "instead of playing")
-                       ->type_name("OUT.COM");
+                       ->type_name("OUT.COM")
+                       ->check(NonEmptyPath());
   for (auto [name, field, width] : {std::tuple{"--title", &options.title, kSauceTitleWidth},
                                     {"--author", &options.author, kSauceAuthorWidth},
                                     {"--group", &options.group, kSauceGroupWidth}}) {

@@ -10,6 +10,7 @@
 namespace CLI {
 class App;
 class Option;
+class Validator;
 }  // namespace CLI
 
 namespace player {
@@ -29,6 +30,9 @@ struct LoaderOptions {
   // empty for the program's own.
   std::vector<uint8_t> intro_blocks;
 };
+
+// Refuses an empty path, naming the option.
+const CLI::Validator& NonEmptyPath();
 
 // Adds the options to the command line; returns --make-com, which excludes playing.
 CLI::Option* AddLoaderOptions(CLI::App& app, LoaderOptions& options);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "loader/cp437_text.h"
 #include "player/errors.h"
 #include "player/options.h"
 #include "player/output_file.h"
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
   if (!options) return exit_code;
   try {
     // A trace that cannot be written is refused before a window or the terminal is taken.
-    if (!options->trace_path.empty()) ExamineFile(options->trace_path);
+    if (!options->trace_path.empty()) {
+      RefuseInputsAsOutput(options->loader, ExamineFile(options->trace_path));
+    }
     if (const std::optional<int> made = PrepareOwnLoader(options->loader)) return *made;
     switch (options->output) {
       case Output::kRecord:
@@ -33,10 +36,10 @@ int main(int argc, char** argv) {
         return PlayInTerminal(*options);
     }
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "flumox96: %s\n", error.what());
+    std::fprintf(stderr, "flumox96: %s\n", loader::Printable(error.what()).c_str());
     return kExitUsage;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "flumox96: %s\n", error.what());
+    std::fprintf(stderr, "flumox96: %s\n", loader::Printable(error.what()).c_str());
     return kExitFailure;
   }
   return kExitFailure;

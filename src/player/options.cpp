@@ -5,16 +5,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "loader/cp437_text.h"
+#include "platform/emulated/clock.h"
 #include "player/loader_options.h"
 
 namespace player {
 
 namespace {
 
-// The longest virtual time an option may name is a billion seconds, about 31 years. The clock
-// counts 64 bits of 28.322 MHz dots and lasts some 20,000 years, so a time up to this bound
-// and the run after it never overflow it.
-constexpr double kLongestSeconds = 1e9;
+using platform::emulated::kLongestSeconds;
 
 // Returns the number the whole text writes, or NaN when it writes none.
 double NumberIn(const std::string& text) {
@@ -46,10 +45,6 @@ const CLI::Validator kRate(
     },
     "RATE");
 
-const CLI::Validator kPath([](const std::string& text)
-                               -> std::string { return text.empty() ? "the path is empty" : ""; },
-                           "PATH");
-
 }  // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
@@ -66,7 +61,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
                                 "Record instead of playing: PNG frames into a folder (PATH/), "
                                 "or a .mp4, .webm, .mkv (through ffmpeg) or .gif file")
                      ->type_name("PATH")
-                     ->check(kPath);
+                     ->check(NonEmptyPath());
   auto* key_at = app.add_option("--key-at", options.key_at_seconds,
                                 "With --record: a key is pressed at this virtual time (default 4)")
                      ->type_name("SECONDS")
@@ -81,31 +76,36 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
                              "(a GIF's own is 20)")
                   ->type_name("RATE")
                   ->check(kRate);
-  app.add_option(
-         "--trace", options.trace_path,
-         "Write every port access as CSV (time in dots, scan line, dot, port, R/W, value, count); "
-         "what the model PC does not know is marked R?, W? or I?")
-      ->type_name("FILE")
-      ->check(kPath);
-  app.add_option(
-         "--scale", options.scale,
-         "Starting window size, in multiples of 720x540 (default 2); Alt-Enter toggles full screen")
-      ->type_name("N")
-      ->check(CLI::Range(1, 8));
-  app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen");
+  auto* trace = app.add_option("--trace", options.trace_path,
+                               "Write every port access as CSV (time in dots, scan line, dot, "
+                               "port, R/W, value, count); "
+                               "what the model PC does not know is marked R?, W? or I?")
+                    ->type_name("FILE")
+                    ->check(NonEmptyPath());
+  auto* scale = app.add_option("--scale", options.scale,
+                               "Starting window size, in multiples of 720x540 (default 2); "
+                               "Alt-Enter toggles full screen")
+                    ->type_name("N")
+                    ->check(CLI::Range(1, 8));
+  auto* fullscreen =
+      app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen");
   bool no_blend = false;
   auto* no_blend_flag = app.add_flag(
       "--no-blend", no_blend,
       "On a display of another rate than 70 Hz, show the latest frame at each refresh instead "
       "of the mean of the display frames over it");
   auto* make_com = AddLoaderOptions(app, options.loader);
-  make_com->excludes(window_flag)->excludes(terminal_flag)->excludes(record);
+  // An option the chosen job would not use is refused rather than silently passed over.
+  make_com->excludes(window_flag)->excludes(terminal_flag)->excludes(record)->excludes(trace);
+  for (CLI::Option* window_option : {scale, fullscreen}) {
+    window_option->excludes(terminal_flag)->excludes(record)->excludes(make_com);
+  }
   window_flag->excludes(terminal_flag);
   record->excludes(window_flag)->excludes(terminal_flag);
   key_at->needs(record);
   break_at->needs(record);
   fps->needs(record);
-  no_blend_flag->excludes(record);
+  no_blend_flag->excludes(record)->excludes(make_com);
 
   try {
     app.parse(argc, argv);
@@ -116,7 +116,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
     exit_code = app.exit(version);
     return std::nullopt;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "flumox96: %s\n", error.what());
+    std::fprintf(stderr, "flumox96: %s\n", loader::Printable(error.what()).c_str());
     exit_code = kExitUsage;
     return std::nullopt;
   }

@@ -181,6 +181,9 @@ OutputTarget ExamineFolder(const std::string& path) {
   }
   if (!S_ISDIR(status.st_mode)) throw UsageError(what + ": it is not a folder");
   OutputTarget target{path, Resolved(trimmed, what), OutputKind::kFolder, IdentityOf(status), {}};
+  // The earlier frames are removed from the folder once the new one is in its place, which
+  // a folder the player may not write would not allow.
+  if (access(target.destination.c_str(), W_OK) != 0) throw UsageError(what + ": " + Reason());
   if (const std::string other = OtherThanFrames(target.destination, what); !other.empty()) {
     throw UsageError(what + ": the folder holds " + other +
                      ", and only an earlier recording's frames are replaced");
@@ -198,6 +201,22 @@ void RefuseOneFileTwice(const OutputTarget& recording, const OutputTarget& trace
     throw UsageError("the trace " + trace.path + " is in " + recording.path +
                      ", whose frames are replaced whole: put it elsewhere");
   }
+}
+
+void RefuseInputAsOutput(const OutputTarget& output, const std::string& input,
+                         const std::string& what) {
+  struct stat status {};
+  // An input that cannot be looked at is reported when it is read.
+  if (input.empty() || stat(input.c_str(), &status) != 0) return;
+  if (IdentityOf(status) == output.identity) {
+    throw UsageError("cannot write " + output.path + ": it is " + what + " " + input +
+                     ", which is read: give the output a file of its own");
+  }
+}
+
+void RefuseInputsAsOutput(const LoaderOptions& inputs, const OutputTarget& output) {
+  RefuseInputAsOutput(output, inputs.art_path, "the art");
+  RefuseInputAsOutput(output, inputs.credits_path, "the credits");
 }
 
 OutputFile::OutputFile(const OutputTarget& target)
@@ -284,6 +303,9 @@ void OutputFile::Commit() {
   }
   descriptor_ = -1;
   if (kind_ == OutputKind::kFile) {
+    // Once the file is in place it is no longer unfinished; an ending signal between the
+    // two steps would otherwise say it was removed.
+    const EndingSignalsHeld held;
     if (whole && rename(temporary_path_.c_str(), destination_.c_str()) != 0) {
       error_ = errno;
       whole = false;
@@ -309,6 +331,9 @@ std::string MakeTemporaryFolder(const OutputTarget& target) {
 
 void CommitFolder(const std::string& temporary, const OutputTarget& target) {
   bool whole = SyncFolderOfFiles(temporary);
+  // The folder is put in place, and the earlier frames removed, as one step that an ending
+  // signal does not break into.
+  const EndingSignalsHeld held;
   // An existing folder changes place with the new one in one step; the earlier frames,
   // under the temporary name then, go after it. Where there is none yet, or the file system
   // cannot exchange two names (EINVAL), the new folder is renamed into its place, after

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "player/errors.h"
+#include "player/loader_options.h"
 
 namespace player {
 
@@ -54,6 +55,13 @@ OutputTarget ExamineFolder(const std::string& path);
 // Throws UsageError when the two are one file, or the trace would go into the recording's
 // folder of frames.
 void RefuseOneFileTwice(const OutputTarget& recording, const OutputTarget& trace);
+
+// Throws UsageError when the output is the file `input` names, under whatever name, so that
+// a run never replaces what it reads; `what` says what the input is ("the art").
+void RefuseInputAsOutput(const OutputTarget& output, const std::string& input,
+                         const std::string& what);
+// The same for the art and the credits the options name.
+void RefuseInputsAsOutput(const LoaderOptions& inputs, const OutputTarget& output);
 
 // An output file (kFile, kStream or kScratch) is written through this. Until Commit, a
 // temporary or scratch file is unfinished: the destructor and any ending signal remove it.

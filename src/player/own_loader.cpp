@@ -32,7 +32,7 @@ std::filesystem::path BuiltProgram() {
 // gets a single error line and no warnings before it.
 void SayWarnings(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings)
-    std::fprintf(stderr, "flumox96: %s\n", warning.c_str());
+    std::fprintf(stderr, "flumox96: %s\n", Printable(warning).c_str());
 }
 
 }  // namespace
@@ -49,7 +49,10 @@ std::optional<int> PrepareOwnLoader(LoaderOptions& options) {
   std::optional<OutputTarget> output_target;
   if (make_com) {
     output_target = ExamineFile(options.make_com_path);
-    program = ReadDosProgram(BuiltProgram().string());
+    RefuseInputsAsOutput(options, *output_target);
+    const std::string program_path = BuiltProgram().string();
+    RefuseInputAsOutput(*output_target, program_path, "the intro's program");
+    program = ReadDosProgram(program_path);
   }
   const OwnIntroInputs inputs{options.art_path, options.message,    options.credits_path,
                               options.title,    options.author,     options.group,

@@ -38,14 +38,28 @@ const kHeight = 400;
 const params = new URLSearchParams(location.search);
 const testing = params.has('test');
 const numberParam = (name, fallback) => (params.has(name) ? Number(params.get(name)) : fallback);
+// A time in the query takes the player's rule for --key-at and --break-at: a decimal
+// number of seconds from 0 to a billion. Anything else is named on the page, and the intro
+// does not start.
+const kLongestSeconds = 1e9;
+const queryProblems = [];
+function timeParam(name, fallback) {
+  if (!params.has(name)) return fallback;
+  const text = params.get(name);
+  const seconds = /^(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(text) ? Number(text) : NaN;
+  if (seconds >= 0 && seconds <= kLongestSeconds) return seconds;
+  queryProblems.push(`${name}=${text} is not a time from 0 to ${kLongestSeconds} seconds`);
+  return fallback;
+}
+const testTimes = [timeParam('key-at', 4), timeParam('break-at', -1)];
 const wanted = new Set((params.get('capture') || '').split(',').filter(Boolean).map(Number));
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
 const controls = document.getElementById('controls');
 const ending = document.getElementById('ending');
-const exitCode = document.getElementById('exit-code');
 const problem = document.getElementById('problem');
+const exitCode = document.getElementById('exit-code');
 
 // What tests, benchmarks and the curious can read: how many pictures are finished, when the
 // first was drawn (performance.now(), counted from the navigation), the captured pictures,
@@ -188,13 +202,19 @@ async function play() {
   if (running) return;
   showEnding(false);
   state.exitCode = null;
+  const args = testing ? [0, ...testTimes, numberParam('refresh', 0)] : [1, -1, -1, 0];
+  if (testing && queryProblems.length > 0) {
+    showProblem(queryProblems.join('; '));
+    return;
+  }
   running = true;
-  const args = testing
-    ? [0, numberParam('key-at', 4), numberParam('break-at', -1), numberParam('refresh', 0)]
-    : [1, -1, -1, 0];
   const code = await wasm.ccall('flumox_play', 'number', ['number', 'number', 'number', 'number'],
                                 args, { async: true });
   running = false;
+  if (code < 0) {
+    showProblem('the times in the query cannot be run');
+    return;
+  }
   // The screen as the program left it shows whatever blending did before.
   latestChanged = true;
   requestRefresh();
@@ -240,13 +260,17 @@ async function prepareOwnIntro() {
     made = { error: { message: error.message } };
   }
   if (made.error) {
-    state.problem = made.error.message;
-    problem.textContent = made.error.message;
-    problem.hidden = false;
+    showProblem(made.error.message);
     return false;
   }
   wasm.HEAPU8.set(made.blocks, wasm._flumox_own_blocks(made.blocks.length));
   return true;
+}
+
+function showProblem(text) {
+  state.problem = text;
+  problem.textContent = text;
+  problem.hidden = false;
 }
 
 function screenText() {

@@ -171,12 +171,17 @@ extern "C" {
 
 // Plays the intro once and returns its exit code. Flat out, a key press and a Ctrl-Break
 // may be set at moments of virtual time (in seconds; negative for none), as the recorder's,
-// and a refresh rate above 0 resamples the pictures to it.
+// and a refresh rate above 0 resamples the pictures to it. A time the clock cannot hold (NaN,
+// or past its end) is refused with -1, and nothing runs.
 int flumox_play(int paced, double key_at, double break_at, double refresh_rate) {
+  const std::optional<DotClock> key_dots = key_at < 0 ? std::nullopt : DotsFromSeconds(key_at);
+  const std::optional<DotClock> break_dots =
+      break_at < 0 ? std::nullopt : DotsFromSeconds(break_at);
+  if ((!(key_at < 0) && !key_dots) || (!(break_at < 0) && !break_dots)) return -1;
   run.reset();
   run = std::make_unique<PageRun>(paced != 0, refresh_rate);
-  if (key_at >= 0) run->machine.ScheduleKeyPress(DotsFromSeconds(key_at), scan_code::kSpace);
-  if (break_at >= 0) run->machine.ScheduleCtrlBreak(DotsFromSeconds(break_at));
+  if (key_dots) run->machine.ScheduleKeyPress(*key_dots, scan_code::kSpace);
+  if (break_dots) run->machine.ScheduleCtrlBreak(*break_dots);
   const loader::IntroBlocksInPlace blocks(own_blocks);
   return run->Play();
 }

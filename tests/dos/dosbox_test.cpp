@@ -579,7 +579,7 @@ TEST(DosboxBreak, CtrlBreakEndsWithCode255AndACaretCAsOnTheModel) {
   Frame still;
   for (int pass = 0; pass < 3 && differences.size() == static_cast<size_t>(pass); ++pass) {
     Machine machine;
-    machine.ScheduleCtrlBreak(platform::emulated::DotsFromSeconds(4) + pass * 2 * kDotsPerFrame);
+    machine.ScheduleCtrlBreak(*platform::emulated::DotsFromSeconds(4) + pass * 2 * kDotsPerFrame);
     ASSERT_EQ(platform::emulated::RunProgram(machine, &intro::IntroSequence), 255);
     machine.RenderStill(still);
     const std::string difference = CompareBreakScreen(*screen, *session.font, still);

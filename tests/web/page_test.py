@@ -134,6 +134,19 @@ class PageTest(BrowserTest):
                     expected = read_png(os.path.join(frames, "frame-%05d.png" % index))
                     actual = rgb_of_rgba(self.browser.captured_picture(index))
                     self.assertIsNone(first_difference(expected, actual), "picture %d" % index)
+
+    def test_times_in_the_query_outside_the_players_rule_are_named_and_nothing_runs(self):
+        for query in ("key-at=abc", "key-at=nan", "key-at=inf", "key-at=1e12", "key-at=1e400",
+                      "key-at=0x10", "key-at=", "break-at=-1"):
+            with self.subTest(query=query):
+                self.browser.navigate(self.server.url + "index.html?test&" + query)
+                self.assertEqual(self.browser.wait_for("window.flumox && flumox.problem"),
+                                 query + " is not a time from 0 to 1000000000 seconds")
+                self.assertFalse(self.browser.evaluate(
+                    "document.getElementById('problem').hidden"))
+                self.assertEqual(self.browser.evaluate("flumox.pictures"), 0)
+        self.open_page("?test&key-at=0.5&break-at=1e9")
+        self.assertEqual(self.wait_for_end(), "0")
         self.assertEqual(self.browser.errors, [])
 
     def test_modifiers_alone_leave_the_show_running(self):

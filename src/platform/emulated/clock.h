@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform::emulated {
 
@@ -25,8 +26,19 @@ constexpr DotClock kSpinStepDots = 28;
 constexpr DotClock DotsFromMicroseconds(uint64_t microseconds) {
   return microseconds * kDotClockHz / 1'000'000;
 }
-constexpr DotClock DotsFromSeconds(double seconds) {
-  return static_cast<DotClock>(seconds * static_cast<double>(kDotClockHz) + 0.5);
+// The longest virtual time the player's options and the page's query may name is a billion
+// seconds, about 31 years. The clock counts 64 bits of dots and lasts some 20,000 years, so
+// a time up to this bound and the run after it never overflow it.
+constexpr double kLongestSeconds = 1e9;
+
+// The moment a time in seconds names; nothing for a time the clock cannot hold: one before
+// its start, past its 64 bits, or not a number at all.
+constexpr std::optional<DotClock> DotsFromSeconds(double seconds) {
+  // 2^64, which a double holds exactly; every double below it converts without overflow.
+  constexpr double kClockEnd = 18446744073709551616.0;
+  const double dots = seconds * static_cast<double>(kDotClockHz) + 0.5;
+  if (!(seconds >= 0) || !(dots < kClockEnd)) return std::nullopt;
+  return static_cast<DotClock>(dots);
 }
 constexpr double SecondsFromDots(DotClock dots) {
   return static_cast<double>(dots) / static_cast<double>(kDotClockHz);

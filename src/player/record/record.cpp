@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "loader/cp437_text.h"
 #include "loader/file_name.h"
 #include "platform/emulated/machine.h"
 #include "player/errors.h"
@@ -37,7 +38,10 @@ bool IsFolder(const std::string& path) {
 // wraps.
 class Progress {
  public:
-  explicit Progress(const std::string& path) : path_(path), shown_(isatty(STDERR_FILENO)) {}
+  // A line end or an escape in the path would break the line or recolour the terminal, so
+  // the path is shown as messages show it.
+  explicit Progress(const std::string& path)
+      : path_(loader::Printable(path)), shown_(isatty(STDERR_FILENO)) {}
   ~Progress() {
     if (shown_) std::fputs("\r\033[K", stderr);
   }
@@ -93,9 +97,9 @@ int RecordInto(Recorder& recorder, const std::optional<OutputTarget>& trace,
   Progress progress(options.record_path);
 
   Machine& machine = intro.GetMachine();
-  machine.ScheduleKeyPress(DotsFromSeconds(options.key_at_seconds), scan_code::kSpace);
+  machine.ScheduleKeyPress(DotsFromSeconds(options.key_at_seconds).value(), scan_code::kSpace);
   if (options.break_at_seconds) {
-    machine.ScheduleCtrlBreak(DotsFromSeconds(*options.break_at_seconds));
+    machine.ScheduleCtrlBreak(DotsFromSeconds(*options.break_at_seconds).value());
   }
   machine.SetFrameSink([&](const Frame& frame) {
     recorder.Write(frame);
@@ -124,13 +128,15 @@ constexpr double kHighestGifRate = 50;
 // Makes the recorder the path asks for: a folder, or a file whose extension names its format,
 // resampled when a rate is asked for. It is refused when it is the trace's file too.
 std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<double> fps,
-                                      const std::optional<OutputTarget>& trace) {
+                                      const std::optional<OutputTarget>& trace,
+                                      const LoaderOptions& inputs) {
   const auto resampled = [fps](std::unique_ptr<Recorder> recorder) -> std::unique_ptr<Recorder> {
     if (!fps) return recorder;
     return std::make_unique<ResamplingRecorder>(std::move(recorder), *fps);
   };
-  const auto checked = [&trace](OutputTarget target) {
+  const auto checked = [&trace, &inputs](OutputTarget target) {
     if (trace) RefuseOneFileTwice(target, *trace);
+    RefuseInputsAsOutput(inputs, target);
     return target;
   };
   if (path.ends_with('/') || IsFolder(path)) {
@@ -157,7 +163,8 @@ int Record(const Options& options) {
   // Every output is looked at before anything is made, and two that are one file are refused.
   std::optional<OutputTarget> trace;
   if (!options.trace_path.empty()) trace = ExamineFile(options.trace_path);
-  const std::unique_ptr<Recorder> recorder = RecorderFor(options.record_path, options.fps, trace);
+  const std::unique_ptr<Recorder> recorder =
+      RecorderFor(options.record_path, options.fps, trace, options.loader);
   return RecordInto(*recorder, trace, options);
 }
 

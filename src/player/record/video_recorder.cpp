@@ -1,11 +1,14 @@
 #include "player/record/video_recorder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -98,9 +101,15 @@ VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format,
 
   // The frames go through a socket rather than a pipe: a write to an ffmpeg that died
   // fails with EPIPE instead of raising SIGPIPE, which is left to mean an end.
-  ffmpeg_log_ = std::tmpfile();
   int input[2];
-  if (ffmpeg_log_ == nullptr || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) {
+  int log[2];
+  if (pipe2(log, O_CLOEXEC) != 0) {
+    throw PlayerError(std::string("cannot start ffmpeg: ") + std::strerror(errno));
+  }
+  ffmpeg_log_ = log[0];
+  fcntl(ffmpeg_log_, F_SETFL, O_NONBLOCK);
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) {
+    close(log[1]);
     throw PlayerError(std::string("cannot start ffmpeg: ") + std::strerror(errno));
   }
   posix_spawn_file_actions_t actions;
@@ -111,7 +120,7 @@ VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format,
   } else {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   }
-  posix_spawn_file_actions_adddup2(&actions, fileno(ffmpeg_log_), STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, log[1], STDERR_FILENO);
   // In a process group of its own, a Ctrl-C at the terminal reaches only the player, which
   // then ends ffmpeg and takes the unfinished file away.
   posix_spawnattr_t attributes;
@@ -129,6 +138,7 @@ VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format,
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(input[0]);
+  close(log[1]);
   if (spawned != 0) {
     close(input[1]);
     ffmpeg_ = -1;
@@ -147,15 +157,22 @@ VideoRecorder::~VideoRecorder() {
     kill(ffmpeg_, SIGTERM);
     WaitForFfmpeg();
   }
-  if (ffmpeg_log_ != nullptr) std::fclose(ffmpeg_log_);
+  if (ffmpeg_log_ >= 0) close(ffmpeg_log_);
 }
 
 void VideoRecorder::Write(const Frame& frame) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(frame.pixels.data());
   size_t left = frame.pixels.size() * sizeof frame.pixels[0];
   while (left > 0) {
-    const ssize_t written = send(ffmpeg_input_, bytes, left, MSG_NOSIGNAL);
-    if (written < 0 && errno == EINTR) continue;
+    pollfd ready[2] = {{ffmpeg_input_, POLLOUT, 0}, {ffmpeg_log_, POLLIN, 0}};
+    if (poll(ready, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      Failed();
+    }
+    if (ready[1].revents != 0) ReadLog();
+    if (ready[0].revents == 0) continue;
+    const ssize_t written = send(ffmpeg_input_, bytes, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (written <= 0) Failed();
     bytes += written;
     left -= static_cast<size_t>(written);
@@ -163,13 +180,42 @@ void VideoRecorder::Write(const Frame& frame) {
 }
 
 void VideoRecorder::Finish() {
-  if (!WaitForFfmpeg()) Failed();
+  // ffmpeg says nothing but errors, and some it reports without failing: after "Error
+  // writing trailer ...: No space left on device" it still ends with 0, and the file is
+  // broken. Anything it says is taken as a failure.
+  if (!WaitForFfmpeg() || !log_.empty()) Failed();
   file_.Commit();
+}
+
+void VideoRecorder::ReadLog() {
+  // The last few lines are all a message needs, however much ffmpeg says.
+  constexpr size_t kLogKept = 16 * 1024;
+  char buffer[4096];
+  while (ffmpeg_log_ >= 0) {
+    const ssize_t got = read(ffmpeg_log_, buffer, sizeof buffer);
+    if (got > 0) {
+      log_.append(buffer, static_cast<size_t>(got));
+      if (log_.size() > kLogKept) log_.erase(0, log_.size() - kLogKept);
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (got == 0 || errno != EAGAIN) {
+        close(ffmpeg_log_);
+        ffmpeg_log_ = -1;
+      }
+      return;
+    }
+  }
 }
 
 bool VideoRecorder::WaitForFfmpeg() {
   if (ffmpeg_input_ >= 0) close(ffmpeg_input_);
   ffmpeg_input_ = -1;
+  // ffmpeg's standard error ends when it does.
+  while (ffmpeg_log_ >= 0) {
+    pollfd readable = {ffmpeg_log_, POLLIN, 0};
+    if (poll(&readable, 1, -1) >= 0 || errno != EINTR) ReadLog();
+  }
   while (waitpid(ffmpeg_, &ffmpeg_status_, 0) < 0 && errno == EINTR) {
   }
   SetWorkingChild(-1);
@@ -179,17 +225,24 @@ bool VideoRecorder::WaitForFfmpeg() {
 
 void VideoRecorder::Failed() {
   if (ffmpeg_ > 0) WaitForFfmpeg();
-  // ffmpeg's last line says why, e.g. "Error writing trailer ...: No space left on device".
+  // ffmpeg's last line says why, e.g. "Error writing trailer ...: No space left on device",
+  // unless it is one that only says where ("Error initializing output stream 0:0 --"),
+  // which comes after the line that says why.
   std::string reason =
       WIFSIGNALED(ffmpeg_status_)
           ? "ffmpeg was stopped by " + std::string(strsignal(WTERMSIG(ffmpeg_status_)))
           : "ffmpeg failed";
-  std::rewind(ffmpeg_log_);
-  char line[512];
-  while (std::fgets(line, sizeof line, ffmpeg_log_) != nullptr) {
-    std::string text(line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (!text.empty()) reason = "ffmpeg: " + text;
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < log_.size();) {
+    const size_t end = std::min(log_.find('\n', start), log_.size());
+    std::string line = log_.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  if (!lines.empty()) {
+    const bool only_where = lines.back().ends_with("--") && lines.size() > 1;
+    reason = "ffmpeg: " + lines[lines.size() - (only_where ? 2 : 1)];
   }
   throw PlayerError("cannot make " + path_ + ": " + reason);
 }

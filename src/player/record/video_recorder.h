@@ -5,7 +5,6 @@
 
 #include <sys/types.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,14 +36,20 @@ class VideoRecorder : public Recorder {
   void Finish() override;
 
  private:
-  // Ends the run with ffmpeg's own last word on what went wrong.
+  // Ends the run with ffmpeg's own word on what went wrong.
   [[noreturn]] void Failed();
-  // Closes ffmpeg's input and waits for it; true when it ended well.
+  // Closes ffmpeg's input, reads what it says to its end and waits for it; true when it
+  // ended well.
   bool WaitForFfmpeg();
+  // Takes what ffmpeg has said so far, without waiting; closes the log at its end.
+  void ReadLog();
 
   std::string path_;
   OutputFile file_;
-  std::FILE* ffmpeg_log_ = nullptr;
+  // ffmpeg's standard error comes through a pipe, which a full disk cannot cut short, and
+  // is read while the frames go out, so that ffmpeg never waits on it.
+  int ffmpeg_log_ = -1;
+  std::string log_;
   pid_t ffmpeg_ = -1;
   int ffmpeg_input_ = -1;
   int ffmpeg_status_ = 0;
