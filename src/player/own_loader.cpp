@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "loader/cp437_text.h"
 #include "loader/dos_program.h"
 #include "loader/own_intro.h"
 #include "player/errors.h"
