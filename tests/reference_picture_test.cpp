@@ -64,10 +64,10 @@ TEST(ReferencePicture, EveryFrameOfTheIntroIsTheReferencesDotForDot) {
   } runs[] = {
       // As the recorder runs it by default: a key at 4 s.
       {"key at 4 s",
-       [](Machine& machine) { machine.ScheduleKeyPress(DotsFromSeconds(4), scan_code::kSpace); },
+       [](Machine& machine) { machine.ScheduleKeyPress(*DotsFromSeconds(4), scan_code::kSpace); },
        0},
-      {"Ctrl-Break at 3 s", [](Machine& machine) { machine.ScheduleCtrlBreak(DotsFromSeconds(3)); },
-       255},
+      {"Ctrl-Break at 3 s",
+       [](Machine& machine) { machine.ScheduleCtrlBreak(*DotsFromSeconds(3)); }, 255},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.run);
