@@ -91,7 +91,7 @@ IntroShown RunWith(const IntroData& data, double key_at_seconds) {
   const std::vector<uint8_t> blocks = EncodeBlocks(data);
   const IntroBlocksInPlace in_place(blocks);
   Machine machine;
-  machine.ScheduleKeyPress(platform::emulated::DotsFromSeconds(key_at_seconds),
+  machine.ScheduleKeyPress(*platform::emulated::DotsFromSeconds(key_at_seconds),
                            platform::emulated::scan_code::kSpace);
   IntroShown run;
   machine.SetFrameSink([&run](const Frame& frame) { run.frames.push_back(frame); });

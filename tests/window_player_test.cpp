@@ -19,13 +19,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+using player::FrameResampler;
+using player::ResamplingWindow;
 using testing_support::ChildOptions;
 using testing_support::ChildProcess;
 using testing_support::Geometry;
 using testing_support::Picture;
 using testing_support::RunToEnd;
-using player::FrameResampler;
-using player::ResamplingWindow;
 using testing_support::TemporaryFolder;
 using testing_support::UnservedDisplay;
 using testing_support::VirtualDisplay;
@@ -171,7 +171,8 @@ TEST_F(WindowPlayerTest, PlaysTheIntroInAWindowOfTheVgaShapeUntilAKey) {
 uint64_t PictureHash(const std::vector<uint32_t>& pixels) {
   uint64_t hash = 0xcbf29ce484222325;
   for (const uint32_t pixel : pixels) {
-    for (int byte = 0; byte < 4; ++byte) hash = (hash ^ (pixel >> (8 * byte) & 0xFF)) * 0x100000001b3;
+    for (int byte = 0; byte < 4; ++byte)
+      hash = (hash ^ (pixel >> (8 * byte) & 0xFF)) * 0x100000001b3;
   }
   return hash;
 }
@@ -199,9 +200,9 @@ TEST_F(WindowPlayerTest, EachRefreshShowsTheResamplersPictureOrWithoutBlendTheLa
   using namespace platform::emulated;
   constexpr double kLookedAt = 2.5;  // seconds of virtual time
   TemporaryFolder frames_folder;
-  ASSERT_EQ(RunToEnd({FLUMOX96_PATH, "--record", frames_folder.Path() + "/", "--key-at", "5"})
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      RunToEnd({FLUMOX96_PATH, "--record", frames_folder.Path() + "/", "--key-at", "5"}).exit_code,
+      0);
   std::vector<Picture> frames;
   for (const std::string& name : frames_folder.Names()) {
     frames.push_back(testing_support::ReadPng(frames_folder / name));
@@ -220,7 +221,7 @@ TEST_F(WindowPlayerTest, EachRefreshShowsTheResamplersPictureOrWithoutBlendTheLa
     const testing_support::ProgressDeadline deadline(*player_, 20s);
     while (!deadline.Passed() && player_->Running() &&
            (ReadPresentLog(log_path).empty() ||
-            ReadPresentLog(log_path).back().refresh < DotsFromSeconds(kLookedAt))) {
+            ReadPresentLog(log_path).back().refresh < *DotsFromSeconds(kLookedAt))) {
       std::this_thread::sleep_for(50ms);
     }
     player_->Signal(SIGINT);
@@ -231,7 +232,7 @@ TEST_F(WindowPlayerTest, EachRefreshShowsTheResamplersPictureOrWithoutBlendTheLa
     FrameResampler resampler(ResamplingWindow(60));
     size_t added = 0;
     for (const Presented& presented : log) {
-      if (presented.refresh > DotsFromSeconds(kLookedAt)) break;
+      if (presented.refresh > *DotsFromSeconds(kLookedAt)) break;
       EXPECT_EQ((presented.refresh - log.front().refresh) % refresh, 0u) << presented.refresh;
       Frame frame;
       for (; added < frames.size() && FrameCompleteTime(added) <= presented.refresh; ++added) {
