@@ -3,16 +3,18 @@ the page folder: what the browser tests and the benchmarks share."""
 
 import base64
 import ctypes
-import functools
-import http.server
 import json
 import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import page_server  # noqa: E402
 
 
 PR_SET_PDEATHSIG = 1
@@ -23,13 +25,13 @@ class DevToolsError(Exception):
 
 
 class PageServer:
-    """Serves a folder on 127.0.0.1 at a free port, in a thread, while it lives; with `cors`
-    it lets pages of other sites read its files."""
+    """Serves a folder on 127.0.0.1 at a free port, in a thread, while it lives, as
+    scripts/serve-web does; with `cors` it lets pages of other sites read its files."""
 
     def __init__(self, folder, cors=False):
-        handler = functools.partial(CorsHandler if cors else QuietHandler, directory=folder)
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.url = "http://127.0.0.1:%d/" % self._server.server_address[1]
+        self._server = page_server.make_server(
+            folder, handler=CorsHandler if cors else page_server.PageHandler)
+        self.url = page_server.url_of(self._server)
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
 
@@ -38,12 +40,7 @@ class PageServer:
         self._server.server_close()
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-class CorsHandler(QuietHandler):
+class CorsHandler(page_server.PageHandler):
     def end_headers(self):
         self.send_header("Access-Control-Allow-Origin", "*")
         super().end_headers()

@@ -1,0 +1,78 @@
+"""The page's server from the outside: what it answers to requests, well-formed or not, and
+how long a request sent by halves may hold it.
+
+Usage: page_server_test.py PAGE_SERVER [unittest arguments]"""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PAGE_SERVER = None
+# The server waits this long for a whole request.
+REQUEST_SECONDS = 1
+
+
+class PageServerTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="flumox-page-server-test-")
+        with open(os.path.join(self.folder, "index.html"), "w") as page:
+            page.write("<!DOCTYPE html>")
+        self.server = subprocess.Popen(
+            [sys.executable, "-B", PAGE_SERVER, self.folder, str(REQUEST_SECONDS)],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.server.stdout.readline()
+        self.port = int(line.split("http://127.0.0.1:")[1].split("/")[0])
+
+    def tearDown(self):
+        self.server.terminate()
+        self.server.wait()
+        self.server.stdout.close()
+        self.server.stderr.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def connect(self):
+        return socket.create_connection(("127.0.0.1", self.port), timeout=30)
+
+    def test_every_request_gets_an_answer_and_nothing_goes_to_standard_error(self):
+        cases = [
+            (b"GET /index.html HTTP/1.0", b"HTTP/1.0 200 "),
+            (b"GET /missing.html HTTP/1.0", b"HTTP/1.0 404 "),
+            (b"GET /%00 HTTP/1.0", b"HTTP/1.0 400 "),
+            (b"GET /index.html%00.js HTTP/1.0", b"HTTP/1.0 400 "),
+            (b"GET /\x00 HTTP/1.0", b"HTTP/1.0 400 "),
+            (b"HEAD /%00 HTTP/1.0", b"HTTP/1.0 400 "),
+        ]
+        for request, status in cases:
+            with self.subTest(request=request), self.connect() as connection:
+                connection.sendall(request + b"\r\n\r\n")
+                self.assertTrue(connection.makefile("rb").readline().startswith(status))
+        self.server.terminate()
+        self.assertEqual(self.server.stderr.read(), "")
+
+    def test_a_request_sent_by_halves_is_given_up_on_and_others_are_answered(self):
+        halves = []
+        for part in (b"", b"GET /index.html", b"GET /index.html HTTP/1.0\r\nHost: x"):
+            connection = self.connect()
+            connection.sendall(part)
+            halves.append(connection)
+        started = time.monotonic()
+        for connection in halves:
+            with connection:
+                self.assertEqual(connection.recv(100), b"")
+        # Well before the client's own time-out, which a server that waits would reach.
+        self.assertLess(time.monotonic() - started, 20)
+        with self.connect() as connection:
+            connection.sendall(b"GET /index.html HTTP/1.0\r\n\r\n")
+            self.assertTrue(connection.makefile("rb").readline().startswith(b"HTTP/1.0 200 "))
+        self.server.terminate()
+        self.assertEqual(self.server.stderr.read(), "")
+
+
+if __name__ == "__main__":
+    PAGE_SERVER = sys.argv.pop(1)
+    unittest.main()
