@@ -574,8 +574,16 @@ TEST_F(ArtFileTest, SauceFontNamesOtherThanTheVgasGetAWarning) {
   const struct {
     const char* font_name;
     bool warned;
-  } cases[] = {{"", false},          {"IBM VGA", false},       {"IBM VGA 437", false},
-               {"IBM VGA50", false}, {"Amiga Topaz 2+", true}, {"MicroKnight+", true}};
+    // The name as the warning shows it, when it is not the name itself: the record's text is
+    // code page 437, whose bytes are characters the terminal shows, never acts on.
+    const char* shown = nullptr;
+  } cases[] = {{"", false},
+               {"IBM VGA", false},
+               {"IBM VGA 437", false},
+               {"IBM VGA50", false},
+               {"Amiga Topaz 2+", true},
+               {"MicroKnight+", true},
+               {"Ami\x1b[2J\xff\x81", true, "Ami\u2190[2J\u00a0\u00fc"}};
   for (const auto& c : cases) {
     Sauce sauce;
     sauce.font_name = c.font_name;
@@ -584,9 +592,11 @@ TEST_F(ArtFileTest, SauceFontNamesOtherThanTheVgasGetAWarning) {
     EXPECT_EQ(art.sauce->font_name, c.font_name);
     EXPECT_EQ(art.warnings.size(), c.warned ? 1u : 0u) << c.font_name;
     if (c.warned) {
-      EXPECT_NE(art.warnings[0].find(std::string("drawn for the font \"") + c.font_name +
+      EXPECT_NE(art.warnings[0].find(std::string("drawn for the font \"") +
+                                     (c.shown ? c.shown : c.font_name) +
                                      "\"; the intro shows it in the VGA's"),
-                std::string::npos);
+                std::string::npos)
+          << art.warnings[0];
     }
   }
   Sauce topaz;

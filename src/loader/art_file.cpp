@@ -52,7 +52,9 @@ ArtReader ReaderFor(std::span<const uint8_t> content, const std::string& path) {
 void CheckFontName(const std::string& path, Art& art) {
   if (art.font || !art.sauce || art.sauce->font_name.empty()) return;
   if (art.sauce->font_name.starts_with("IBM VGA")) return;
-  art.warnings.push_back(path + ": drawn for the font \"" + art.sauce->font_name +
+  // The record's text is code page 437, as the PC shows it.
+  art.warnings.push_back(path + ": drawn for the font \"" +
+                         DecodeCodePage437(art.sauce->font_name) +
                          "\"; the intro shows it in the VGA's");
 }
 

@@ -120,6 +120,12 @@ std::string Hex(uint8_t value) {
   return text;
 }
 
+std::string DecodeCodePage437(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) AppendUtf8(kCodePage437[static_cast<uint8_t>(byte)], text);
+  return text;
+}
+
 std::string Describe(uint8_t character) {
   return "'" + Utf8(kCodePage437[character]) + "' (" + Hex(character) + ")";
 }

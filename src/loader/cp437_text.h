@@ -24,6 +24,9 @@ std::string Printable(std::string_view text);
 // never given: its blank is the space's.
 std::optional<uint8_t> CodePage437(char32_t code_point);
 
+// Code page 437 bytes as UTF-8, each byte the character the PC shows for it.
+std::string DecodeCodePage437(std::string_view bytes);
+
 // Names a character of code page 437 as messages show it, for example "'█' (DBh)".
 std::string Describe(uint8_t character);
 std::string Hex(uint8_t value);
