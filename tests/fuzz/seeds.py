@@ -1,0 +1,65 @@
+"""Writes the fuzz target's seed corpus into a folder: the project's own logo, message and
+credits, and a small file of each art format, each with words of its own.
+
+An input is a header of four bytes (the art's kind, the length of the credits in two bytes,
+the length of the message), then the credits, the message and the art.
+
+Usage: seeds.py FOLDER"""
+
+import os
+import struct
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+# The order of the names in loader_fuzz.cpp.
+KINDS = {"bin": 0, "xb": 1, "adf": 2, "idf": 3, "ans": 4, "asc": 5, "pcb": 6, "tnd": 7, "txt": 8,
+         "doc": 9}
+
+
+def asset(name):
+    with open(os.path.join(ROOT, "src", "assets", name), "rb") as source:
+        return source.read()
+
+
+def seed(kind, art, credits=b"Art by us\n\nWords by us\n", message=b"Greetings to all"):
+    return bytes([KINDS[kind]]) + struct.pack("<HB", len(credits), len(message)) + credits + \
+        message + art
+
+
+def cells(count, character=0xB1):
+    return bytes(byte for cell in range(count) for byte in (character, 1 + cell % 15))
+
+
+def sauce(width, rows, data_type=1, file_type=1):
+    record = b"SAUCE00" + b"Seed".ljust(35) + b"Us".ljust(20) + b"Group".ljust(20) + \
+        b"19961225" + struct.pack("<IBBHHHHBB", 0, data_type, file_type, width, rows, 0, 0, 0, 0)
+    return b"\x1a" + (record + b"IBM VGA".ljust(22, b"\0"))[:128]
+
+
+SEEDS = {
+    "logo.txt": seed("txt", asset("logo.txt"), asset("credits.txt"), asset("message.txt")[:255]),
+    "screen.bin": seed("bin", cells(2000)),
+    "tall.bin": seed("bin", cells(80 * 40) + sauce(80, 40, 5, 40)),
+    "plain.xb": seed("xb", b"XBIN\x1a" + struct.pack("<HHBB", 80, 25, 16, 0) + cells(2000)),
+    "packed.xb": seed("xb", b"XBIN\x1a" + struct.pack("<HHBB", 80, 2, 16, 0x04) +
+                      bytes([0xFF, 0xB1, 0x1E, 0x7F, 0x41, 0x0F]) + bytes([0x3F]) + cells(64)),
+    "palette.adf": seed("adf", b"\x01" + bytes(range(64)) * 3 + bytes(4096) + cells(160)),
+    "runs.idf": seed("idf", b"\x041.4" + struct.pack("<HHHH", 0, 0, 79, 1) +
+                     struct.pack("<HH", 0x01, 160) + b"\xb1\x1f" + bytes(4096) + bytes(48)),
+    "escapes.ans": seed("ans", b"\x1b[2J\x1b[1;33;44mFlumox\x1b[0m 96\r\n\x1b[5C\x1b[31m\xdb\xdb"
+                        b"\x1b[s\x1b[10;10H\x1b[u\x1b[K\x1b[?7h" + sauce(80, 3)),
+    "ice.asc": seed("asc", b"\x1b[5;47mice\x1b[0m\n" + sauce(80, 1)),
+    "codes.pcb": seed("pcb", b"@X1FFlumox@X07 96@CLS@\r\n@POS:10@here"),
+    "tundra.tnd": seed("tnd", b"\x18TUNDRA24" + b"\x01\x00\x00\x00\x02\x00\x00\x00\x05" +
+                       b"\x06\x00\xff\x00\x00A\x02\x00\x00\xff\x00B"),
+    # Words that a terminal would act on, and bytes that are not UTF-8.
+    "hostile.ans": seed("ans", b"\x1b[6n", b"a\x1b[2J\n\x00\n\xc0\x80\n", b"\x1b]0;x\x07\xff"),
+    "other.doc": seed("doc", b"no art the intro reads", b"", b""),
+}
+
+if __name__ == "__main__":
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    for name, content in SEEDS.items():
+        with open(os.path.join(folder, name), "wb") as file:
+            file.write(content)
