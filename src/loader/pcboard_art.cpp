@@ -1,5 +1,6 @@
 // PCBoard: code page 437 text coloured by @X codes, as the bulletin board's display files
 // were written.
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -12,7 +13,8 @@ namespace {
 
 constexpr uint8_t kDefaultAttribute = 0x07;
 
-bool Starts(std::span<const uint8_t> content, size_t at, std::string_view text) {
+// The codes are written in upper or lower case alike.
+bool StartsIgnoringCase(std::span<const uint8_t> content, size_t at, std::string_view text) {
   return content.size() - at >= text.size() &&
          std::equal(text.begin(), text.end(), content.begin() + at,
                     [](char a, uint8_t b) { return std::toupper(a) == std::toupper(b); });
@@ -36,15 +38,15 @@ void ReadPcBoard(std::span<const uint8_t> content, const std::string& path, Art&
     const uint8_t byte = content[at];
     if (byte == kEndOfFile) break;
     // @X and two hex digits, background then foreground, give the attribute byte itself.
-    if (Starts(content, at, "@X") && content.size() - at >= 4 && HexDigit(content[at + 2]) >= 0 &&
-        HexDigit(content[at + 3]) >= 0) {
+    if (StartsIgnoringCase(content, at, "@X") && content.size() - at >= 4 &&
+        HexDigit(content[at + 2]) >= 0 && HexDigit(content[at + 3]) >= 0) {
       attribute = static_cast<uint8_t>(HexDigit(content[at + 2]) << 4 | HexDigit(content[at + 3]));
       at += 3;
-    } else if (Starts(content, at, "@CLS@")) {
+    } else if (StartsIgnoringCase(content, at, "@CLS@")) {
       for (int row = 0; row < kRows; ++row) canvas.Fill(row, 0, columns - 1, {' ', attribute});
       canvas.MoveTo(0, 0);
       at += 4;
-    } else if (Starts(content, at, "@POS:")) {
+    } else if (StartsIgnoringCase(content, at, "@POS:")) {
       // @POS:N@ moves the cursor to column N of its row.
       size_t end = at + 5;
       int column = 0;
