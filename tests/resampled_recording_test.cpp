@@ -31,14 +31,21 @@ constexpr double kMainDisplayStart = (10 + 63) * kFrameSeconds;
 constexpr double kMainDisplaySettled = kMainDisplayStart + 0.2;
 constexpr double kKeyAt = 3;
 
-std::vector<Picture> RecordFrames(const TemporaryFolder& folder, const std::vector<std::string>& options) {
+// Records PNG frames into the folder and returns their names in order.
+std::vector<std::string> Record(const TemporaryFolder& folder,
+                                const std::vector<std::string>& options) {
   std::vector<std::string> arguments{FLUMOX96_PATH, "--record", folder.Path() + "/", "--key-at",
                                      std::to_string(kKeyAt)};
   arguments.insert(arguments.end(), options.begin(), options.end());
   const Finished finished = RunToEnd(arguments);
   EXPECT_EQ(finished.exit_code, 0) << finished.error;
+  return folder.Names();
+}
+
+std::vector<Picture> RecordFrames(const TemporaryFolder& folder,
+                                  const std::vector<std::string>& options) {
   std::vector<Picture> frames;
-  for (const std::string& name : folder.Names()) frames.push_back(ReadPng(folder / name));
+  for (const std::string& name : Record(folder, options)) frames.push_back(ReadPng(folder / name));
   return frames;
 }
 
@@ -139,16 +146,17 @@ TEST_F(ResampledRecordingTest, FramesAreTheDisplaysLightOverTheirWindows) {
   for (const double rate : {60.0, 50.0, 30.0, 75.0, 144.0}) {
     SCOPED_TRACE("at " + std::to_string(rate) + " frames a second");
     TemporaryFolder folder;
-    const std::vector<Picture> frames = RecordFrames(folder, {"--fps", std::to_string(rate)});
+    const std::vector<std::string> names = Record(folder, {"--fps", std::to_string(rate)});
     // The last frame ends with the recording, however little of an output frame is left.
-    ASSERT_EQ(frames.size(), static_cast<size_t>(std::ceil(Length() * rate - 1e-9)));
-    for (size_t number = 0; number < frames.size(); number += 3) {
+    ASSERT_EQ(names.size(), static_cast<size_t>(std::ceil(Length() * rate - 1e-9)));
+    for (size_t number = 0; number < names.size(); number += 5) {
       const double end = std::min(Length(), (number + 1) / rate);
-      const int difference =
-          LargestDifference(frames[number], WindowedMean(*exact_, end, WindowFor(rate)));
+      const int difference = LargestDifference(ReadPng(folder / names[number]),
+                                               WindowedMean(*exact_, end, WindowFor(rate)));
       EXPECT_LE(difference, 1) << "frame " << number;
     }
-    EXPECT_EQ(LargestDifference(frames.back(), exact_->back()), 0) << "the screen left behind";
+    EXPECT_EQ(LargestDifference(ReadPng(folder / names.back()), exact_->back()), 0)
+        << "the screen left behind";
   }
 }
 

@@ -1,5 +1,8 @@
 // The model draws 70 frames a second; a display shows at most one picture per refresh of
-// its own, and a picture presented between two refreshes is work nobody sees.
+// its own, and a picture presented between two refreshes is work nobody sees. The window
+// paces its frames so on a display within 1 % of the model's rate, where now and then a
+// frame falls between two refreshes; any other display gets the resampler's pictures at
+// refreshes of its own instead.
 #pragma once
 
 #include <chrono>
@@ -13,8 +16,8 @@ class RefreshPacing {
   explicit RefreshPacing(Clock::duration refresh) : refresh_(refresh) {}
 
   // Whether the frame due at `due` is to be presented: the first at or after each refresh.
-  // Refreshes keep their own rhythm, so at 70 frames a second on a 60 Hz display 60 of them
-  // are presented, not every second one; after a pause longer than a refresh they start
+  // Refreshes keep their own rhythm, so at 70 frames a second on a 69.5 Hz display 69.5 of
+  // them are presented, not every second one; after a pause longer than a refresh they start
   // again from the frame that ends it.
   bool Take(Clock::time_point due);
 
