@@ -275,8 +275,9 @@ INSTANTIATE_TEST_SUITE_P(Colours, TerminalPlayTest,
 TEST(TerminalPlay, AfterTheKeyItWakesAboutOnceAFrame) {
   Pane pane(100, 30, "truecolor");
   const std::string trace = pane.File("waits");
-  pane.Run("strace -qq -ttt -e trace=ppoll,ioctl -o " + Quoted(trace) + " " + PlayCommand() +
-           "; echo EXIT=$?");
+  // LeakSanitizer cannot run in a traced process; the other tests check the leaks.
+  pane.Run("ASAN_OPTIONS=detect_leaks=0 strace -qq -ttt -e trace=ppoll,ioctl -o " + Quoted(trace) +
+           " " + PlayCommand() + "; echo EXIT=$?");
   ASSERT_TRUE(Shows(pane, ShowsLogo));
   pane.Type("x");
   ASSERT_TRUE(pane.WaitForExit()) << pane.Screen();
