@@ -460,6 +460,7 @@ TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNoth
   own_font.resize(own_font.size() + 256 * 8 + 160, 0x20);
   WriteBytes(folder_ / "font.xb", own_font);
   WriteBytes(folder_ / "empty.bin", {});
+  WriteBytes(folder_ / "record-only.ans", SauceRecord(Sauce{}));
   std::ofstream(folder_ / "bad.ans") << "\x1B[6n";
   std::ofstream(folder_ / "five.txt") << "1\n2\n3\n4\n5\n";
   std::ofstream(folder_ / "escape.txt") << "Credits\n\x1b[2J\n";
@@ -526,6 +527,8 @@ TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNoth
       // Input that has no end, or no art.
       {{"--make-com", out, "--credits", "/dev/zero"}, "/dev/zero: too large"},
       {{"--make-com", out, "--art", folder_ / "empty.bin"}, "empty.bin: the file is empty"},
+      {{"--make-com", out, "--art", folder_ / "record-only.ans"},
+       "record-only.ans: a SAUCE record and no art"},
   };
   for (const auto& c : cases) {
     const Finished result = RunPlayer(c.arguments);
@@ -535,10 +538,11 @@ TEST_F(OwnLoaderTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNoth
         << result.error;
     EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
   }
-  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{
-                                 "CREDITS.COM", "art.bin", "bad.ans", "credits.txt", "empty.bin",
-                                 "escape-cell.txt", "escape.txt", "five.txt", "font.xb",
-                                 "invalid.txt", "nul.txt", "overlong.txt", "short.bin"}));
+  EXPECT_EQ(folder_.Names(),
+            (std::vector<std::string>{"CREDITS.COM", "art.bin", "bad.ans", "credits.txt",
+                                      "empty.bin", "escape-cell.txt", "escape.txt", "five.txt",
+                                      "font.xb", "invalid.txt", "nul.txt", "overlong.txt",
+                                      "record-only.ans", "short.bin"}));
   EXPECT_EQ(loader::ReadFileBytes(art_, 0x10000), BinFile(data_.logo));
   EXPECT_EQ(loader::ReadFileBytes(own_program, 0x10000),
             loader::ReadFileBytes(FLUMOX_COM_PATH, 0x10000));
