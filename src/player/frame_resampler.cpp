@@ -151,29 +151,27 @@ template <size_t kCount>
 void FrameResampler::MixRows(const std::vector<Share>& shares, size_t first) {
   std::array<const uint32_t*, kCount> rows{};
   for (size_t at = 0; at < kCount; ++at) rows[at] = &shares[at].frame->pixels[first];
-  // A scan line is mostly runs of one colour (a bar's behind the text, the text's own), so
-  // a pixel is often mixed from the same pixels as the one before it.
-  std::array<uint32_t, kCount> before{};
-  uint32_t mixed_before = 0;
-  bool mixed_any = false;
+  // A scan line is mostly runs of one colour in every frame (a bar's behind the text, the
+  // text's own), and along such a run the mix stays the same: it is made only where a run
+  // starts in one of the frames.
+  run_starts_[0] = true;
+  for (size_t dot = 1; dot < Frame::kWidth; ++dot) {
+    bool starts = false;
+    for (size_t at = 0; at < kCount; ++at) starts |= rows[at][dot] != rows[at][dot - 1];
+    run_starts_[dot] = starts;
+  }
+  // Plain pointers, so that the compiler need not load them again after each store.
+  uint32_t* const line = mixed_line_.data();
+  const bool* const run_starts = run_starts_.data();
+  uint32_t mixed = 0;
   for (size_t dot = 0; dot < Frame::kWidth; ++dot) {
-    const uint32_t pixel = rows[0][dot];
-    bool same = true;
-    bool as_before = mixed_any;
-    for (size_t at = 0; at < kCount; ++at) {
-      same &= rows[at][dot] == pixel;
-      as_before &= rows[at][dot] == before[at];
+    if (run_starts[dot]) {
+      const uint32_t pixel = rows[0][dot];
+      bool same = true;
+      for (size_t at = 1; at < kCount; ++at) same &= rows[at][dot] == pixel;
+      mixed = same ? pixel : CachedMix(shares, first + dot);
     }
-    if (same) {
-      mixed_line_[dot] = pixel;
-    } else if (as_before) {
-      mixed_line_[dot] = mixed_before;
-    } else {
-      for (size_t at = 0; at < kCount; ++at) before[at] = rows[at][dot];
-      mixed_before = CachedMix(shares, first + dot);
-      mixed_any = true;
-      mixed_line_[dot] = mixed_before;
-    }
+    line[dot] = mixed;
   }
 }
 

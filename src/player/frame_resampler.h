@@ -84,6 +84,8 @@ class FrameResampler {
   std::vector<Share> shares_;
   platform::emulated::Frame output_;
   std::vector<uint32_t> mixed_line_ = std::vector<uint32_t>(platform::emulated::Frame::kWidth);
+  // Where a run of one colour starts in any of the frames mixed, along the line being mixed.
+  std::array<bool, platform::emulated::Frame::kWidth> run_starts_{};
   uint64_t next_version_ = uint64_t{1} << 63;
   std::vector<Mixed> mixed_ = std::vector<Mixed>(1024);
   uint64_t outputs_ = 0;
