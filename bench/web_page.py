@@ -29,15 +29,20 @@ def main():
     window_cpu = sys.argv[2] if len(sys.argv) > 2 else None
 
     print("The page in a browser (headless Chromium %s, software drawing)" % chromium_version())
-    total = total_gzip = 0
+    # The player page loads these; the studio, the loader and FLUMOX.COM only for one's own
+    # art and words.
+    player = {"index.html", "flumox96.js", "flumox96.wasm"}
+    totals = {True: [0, 0], False: [0, 0]}
     for name in sorted(os.listdir(folder)):
         with open(os.path.join(folder, name), "rb") as file:
             data = file.read()
         packed = len(gzip.compress(data, 9))
-        total += len(data)
-        total_gzip += packed
+        totals[name in player][0] += len(data)
+        totals[name in player][1] += packed
         row("%s: bytes (gzip -9)" % name, "%d (%d)" % (len(data), packed))
-    row("page in all: bytes (gzip -9)", "%d (%d)" % (total, total_gzip), "target < 100 KB gzipped")
+    row("player page in all: bytes (gzip -9)", "%d (%d)" % tuple(totals[True]),
+        "target < 100 KB gzipped")
+    row("what the studio adds: bytes (gzip -9)", "%d (%d)" % tuple(totals[False]), "")
 
     server = PageServer(folder)
     try:

@@ -285,6 +285,26 @@ function screenText() {
   return text;
 }
 
+// Lays the picture out in whole device pixels. A browser scales the canvas to a box that may
+// begin or end inside a device pixel (at a device pixel ratio of 1.25, say), and then blends
+// that pixel's column of the picture with the page. Browsers lay boxes out in 64ths of a CSS
+// pixel, so the box's edges go in steps of device pixels that are such 64ths exactly.
+function placeScreen() {
+  const ratio = devicePixelRatio;
+  let step = 1;
+  while (step < 64 && Math.abs(((step * 64) / ratio) % 1) > 1e-6) step += 1;
+  const snap = (devicePixels) => Math.floor(devicePixels / step) * step;
+  const width = innerWidth * ratio;
+  const height = innerHeight * ratio;
+  const shownWidth = snap(Math.min(width, (height * 4) / 3));
+  const shownHeight = snap(Math.min(height, (width * 3) / 4));
+  const place = { left: snap((width - shownWidth) / 2), top: snap((height - shownHeight) / 2),
+                  width: shownWidth, height: shownHeight };
+  for (const [property, devicePixels] of Object.entries(place)) {
+    canvas.style[property] = `${devicePixels / ratio}px`;
+  }
+}
+
 function toggleFullScreen() {
   if (document.fullscreenElement) {
     document.exitFullscreen();
@@ -293,6 +313,8 @@ function toggleFullScreen() {
   }
 }
 
+placeScreen();
+addEventListener('resize', placeScreen);
 addEventListener('keydown', (event) => keyEvent(event, true));
 addEventListener('keyup', (event) => keyEvent(event, false));
 canvas.addEventListener('dblclick', toggleFullScreen);

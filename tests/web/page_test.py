@@ -3,6 +3,7 @@ keyboard, and its pace against the browser's clock.
 
 Usage: page_test.py PAGE_FOLDER FLUMOX96 [unittest arguments]"""
 
+import base64
 import os
 import shutil
 import subprocess
@@ -11,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from devtools import Browser, PageServer
+from devtools import Browser, DevToolsError, PageServer
 
 PAGE_FOLDER = FLUMOX96 = None
 WIDTH, HEIGHT = 720, 400
@@ -205,13 +206,55 @@ class PageTest(BrowserTest):
                 self.browser.call("Emulation.setDeviceMetricsOverride",
                                   {"width": width, "height": height, "deviceScaleFactor": 1,
                                    "mobile": False}, session=True)
-                box = self.browser.evaluate(
-                    "(() => { const box = document.getElementById('screen')"
-                    ".getBoundingClientRect(); return [box.left, box.top, box.width,"
-                    " box.height].map(Math.round); })()")
-                self.assertEqual(tuple(box), expected)
+                # The page lays the picture out anew when the window has told it its size.
+                box = "(() => { const box = document.getElementById('screen')" \
+                      ".getBoundingClientRect(); return [box.left, box.top, box.width," \
+                      " box.height].map(Math.round).join(); })()"
+                try:
+                    self.browser.wait_for("%s === '%s'" % (box, ",".join(map(str, expected))),
+                                          timeout=5)
+                except DevToolsError:
+                    pass
+                self.assertEqual(self.browser.evaluate(box), ",".join(map(str, expected)))
         self.assertEqual(self.browser.evaluate(
             "getComputedStyle(document.getElementById('screen')).imageRendering"), "pixelated")
+
+    def test_picture_edges_lie_on_whole_device_pixels(self):
+        # A screen of light grey spaces, which hides the bars above the scroller's row.
+        with open(os.path.join(self.folder, "grey.bin"), "wb") as art:
+            art.write(bytes([0x20, 0x70]) * 2000)
+        art_server = PageServer(self.folder, cors=True)
+        black = bytes(3)
+        try:
+            # Windows in which the picture's box would begin inside a device pixel.
+            for width, height in [(1001, 600), (1203, 700), (777, 999)]:
+                with self.subTest(window=(width, height)):
+                    self.browser.call("Emulation.setDeviceMetricsOverride",
+                                      {"width": width, "height": height,
+                                       "deviceScaleFactor": 1.25, "mobile": False}, session=True)
+                    self.open_page("?art=%sgrey.bin" % art_server.url)
+                    self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
+                    left, top, right = self.browser.evaluate(
+                        "(() => { const box = document.getElementById('screen')"
+                        ".getBoundingClientRect(); return [box.left, box.top, box.right]"
+                        ".map((at) => Math.round(at * devicePixelRatio)); })()")
+                    shot = os.path.join(self.folder, "shot.png")
+                    with open(shot, "wb") as file:
+                        file.write(base64.b64decode(self.browser.call(
+                            "Page.captureScreenshot", session=True)["data"]))
+                    pixels = read_png(shot)
+                    device_width = round(width * 1.25)
+                    pixel = lambda x, y: pixels[(y * device_width + x) * 3:][:3]
+                    # The text rows above the scroller's, 16 of the picture's lines each.
+                    for y in range(top, top + round(18 * 16 * (right - left) / WIDTH * 0.75)):
+                        grey = pixel((left + right) // 2, y)
+                        self.assertNotEqual(grey, black)
+                        self.assertEqual((pixel(left, y), pixel(right - 1, y)), (grey, grey), y)
+                        if left > 0:
+                            self.assertEqual(pixel(left - 1, y), black, y)
+        finally:
+            art_server.close()
+        self.assertEqual(self.browser.errors, [])
 
     def test_full_screen_by_double_click_and_by_button(self):
         self.open_page("?test&key-at=1")
