@@ -287,12 +287,13 @@ function screenText() {
 
 // Lays the picture out in whole device pixels. A browser scales the canvas to a box that may
 // begin or end inside a device pixel (at a device pixel ratio of 1.25, say), and then blends
-// that pixel's column of the picture with the page. Browsers lay boxes out in 64ths of a CSS
-// pixel, so the box's edges go in steps of device pixels that are such 64ths exactly.
+// that pixel's column of the picture with the page. Browsers lay boxes out in fractions of a
+// CSS pixel of their own (64ths, 60ths), so the box's edges go in steps of device pixels that
+// are whole CSS pixels, which every browser lays out exactly.
 function placeScreen() {
   const ratio = devicePixelRatio;
   let step = 1;
-  while (step < 64 && Math.abs(((step * 64) / ratio) % 1) > 1e-6) step += 1;
+  while (step < 64 && Math.abs(step / ratio - Math.round(step / ratio)) > 1e-6) step += 1;
   const snap = (devicePixels) => Math.floor(devicePixels / step) * step;
   const width = innerWidth * ratio;
   const height = innerHeight * ratio;

@@ -49,7 +49,8 @@ class CorsHandler(page_server.PageHandler):
 class Browser:
     """One headless Chromium with a fresh profile in a temporary folder (made in `folder`,
     by default under TMPDIR), attached to its first page. Console errors and uncaught
-    exceptions of the page are collected in `errors`."""
+    exceptions of the page are collected in `errors`; downloads go into the folder
+    `downloads`."""
 
     def __init__(self, width=1280, height=720, folder=None):
         self._folder = tempfile.mkdtemp(prefix="flumox-chromium-", dir=folder)
@@ -91,9 +92,11 @@ class Browser:
                                   {"targetId": page["targetId"], "flatten": True})["sessionId"]
         for domain in ("Page", "Runtime", "Log"):
             self.call(domain + ".enable", session=True)
-        self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False},
-                  session=True)
+        self.set_window(width, height)
+        self.downloads = os.path.join(self._folder, "downloads")
+        os.mkdir(self.downloads)
+        self.call("Browser.setDownloadBehavior",
+                  {"behavior": "allow", "downloadPath": self.downloads})
 
     def close(self):
         try:
@@ -205,9 +208,20 @@ class Browser:
             if line:
                 self.call("Input.insertText", {"text": line}, session=True)
 
-    def save_downloads_in(self, folder):
-        """Downloads go into the folder without asking."""
-        self.call("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+    def set_window(self, width, height, ratio=1):
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": ratio,
+                   "mobile": False}, session=True)
+
+    def screenshot(self):
+        """The page as it shows now, PNG in device pixels."""
+        return base64.b64decode(self.call("Page.captureScreenshot", session=True)["data"])
+
+    def open_tab_in_front(self):
+        self.call("Target.createTarget", {"url": "about:blank"})
+
+    def bring_to_front(self):
+        self.call("Page.bringToFront", session=True)
 
     def _read_replies(self):
         pending = b""

@@ -1,9 +1,8 @@
 """The page in a real headless Chromium: its pictures against the native recorder's, the
 keyboard, and its pace against the browser's clock.
 
-Usage: page_test.py PAGE_FOLDER FLUMOX96 [unittest arguments]"""
+Usage: page_test.py PAGE_FOLDER FLUMOX96 chromium|firefox [unittest arguments]"""
 
-import base64
 import os
 import shutil
 import subprocess
@@ -66,14 +65,20 @@ def first_difference(expected, actual):
 
 
 class BrowserTest(unittest.TestCase):
-    """Each test has a folder of its own, a server of the page folder and a browser."""
+    """Each test has a folder of its own, a server of the page folder and a browser, Chromium
+    or Firefox."""
 
     page_folder = None
+    browser_name = "chromium"
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="flumox page test ")
         self.server = PageServer(self.page_folder)
-        self.browser = Browser(folder=self.folder)
+        if self.browser_name == "firefox":
+            from bidi import Firefox
+            self.browser = Firefox(folder=self.folder)
+        else:
+            self.browser = Browser(folder=self.folder)
 
     def tearDown(self):
         self.browser.close()
@@ -203,9 +208,7 @@ class PageTest(BrowserTest):
                  ((1440, 1080), (0, 0, 1440, 1080))]
         for (width, height), expected in cases:
             with self.subTest(window=(width, height)):
-                self.browser.call("Emulation.setDeviceMetricsOverride",
-                                  {"width": width, "height": height, "deviceScaleFactor": 1,
-                                   "mobile": False}, session=True)
+                self.browser.set_window(width, height)
                 # The page lays the picture out anew when the window has told it its size.
                 box = "(() => { const box = document.getElementById('screen')" \
                       ".getBoundingClientRect(); return [box.left, box.top, box.width," \
@@ -229,9 +232,7 @@ class PageTest(BrowserTest):
             # Windows in which the picture's box would begin inside a device pixel.
             for width, height in [(1001, 600), (1203, 700), (777, 999)]:
                 with self.subTest(window=(width, height)):
-                    self.browser.call("Emulation.setDeviceMetricsOverride",
-                                      {"width": width, "height": height,
-                                       "deviceScaleFactor": 1.25, "mobile": False}, session=True)
+                    self.browser.set_window(width, height, 1.25)
                     self.open_page("?art=%sgrey.bin" % art_server.url)
                     self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
                     left, top, right = self.browser.evaluate(
@@ -239,11 +240,11 @@ class PageTest(BrowserTest):
                         ".getBoundingClientRect(); return [box.left, box.top, box.right]"
                         ".map((at) => Math.round(at * devicePixelRatio)); })()")
                     shot = os.path.join(self.folder, "shot.png")
+                    png = self.browser.screenshot()
                     with open(shot, "wb") as file:
-                        file.write(base64.b64decode(self.browser.call(
-                            "Page.captureScreenshot", session=True)["data"]))
+                        file.write(png)
                     pixels = read_png(shot)
-                    device_width = round(width * 1.25)
+                    device_width = int.from_bytes(png[16:20], "big")
                     pixel = lambda x, y: pixels[(y * device_width + x) * 3:][:3]
                     # The text rows above the scroller's, 16 of the picture's lines each.
                     for y in range(top, top + round(18 * 16 * (right - left) / WIDTH * 0.75)):
@@ -296,14 +297,14 @@ class PageTest(BrowserTest):
         self.open_page()
         self.browser.wait_for("flumox.pictures > 20")
         # Another tab in front hides the page.
-        self.browser.call("Target.createTarget", {"url": "about:blank"})
+        self.browser.open_tab_in_front()
         self.browser.wait_for("document.visibilityState === 'hidden'")
         hidden_at = self.browser.evaluate("flumox.pictures")
         time.sleep(2)
         # The frame under way when the page was hidden may still finish.
         self.assertLessEqual(self.browser.evaluate("flumox.pictures"), hidden_at + 1)
 
-        self.browser.call("Page.bringToFront", session=True)
+        self.browser.bring_to_front()
         self.browser.wait_for("document.visibilityState === 'visible'")
         shown_at = self.browser.evaluate("[flumox.pictures, performance.now()]")
         self.browser.wait_for("flumox.pictures > %d" % (shown_at[0] + 35))
@@ -328,8 +329,8 @@ class PageTest(BrowserTest):
 
 
 if __name__ == "__main__":
-    PAGE_FOLDER, FLUMOX96 = sys.argv[1:3]
+    PAGE_FOLDER, FLUMOX96, BrowserTest.browser_name = sys.argv[1:4]
     BrowserTest.page_folder = PAGE_FOLDER
     if not os.path.isfile(os.path.join(PAGE_FOLDER, "index.html")):
         sys.exit("page_test: no page in %s" % PAGE_FOLDER)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:])

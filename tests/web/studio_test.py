@@ -2,7 +2,7 @@
 native player on the same inputs: the DOS program byte for byte, the preview's pictures and
 a shared link's, an embedded player, and the messages for bad input.
 
-Usage: studio_test.py PAGE_FOLDER FLUMOX96 [unittest arguments]"""
+Usage: studio_test.py PAGE_FOLDER FLUMOX96 chromium|firefox [unittest arguments]"""
 
 import os
 import shutil
@@ -97,9 +97,7 @@ class StudioTest(BrowserTest):
                 self.assertIsNone(first_difference(pixels, actual))
 
     def test_downloaded_program_equals_the_players(self):
-        downloads = os.path.join(self.folder, "downloads")
-        os.mkdir(downloads)
-        self.browser.save_downloads_in(downloads)
+        downloads = self.browser.downloads
         # Art, the fields typed, and the program's name.
         cases = [
             ("ourpack.ans", ansi_art(), {"message": "Our own pack, out now \u2665"}, "OURPACK.COM"),
@@ -116,10 +114,6 @@ class StudioTest(BrowserTest):
                 self.type_fields(fields)
                 self.assertEqual(self.browser.evaluate("JSON.stringify(studio.problems)"), "{}")
                 self.browser.click_element("download-program")
-                downloaded = os.path.join(downloads, program)
-                deadline = time.monotonic() + 30
-                while not os.path.isfile(downloaded) and time.monotonic() < deadline:
-                    time.sleep(0.05)
                 arguments = ["--make-com", "native.COM", "--art", name]
                 for field, text in fields.items():
                     if field == "credits":
@@ -133,6 +127,12 @@ class StudioTest(BrowserTest):
                                  "art on row 20, columns 8-73 (--message-row moves it)\n")
                 with open(os.path.join(self.folder, "native.COM"), "rb") as file:
                     native = file.read()
+                # A browser writes a download under another name first, or fills it in.
+                downloaded = os.path.join(downloads, program)
+                deadline = time.monotonic() + 30
+                while time.monotonic() < deadline and not (
+                        os.path.isfile(downloaded) and os.path.getsize(downloaded) == len(native)):
+                    time.sleep(0.05)
                 with open(downloaded, "rb") as file:
                     self.assertEqual(file.read(), native)
         self.assertEqual(self.browser.errors, [])
@@ -211,6 +211,11 @@ class StudioTest(BrowserTest):
              ["--art", "broken.bin"]),
             ("ANSI art with an escape of a terminal's reply", ("art", "reply.ans", b"ab\x1b[6n"),
              "art", ["--art", "reply.ans"]),
+            ("XBin art without its header", ("art", "letters.xb", b"not XBin"), "art",
+             ["--art", "letters.xb"]),
+            ("art source of one row", ("art", "logo.txt", b"characters\nabc|\n"), "art",
+             ["--art", "logo.txt"]),
+            ("art too large", ("art", "huge.bin", bytes(5 << 20)), "art", ["--art", "huge.bin"]),
             ("message too long", ("message", "x" * 200), "message", ["--message", "x" * 200]),
             ("message out of code page 437", ("message", "\u4e2d"), "message",
              ["--message", "\u4e2d"]),
@@ -265,8 +270,8 @@ class StudioTest(BrowserTest):
 
 
 if __name__ == "__main__":
-    PAGE_FOLDER, FLUMOX96 = sys.argv[1:3]
+    PAGE_FOLDER, FLUMOX96, BrowserTest.browser_name = sys.argv[1:4]
     BrowserTest.page_folder = PAGE_FOLDER
     if not os.path.isfile(os.path.join(PAGE_FOLDER, "studio.html")):
         sys.exit("studio_test: no studio in %s" % PAGE_FOLDER)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:])

@@ -1,0 +1,269 @@
+"""Headless Firefox ESR driven over WebDriver BiDi, with the methods of devtools.Browser that
+the browser tests use, so that one test runs in either browser."""
+
+import base64
+import ctypes
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+import websocket
+
+from devtools import DevToolsError, PR_SET_PDEATHSIG
+
+# What a fresh profile would otherwise do on its own: ask, update, report, fetch.
+PREFERENCES = {
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "browser.download.folderList": 2,
+    "browser.download.useDownloadDir": True,
+    "browser.download.always_ask_before_handling_new_types": False,
+    "browser.download.start_downloads_in_tmp_dir": False,
+    "browser.download.alwaysOpenPanel": False,
+    "app.update.disabledForTesting": True,
+    "app.normandy.enabled": False,
+    "app.shield.optoutstudies.enabled": False,
+    "messaging-system.rsexperimentloader.enabled": False,
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "extensions.update.enabled": False,
+    "full-screen-api.allow-trusted-requests-only": False,
+    "full-screen-api.transition-duration.enter": "0 0",
+    "full-screen-api.transition-duration.leave": "0 0",
+}
+
+# KeyboardEvent.code to the key WebDriver's actions press for it.
+KEYS = {
+    "Space": " ", "Enter": "\ue006", "NumpadEnter": "\ue007", "Pause": "\ue00b",
+    "ShiftLeft": "\ue008", "ControlLeft": "\ue009", "ControlRight": "\ue051",
+    "AltLeft": "\ue00a",
+}
+# The modifier bits of the DevTools protocol (Alt 1, Ctrl 2, Meta 4, Shift 8) as keys.
+MODIFIERS = [(1, "\ue00a"), (2, "\ue009"), (4, "\ue03d"), (8, "\ue008")]
+
+
+class Firefox:
+    """One headless Firefox with a fresh profile in a temporary folder (made in `folder`),
+    attached to its first tab. Errors the page logs are collected in `errors`; downloads go
+    into the folder `downloads`."""
+
+    def __init__(self, width=1280, height=720, folder=None):
+        self._folder = tempfile.mkdtemp(prefix="flumox-firefox-", dir=folder)
+        profile = os.path.join(self._folder, "profile")
+        self.downloads = os.path.join(self._folder, "downloads")
+        os.makedirs(profile)
+        os.makedirs(self.downloads)
+        preferences = dict(PREFERENCES, **{"browser.download.dir": self.downloads})
+        with open(os.path.join(profile, "user.js"), "w") as file:
+            for name, value in preferences.items():
+                file.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
+        self.process = subprocess.Popen(
+            [shutil.which("firefox-esr") or "firefox-esr", "--headless", "--no-remote",
+             "--remote-debugging-port=0", "--profile", profile, "about:blank"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            preexec_fn=lambda: ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM))
+        address = None
+        for line in self.process.stderr:
+            found = re.search(rb"WebDriver BiDi listening on (ws://\S+)", line)
+            if found:
+                address = found.group(1).decode()
+                break
+        if address is None:
+            raise DevToolsError("Firefox did not open its WebDriver BiDi port")
+        # The browser's own chatter on standard error is not read any further.
+        threading.Thread(target=self._drain, daemon=True).start()
+        # Firefox refuses a connection that names a web page as its origin.
+        self._socket = websocket.create_connection(address + "/session", suppress_origin=True)
+
+        self._next_id = 0
+        self._replies = {}
+        self._replied = threading.Condition()
+        self.errors = []
+        self._reader = threading.Thread(target=self._read_replies, daemon=True)
+        self._reader.start()
+
+        self.call("session.new", {"capabilities": {}})
+        self.call("session.subscribe", {"events": ["log.entryAdded"]})
+        self._context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+        self.set_window(width, height)
+
+    def close(self):
+        try:
+            self.call("browser.close", timeout=10)
+        except (DevToolsError, OSError, websocket.WebSocketException):
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self._socket.close()
+        shutil.rmtree(self._folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def call(self, method, params=None, timeout=60):
+        with self._replied:
+            self._next_id += 1
+            number = self._next_id
+        self._socket.send(json.dumps({"id": number, "method": method, "params": params or {}}))
+        deadline = time.monotonic() + timeout
+        with self._replied:
+            while number not in self._replies:
+                if not self._replied.wait(deadline - time.monotonic()) or \
+                        self.process.poll() is not None:
+                    if number in self._replies:
+                        break
+                    raise DevToolsError("%s: no reply from the browser" % method)
+            reply = self._replies.pop(number)
+        if reply.get("type") == "error":
+            raise DevToolsError("%s: %s: %s" % (method, reply["error"], reply.get("message")))
+        return reply["result"]
+
+    def evaluate(self, expression, await_promise=False):
+        result = self.call("script.evaluate", {
+            "expression": expression, "target": {"context": self._context},
+            "awaitPromise": await_promise, "resultOwnership": "none"})
+        if result["type"] == "exception":
+            raise DevToolsError("%s: %s" % (expression, result["exceptionDetails"]["text"]))
+        return value_of(result["result"])
+
+    def wait_for(self, expression, timeout=60):
+        """Waits until the expression is true on the page; returns its value. A page still
+        loading cannot be asked yet, so failures count as false until the time is up."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                value = self.evaluate(expression)
+            except DevToolsError:
+                value = None
+                if time.monotonic() > deadline:
+                    raise
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise DevToolsError("timed out waiting for " + expression)
+            time.sleep(0.02)
+
+    def navigate(self, url):
+        self.call("browsingContext.navigate",
+                  {"context": self._context, "url": url, "wait": "none"})
+
+    def set_window(self, width, height, ratio=1):
+        self.call("browsingContext.setViewport", {
+            "context": self._context, "viewport": {"width": width, "height": height},
+            "devicePixelRatio": ratio})
+
+    def screenshot(self):
+        """The page as it shows now, PNG in device pixels."""
+        return base64.b64decode(self.call("browsingContext.captureScreenshot",
+                                          {"context": self._context})["data"])
+
+    def open_tab_in_front(self):
+        self.call("browsingContext.create", {"type": "tab"})
+
+    def bring_to_front(self):
+        self.call("browsingContext.activate", {"context": self._context})
+
+    def press_key(self, code, key, key_code, modifiers=0):
+        """Presses and releases a key, with modifiers held: code as KeyboardEvent.code."""
+        del key_code
+        pressed = KEYS.get(code) or key
+        held = [value for bit, value in MODIFIERS if modifiers & bit]
+        actions = [{"type": "keyDown", "value": value} for value in held]
+        actions += [{"type": "keyDown", "value": pressed}, {"type": "keyUp", "value": pressed}]
+        actions += [{"type": "keyUp", "value": value} for value in reversed(held)]
+        self._keys(actions)
+
+    def _keys(self, actions):
+        self.call("input.performActions", {"context": self._context, "actions": [
+            {"type": "key", "id": "keyboard", "actions": actions}]})
+
+    def click(self, x, y, count=1):
+        """Clicks the left mouse button at a point of the page `count` times, as a user would."""
+        actions = [{"type": "pointerMove", "x": round(x), "y": round(y)}]
+        for _ in range(count):
+            actions += [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
+        self.call("input.performActions", {"context": self._context, "actions": [
+            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+             "actions": actions}]})
+
+    def click_element(self, element_id, count=1):
+        box = self.evaluate("(() => { const box = document.getElementById('%s')"
+                            ".getBoundingClientRect(); return [box.x + box.width / 2,"
+                            " box.y + box.height / 2]; })()" % element_id)
+        self.click(*box, count=count)
+
+    def captured_picture(self, index, player="window"):
+        """The RGBA bytes of a picture the page captured from its canvas in its test mode;
+        `player` is the player page's window, this page's or that of a frame in it."""
+        encoded = self.evaluate(
+            "(() => { const bytes = %s.flumox.captured[%d]; let text = '';"
+            " for (let at = 0; at < bytes.length; at += 0x8000)"
+            "   text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));"
+            " return btoa(text); })()" % (player, index))
+        return base64.b64decode(encoded)
+
+    def choose_files(self, selector, paths):
+        """Gives a file input files, as a user choosing them in the file dialog would."""
+        found = self.call("browsingContext.locateNodes", {
+            "context": self._context, "locator": {"type": "css", "value": selector}})
+        self.call("input.setFiles", {"context": self._context, "element": {
+            "sharedId": found["nodes"][0]["sharedId"]}, "files": paths})
+
+    def type_into(self, element_id, text):
+        """Clicks into a text field and types the text."""
+        self.click_element(element_id)
+        actions = []
+        for character in text:
+            pressed = "\ue006" if character == "\n" else character
+            actions += [{"type": "keyDown", "value": pressed}, {"type": "keyUp", "value": pressed}]
+        self._keys(actions)
+
+    def _drain(self):
+        for _ in self.process.stderr:
+            pass
+
+    def _read_replies(self):
+        while True:
+            try:
+                message = json.loads(self._socket.recv())
+            except (websocket.WebSocketException, OSError, ValueError):
+                break
+            if "id" in message:
+                with self._replied:
+                    self._replies[message["id"]] = message
+                    self._replied.notify_all()
+            elif message.get("method") == "log.entryAdded":
+                entry = message["params"]
+                if entry.get("level") == "error":
+                    self.errors.append(entry.get("text") or str(entry.get("args")))
+        with self._replied:
+            self._replied.notify_all()
+
+
+def value_of(remote):
+    """A BiDi RemoteValue as a Python value."""
+    kind = remote.get("type")
+    if kind in ("undefined", "null"):
+        return None
+    if kind in ("array", "set"):
+        return [value_of(item) for item in remote.get("value", [])]
+    if kind == "object":
+        return {value_of(key) if isinstance(key, dict) else key: value_of(item)
+                for key, item in remote.get("value", [])}
+    if kind == "number" and isinstance(remote["value"], str):
+        return float(remote["value"])  # NaN, -0, Infinity
+    return remote.get("value")
