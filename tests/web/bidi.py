@@ -187,6 +187,14 @@ class Firefox:
         actions += [{"type": "keyUp", "value": value} for value in reversed(held)]
         self._keys(actions)
 
+    def key_down(self, code, key, key_code):
+        del key_code
+        self._keys([{"type": "keyDown", "value": KEYS.get(code) or key}])
+
+    def key_up(self, code, key, key_code):
+        del key_code
+        self._keys([{"type": "keyUp", "value": KEYS.get(code) or key}])
+
     def _keys(self, actions):
         self.call("input.performActions", {"context": self._context, "actions": [
             {"type": "key", "id": "keyboard", "actions": actions}]})

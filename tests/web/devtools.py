@@ -159,10 +159,16 @@ class Browser:
 
     def press_key(self, code, key, key_code, modifiers=0):
         """Presses and releases a key as the keyboard would: code as KeyboardEvent.code."""
-        for kind in ("rawKeyDown", "keyUp"):
-            self.call("Input.dispatchKeyEvent",
-                      {"type": kind, "code": code, "key": key, "windowsVirtualKeyCode": key_code,
-                       "modifiers": modifiers}, session=True)
+        self.key_down(code, key, key_code, modifiers)
+        self.key_up(code, key, key_code, modifiers)
+
+    def key_down(self, code, key, key_code, modifiers=0, kind="rawKeyDown"):
+        self.call("Input.dispatchKeyEvent",
+                  {"type": kind, "code": code, "key": key, "windowsVirtualKeyCode": key_code,
+                   "modifiers": modifiers}, session=True)
+
+    def key_up(self, code, key, key_code, modifiers=0):
+        self.key_down(code, key, key_code, modifiers, kind="keyUp")
 
     def click(self, x, y, count=1):
         """Clicks the left mouse button at a point of the page `count` times, as a user would."""

@@ -174,14 +174,10 @@ class PageTest(BrowserTest):
     def test_key_held_down_ends_the_show_before_its_release(self):
         self.open_page()
         self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
-        self.browser.call("Input.dispatchKeyEvent",
-                          {"type": "rawKeyDown", "code": "Space", "key": " ",
-                           "windowsVirtualKeyCode": 0x20}, session=True)
+        self.browser.key_down("Space", " ", 0x20)
         # The fade-out, the credits and the closing wait take 3.45 s.
         self.assertEqual(self.wait_for_end(), "0")
-        self.browser.call("Input.dispatchKeyEvent",
-                          {"type": "keyUp", "code": "Space", "key": " ",
-                           "windowsVirtualKeyCode": 0x20}, session=True)
+        self.browser.key_up("Space", " ", 0x20)
         self.assertEqual(self.browser.errors, [])
 
     def test_canvas_shows_the_bars_and_the_scroller_move_as_it_plays(self):
