@@ -21,12 +21,12 @@ std::string warnings;
 extern "C" {
 
 // Makes the blocks, and the DOS program remade from the program at `program_path` when one
-// is given. A null text is an input not given. Returns 0, or 1 + the input (loader::Input)
-// that the message flumox_failure() gives concerns.
+// is given. A null text is an input not given, and so is a message row of 0. Returns 0, or
+// 1 + the input (loader::Input) that the message flumox_failure() gives concerns.
 EMSCRIPTEN_KEEPALIVE int flumox_make(const char* art_path, const char* message,
                                      const char* credits_path, const char* title,
-                                     const char* author, const char* group,
-                                     const char* program_path) {
+                                     const char* author, const char* group, int art_row,
+                                     int message_row, const char* program_path) {
   const auto text = [](const char* given) {
     return given ? std::optional<std::string>(given) : std::nullopt;
   };
@@ -36,12 +36,15 @@ EMSCRIPTEN_KEEPALIVE int flumox_make(const char* art_path, const char* message,
   try {
     std::optional<loader::DosProgram> program;
     if (program_path) program = loader::ReadDosProgram(program_path);
-    const loader::OwnIntroInputs inputs{art_path ? art_path : "",
-                                        text(message),
-                                        credits_path ? credits_path : "",
-                                        text(title),
-                                        text(author),
-                                        text(group)};
+    const loader::OwnIntroInputs inputs{
+        art_path ? art_path : "",
+        text(message),
+        credits_path ? credits_path : "",
+        text(title),
+        text(author),
+        text(group),
+        art_row,
+        message_row ? std::optional<int>(message_row) : std::nullopt};
     made = loader::MakeOwnIntro(inputs, program ? &*program : nullptr);
   } catch (const loader::InputError& error) {
     failure = error.what();

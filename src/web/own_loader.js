@@ -6,7 +6,9 @@
 import createFlumoxLoader from './flumox96_loader.js';
 
 // The inputs in the order the loader numbers them, each as the studio's field that gives it.
-export const kInputs = ['art', 'message', 'credits', 'title', 'author', 'group', 'program'];
+export const kInputs = [
+  'art', 'message', 'credits', 'title', 'author', 'group', 'program', 'message-row',
+];
 
 // A file is handed to the loader whole up to this size, which is more than any art file it
 // takes, so that it still tells a larger one as too large without the page reading it all.
@@ -51,10 +53,11 @@ export async function fileBytes(file) {
 }
 
 // Makes one's own intro. `inputs` holds art ({name, bytes}), message, credits (a file as
-// {name, bytes}, or the text typed for one), title, author and group; each is null when not given, and then stays
-// the intro's. With `withProgram` the DOS program is made as well. Returns {blocks, program,
-// warnings} or {error: {input, message}}, the message the one flumox96 prints for the same
-// input.
+// {name, bytes}, or the text typed for one), title, author, group, artRow (the row of the art
+// shown at the top, from 0) and messageRow (the screen row of the message, from 1); each is
+// null when not given, and then stays the intro's. With `withProgram` the DOS program is made
+// as well. Returns {blocks, program, warnings} or {error: {input, message}}, the message the
+// one flumox96 prints for the same input.
 export async function makeOwnIntro(inputs, withProgram = false) {
   const module = await loader();
   const programFile = withProgram ? await program() : null;
@@ -78,9 +81,10 @@ export async function makeOwnIntro(inputs, withProgram = false) {
       : null;
     const programName = programFile ? write('FLUMOX.COM', programFile) : null;
     const given = (text) => (text === null || text === undefined ? null : text);
-    const failed = module.ccall('flumox_make', 'number', Array(7).fill('string'), [
+    const failed = module.ccall('flumox_make', 'number', [...Array(6).fill('string'), 'number',
+                                                         'number', 'string'], [
       artName, given(inputs.message), creditsName, given(inputs.title), given(inputs.author),
-      given(inputs.group), programName,
+      given(inputs.group), inputs.artRow ?? 0, inputs.messageRow ?? 0, programName,
     ]);
     if (failed) {
       return { error: { input: kInputs[failed - 1], message: module.UTF8ToString(module._flumox_failure()) } };
@@ -105,6 +109,7 @@ export async function encodeInputs(inputs) {
     art: inputs.art ? inputs.art.name : null,
     message: inputs.message, credits: inputs.credits,
     title: inputs.title, author: inputs.author, group: inputs.group,
+    artRow: inputs.artRow, messageRow: inputs.messageRow,
   }));
   const art = inputs.art ? inputs.art.bytes : new Uint8Array(0);
   const whole = new Uint8Array(4 + header.length + art.length);
@@ -129,11 +134,13 @@ export async function decodeInputs(text) {
     const length = new DataView(whole.buffer).getUint32(0, true);
     const header = JSON.parse(new TextDecoder().decode(whole.subarray(4, 4 + length)));
     const textOf = (value) => (typeof value === 'string' ? value : null);
+    const rowOf = (value) => (Number.isInteger(value) ? value : null);
     return {
       art: typeof header.art === 'string'
         ? { name: fileName(header.art), bytes: whole.slice(4 + length) } : null,
       message: textOf(header.message), credits: textOf(header.credits),
       title: textOf(header.title), author: textOf(header.author), group: textOf(header.group),
+      artRow: rowOf(header.artRow), messageRow: rowOf(header.messageRow),
     };
   } catch {
     throw new Error('the address does not hold a loader (it is cut short or damaged)');

@@ -2,8 +2,9 @@
 // canvas, paces it with the browser's clock and turns the keyboard into the PC's scan codes.
 //
 // The intro plays with art and words of one's own when the address gives them: in its
-// fragment as the studio shares them, or as ?art=URL&message=TEXT&credits=URL, files of the
-// page's own site or of one that allows it (CORS). A bad one is told on the page instead.
+// fragment as the studio shares them, or as ?art=URL&message=TEXT&credits=URL (and art-row,
+// message-row as the player's options), files of the page's own site or of one that allows it
+// (CORS). A bad one is told on the page instead.
 //
 // With ?test the intro runs flat out in virtual time, as the recorder does (key-at and
 // break-at as its options; key-at defaults to 4 s; refresh=RATE makes the pictures the
@@ -223,9 +224,17 @@ async function play() {
   showEnding(true);
 }
 
+// A row the address gives, a whole number as the player takes it.
+function rowParam(name) {
+  if (!params.has(name)) return null;
+  const text = params.get(name);
+  if (!/^\d+$/.test(text)) throw new Error(`${name}: ${text} is not a row number`);
+  return Number(text);
+}
+
 // Whether the address gives art or words of one's own.
-const ownIntroGiven =
-  location.hash.length > 1 || ['art', 'message', 'credits'].some((name) => params.has(name));
+const ownIntroGiven = location.hash.length > 1 ||
+  ['art', 'message', 'credits', 'art-row', 'message-row'].some((name) => params.has(name));
 
 // The inputs the address gives.
 async function addressedInputs(ownLoader) {
@@ -245,6 +254,8 @@ async function addressedInputs(ownLoader) {
     art: params.has('art') ? await fetched(params.get('art')) : null,
     message: params.get('message'),
     credits: params.has('credits') ? await fetched(params.get('credits')) : null,
+    artRow: rowParam('art-row'),
+    messageRow: rowParam('message-row'),
   };
 }
 

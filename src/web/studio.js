@@ -9,6 +9,7 @@ import { decodeInputs, encodeInputs, fileBytes, kInputs, makeOwnIntro } from './
 
 const element = (id) => document.getElementById(id);
 const textFields = ['message', 'credits', 'title', 'author', 'group'];
+const rowFields = { artRow: 'art-row', messageRow: 'message-row' };
 
 // The studio's state: the art chosen, and the link and program made from the inputs last.
 const studio = {
@@ -28,6 +29,10 @@ function inputs() {
   for (const field of textFields) {
     const value = element(field).value;
     values[field] = value === '' ? null : value;
+  }
+  for (const [input, field] of Object.entries(rowFields)) {
+    const value = element(field).value;
+    values[input] = value === '' ? null : Math.trunc(Number(value));
   }
   return values;
 }
@@ -63,11 +68,12 @@ async function remake() {
   const made = await makeOwnIntro(given, true);
   if (made.error) {
     showProblems({ [made.error.input]: made.error.message });
+    element('warnings').textContent = '';
     element('download-program').disabled = true;
     studio.program = null;
   } else {
     showProblems({});
-    element('art-warnings').textContent = made.warnings.join('\n');
+    element('warnings').textContent = made.warnings.join('\n');
     studio.program = made.program;
     studio.programName = programName();
     const button = element('download-program');
@@ -118,7 +124,9 @@ function download() {
 element('art').addEventListener('change', (event) => {
   if (event.target.files.length) chooseArt(event.target.files[0]);
 });
-for (const field of textFields) element(field).addEventListener('input', changed);
+for (const field of [...textFields, ...Object.values(rowFields)]) {
+  element(field).addEventListener('input', changed);
+}
 element('download-program').addEventListener('click', download);
 
 // A file dropped anywhere on the studio is the art.
@@ -141,6 +149,7 @@ async function start() {
       studio.art = given.art;
       if (given.art) element('art-name').textContent = `${given.art.name} (from the link)`;
       for (const field of textFields) element(field).value = given[field] ?? '';
+      for (const [input, field] of Object.entries(rowFields)) element(field).value = given[input] ?? '';
     } catch (error) {
       showProblems({ program: error.message });
     }

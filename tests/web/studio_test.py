@@ -100,7 +100,8 @@ class StudioTest(BrowserTest):
         downloads = self.browser.downloads
         # Art, the fields typed, and the program's name.
         cases = [
-            ("ourpack.ans", ansi_art(), {"message": "Our own pack, out now \u2665"}, "OURPACK.COM"),
+            ("ourpack.ans", ansi_art(), {"message": "Our own pack, out now \u2665",
+                                         "message-row": "24"}, "OURPACK.COM"),
             ("bars.bin", bin_art(), {"credits": "Art by us\nCode by them\n\nGreets to all",
                                      "title": "Bars", "author": "Somebody",
                                      "group": "Some Group"}, "BARS.COM"),
@@ -120,11 +121,12 @@ class StudioTest(BrowserTest):
                         self.write("credits.txt", text.encode())
                         text = "credits.txt"
                     arguments += ["--" + field, text]
-                code, warnings = self.native(*arguments)
-                self.assertEqual(code, 0, warnings)
-                # The art draws on the message's row, which the player only warns of.
-                self.assertEqual(warnings, "flumox96: the message runs over drawn cells of the "
-                                 "art on row 20, columns 8-73 (--message-row moves it)\n")
+                code, said = self.native(*arguments)
+                self.assertEqual(code, 0, said)
+                # The native player's warnings, each without its name, are the studio's.
+                self.assertEqual(self.browser.evaluate(
+                    "document.getElementById('warnings').textContent"),
+                    "\n".join(line[len("flumox96: "):] for line in said.splitlines()))
                 with open(os.path.join(self.folder, "native.COM"), "rb") as file:
                     native = file.read()
                 # A browser writes a download under another name first, or fills it in.
