@@ -318,9 +318,13 @@ class PageTest(BrowserTest):
         first_pictures, first_time = self.browser.evaluate(sample)
         time.sleep(5)
         last_pictures, last_time = self.browser.evaluate(sample)
-        rate = (last_pictures - first_pictures) / ((last_time - first_time) / 1000)
-        print("%.2f frames/s over %.2f s" % (rate, (last_time - first_time) / 1000))
-        self.assertAlmostEqual(rate, 70.09, delta=0.5)
+        seconds = (last_time - first_time) / 1000
+        pictures = last_pictures - first_pictures
+        print("%.2f frames/s over %.2f s" % (pictures / seconds, seconds))
+        # A page held up for a moment on a busy machine catches up with the display's time
+        # afterwards, so a few frames either way are allowed; a page paced by the browser's
+        # 60 Hz, or losing frames, is tens of frames behind in five seconds.
+        self.assertAlmostEqual(pictures, 70.086 * seconds, delta=8)
         self.assertEqual(self.browser.errors, [])
 
 
