@@ -16,6 +16,7 @@ import time
 import websocket
 
 from devtools import DevToolsError, PR_SET_PDEATHSIG
+from page_actions import PageActions
 
 # What a fresh profile would otherwise do on its own: ask, update, report, fetch.
 PREFERENCES = {
@@ -50,7 +51,7 @@ KEYS = {
 MODIFIERS = [(1, "\ue00a"), (2, "\ue009"), (4, "\ue03d"), (8, "\ue008")]
 
 
-class Firefox:
+class Firefox(PageActions):
     """One headless Firefox with a fresh profile in a temporary folder (made in `folder`),
     attached to its first tab. Errors the page logs are collected in `errors`; downloads go
     into the folder `downloads`."""
@@ -107,12 +108,6 @@ class Firefox:
             self.process.wait()
         self._socket.close()
         shutil.rmtree(self._folder, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        self.close()
 
     def call(self, method, params=None, timeout=60):
         with self._replied:
@@ -207,22 +202,6 @@ class Firefox:
         self.call("input.performActions", {"context": self._context, "actions": [
             {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
              "actions": actions}]})
-
-    def click_element(self, element_id, count=1):
-        box = self.evaluate("(() => { const box = document.getElementById('%s')"
-                            ".getBoundingClientRect(); return [box.x + box.width / 2,"
-                            " box.y + box.height / 2]; })()" % element_id)
-        self.click(*box, count=count)
-
-    def captured_picture(self, index, player="window"):
-        """The RGBA bytes of a picture the page captured from its canvas in its test mode;
-        `player` is the player page's window, this page's or that of a frame in it."""
-        encoded = self.evaluate(
-            "(() => { const bytes = %s.flumox.captured[%d]; let text = '';"
-            " for (let at = 0; at < bytes.length; at += 0x8000)"
-            "   text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));"
-            " return btoa(text); })()" % (player, index))
-        return base64.b64decode(encoded)
 
     def choose_files(self, selector, paths):
         """Gives a file input files, as a user choosing them in the file dialog would."""

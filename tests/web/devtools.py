@@ -15,6 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import page_server  # noqa: E402
+from page_actions import PageActions  # noqa: E402
 
 
 PR_SET_PDEATHSIG = 1
@@ -46,7 +47,7 @@ class CorsHandler(page_server.PageHandler):
         super().end_headers()
 
 
-class Browser:
+class Browser(PageActions):
     """One headless Chromium with a fresh profile in a temporary folder (made in `folder`,
     by default under TMPDIR), attached to its first page. Console errors and uncaught
     exceptions of the page are collected in `errors`; downloads go into the folder
@@ -111,12 +112,6 @@ class Browser:
         os.close(self._command_write)
         shutil.rmtree(self._folder, ignore_errors=True)
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        self.close()
-
     def call(self, method, params=None, session=False, timeout=60):
         self._next_id += 1
         message = {"id": self._next_id, "method": method, "params": params or {}}
@@ -177,22 +172,6 @@ class Browser:
                 self.call("Input.dispatchMouseEvent",
                           {"type": kind, "x": x, "y": y, "button": "left", "clickCount": clicks},
                           session=True)
-
-    def click_element(self, element_id, count=1):
-        box = self.evaluate("(() => { const box = document.getElementById('%s')"
-                            ".getBoundingClientRect(); return [box.x + box.width / 2,"
-                            " box.y + box.height / 2]; })()" % element_id)
-        self.click(*box, count=count)
-
-    def captured_picture(self, index, player="window"):
-        """The RGBA bytes of a picture the page captured from its canvas in its test mode;
-        `player` is the player page's window, this page's or that of a frame in it."""
-        encoded = self.evaluate(
-            "(() => { const bytes = %s.flumox.captured[%d]; let text = '';"
-            " for (let at = 0; at < bytes.length; at += 0x8000)"
-            "   text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));"
-            " return btoa(text); })()" % (player, index))
-        return base64.b64decode(encoded)
 
     def choose_files(self, selector, paths):
         """Gives a file input files, as a user choosing them in the file dialog would."""
