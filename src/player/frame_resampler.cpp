@@ -89,13 +89,28 @@ FrameResampler::FrameResampler(DotClock window) : window_(window) {
 }
 
 void FrameResampler::Add(const Frame& frame, DotClock shown_from) {
-  Shown shown{.frame = {.pixels = {}}, .from = shown_from};
-  if (!spare_.empty()) {
-    shown.frame = std::move(spare_.back());
-    spare_.pop_back();
+  if (spare_.empty()) {
+    shown_.push_back({.frame = frame, .from = shown_from});
+    return;
   }
-  // The copy reuses the spare frame's pixel buffer.
-  shown.frame = frame;
+  Shown shown{.frame = std::move(spare_.back()), .from = shown_from};
+  spare_.pop_back();
+  // The spare frame is one of a few frames ago, and most of its scan lines are the same
+  // drawings as the new frame's: only the lines drawn since are copied into it.
+  Frame& kept = shown.frame;
+  for (int line = 0; line < Frame::kHeight; ++line) {
+    if (kept.line_versions[line] == frame.line_versions[line]) continue;
+    const size_t first = static_cast<size_t>(line) * Frame::kWidth;
+    std::memcpy(&kept.pixels[first], &frame.pixels[first], Frame::kWidth * sizeof kept.pixels[0]);
+  }
+  kept.number = frame.number;
+  kept.completed_at = frame.completed_at;
+  kept.line_versions = frame.line_versions;
+  kept.cells = frame.cells;
+  kept.line_colours = frame.line_colours;
+  kept.columns = frame.columns;
+  kept.cursor_cell = frame.cursor_cell;
+  kept.blink_enabled = frame.blink_enabled;
   shown_.push_back(std::move(shown));
 }
 
@@ -109,14 +124,14 @@ const Frame& FrameResampler::Blend(DotClock end) {
 
   // Each frame's time in the window, then as cumulative shares rounded, so that they add up
   // to the whole.
-  std::vector<DotClock> times;
+  times_.clear();
   DotClock total = 0;
   size_t latest = 0;
   for (size_t at = 0; at < shown_.size() && shown_[at].from < end; ++at) {
     const DotClock until = at + 1 < shown_.size() ? std::min(shown_[at + 1].from, end) : end;
     const DotClock from = std::max(shown_[at].from, start);
-    times.push_back(until > from ? until - from : 0);
-    total += times.back();
+    times_.push_back(until > from ? until - from : 0);
+    total += times_.back();
     latest = at;
   }
   shares_.clear();
@@ -126,8 +141,8 @@ const Frame& FrameResampler::Blend(DotClock end) {
   } else {
     DotClock so_far = 0;
     uint32_t given = 0;
-    for (size_t at = 0; at < times.size(); ++at) {
-      so_far += times[at];
+    for (size_t at = 0; at < times_.size(); ++at) {
+      so_far += times_[at];
       const auto upto = static_cast<uint32_t>((so_far * kWholeWeight + total / 2) / total);
       if (upto > given) shares_.push_back({&shown_[at].frame, upto - given});
       given = upto;
@@ -150,7 +165,7 @@ const Frame& FrameResampler::Blend(DotClock end) {
 template <size_t kCount>
 void FrameResampler::MixRows(const std::vector<Share>& shares, size_t first) {
   std::array<const uint32_t*, kCount> rows{};
-  for (size_t at = 0; at < kCount; ++at) rows[at] = &shares[at].frame->pixels[first];
+  for (size_t at = 0; at < kCount; ++at) rows[at] = distinct_rows_[at];
   // A scan line is mostly runs of one colour in every frame (a bar's behind the text, the
   // text's own), and along such a run the mix stays the same: it is made only where a run
   // starts in one of the frames.
@@ -177,19 +192,29 @@ void FrameResampler::MixRows(const std::vector<Share>& shares, size_t first) {
 
 void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
   const size_t first = static_cast<size_t>(line) * Frame::kWidth;
-  const uint64_t version = shares.front().frame->line_versions[line];
-  const bool one_drawing = std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
-    return share.frame->line_versions[line] == version;
-  });
+  // Frames that hold the same drawing of this line hold the same pixels in it, so only one
+  // of them needs looking at to find where the colours change; the mix still weighs every
+  // frame.
+  distinct_rows_.clear();
+  distinct_versions_.clear();
+  for (const Share& share : shares) {
+    const uint64_t version = share.frame->line_versions[line];
+    if (std::find(distinct_versions_.begin(), distinct_versions_.end(), version) !=
+        distinct_versions_.end()) {
+      continue;
+    }
+    distinct_versions_.push_back(version);
+    distinct_rows_.push_back(&share.frame->pixels[first]);
+  }
   uint32_t* const out = &output_.pixels[first];
-  if (one_drawing) {
-    if (output_.line_versions[line] != version) {
-      std::memcpy(out, &shares.front().frame->pixels[first], Frame::kWidth * sizeof *out);
-      output_.line_versions[line] = version;
+  if (distinct_rows_.size() == 1) {
+    if (output_.line_versions[line] != distinct_versions_.front()) {
+      std::memcpy(out, distinct_rows_.front(), Frame::kWidth * sizeof *out);
+      output_.line_versions[line] = distinct_versions_.front();
     }
     return;
   }
-  switch (shares.size()) {
+  switch (distinct_rows_.size()) {
     case 2: MixRows<2>(shares, first); break;
     case 3: MixRows<3>(shares, first); break;
     case 4: MixRows<4>(shares, first); break;

@@ -62,7 +62,8 @@ class FrameResampler {
   };
 
   void MixLine(int line, const std::vector<Share>& shares);
-  // Mixes the scan line from `first` on of kCount frames into mixed_line_.
+  // Mixes the scan line from `first` on, whose kCount distinct drawings are in
+  // distinct_rows_, into mixed_line_.
   template <size_t kCount>
   void MixRows(const std::vector<Share>& shares, size_t first);
   uint32_t CachedMix(const std::vector<Share>& shares, size_t dot);
@@ -82,6 +83,11 @@ class FrameResampler {
   // Frames let go, kept for their pixel buffers.
   std::vector<platform::emulated::Frame> spare_;
   std::vector<Share> shares_;
+  // Each frame's time in the window being mixed.
+  std::vector<platform::emulated::DotClock> times_;
+  // The different drawings of the line being mixed among the frames in the window.
+  std::vector<uint64_t> distinct_versions_;
+  std::vector<const uint32_t*> distinct_rows_;
   platform::emulated::Frame output_;
   std::vector<uint32_t> mixed_line_ = std::vector<uint32_t>(platform::emulated::Frame::kWidth);
   // Where a run of one colour starts in any of the frames mixed, along the line being mixed.
