@@ -1,4 +1,4 @@
-#include "player/record/gif_recorder.h"
+#include "player/record/gif_encoder.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -118,10 +118,10 @@ IndexedImage Index(const std::vector<uint32_t>& pixels, const std::vector<bool>&
 
 }  // namespace
 
-GifRecorder::GifRecorder(const OutputTarget& target, double rate)
-    : file_(target), recording_(rate, [this](const Frame& frame, DotClock end) { Take(frame, end); }) {
+GifEncoder::GifEncoder(Output& output, double rate)
+    : output_(output), recording_(rate, [this](const Frame& frame, DotClock end) { Take(frame, end); }) {
   int error = 0;
-  gif_ = EGifOpen(this, &GifRecorder::WriteToFile, &error);
+  gif_ = EGifOpen(this, &GifEncoder::WriteToOutput, &error);
   if (gif_ == nullptr)
     throw PlayerError(std::string("cannot start a GIF: ") + GifErrorString(error));
   EGifSetGifVersion(gif_, true);
@@ -137,18 +137,18 @@ GifRecorder::GifRecorder(const OutputTarget& target, double rate)
   }
 }
 
-GifRecorder::~GifRecorder() {
+GifEncoder::~GifEncoder() {
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
 }
 
-int GifRecorder::WriteToFile(GifFileType* gif, const GifByteType* bytes, int length) {
-  auto* recorder = static_cast<GifRecorder*>(gif->UserData);
-  const bool written =
-      recorder->file_.Write({reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
+int GifEncoder::WriteToOutput(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto* encoder = static_cast<GifEncoder*>(gif->UserData);
+  const bool written = encoder->output_.Write(
+      {reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
   return written ? length : 0;
 }
 
-void GifRecorder::Take(const Frame& frame, DotClock end) {
+void GifEncoder::Take(const Frame& frame, DotClock end) {
   const uint64_t start = last_end_;
   last_end_ = Centiseconds(end);
   if (!pending_.empty()) {
@@ -168,7 +168,7 @@ void GifRecorder::Take(const Frame& frame, DotClock end) {
   }
 }
 
-void GifRecorder::Finish() {
+void GifEncoder::Finish() {
   recording_.Finish();
   const uint64_t end = last_end_;
   if (pending_.size() == 2 && end - pending_.back().start < kShortestDelay) {
@@ -183,13 +183,12 @@ void GifRecorder::Finish() {
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
   if (closed != GIF_OK) {
-    if (file_.HasFailed()) throw file_.Failure();
+    output_.ThrowFailure();
     throw PlayerError(std::string("cannot finish the GIF: ") + GifErrorString(error));
   }
-  file_.Commit();
 }
 
-void GifRecorder::Put(const Image& image, uint64_t end) {
+void GifEncoder::Put(const Image& image, uint64_t end) {
   const bool first = canvas_.empty();
   const Rectangle place = first ? Rectangle{} : Changed(image.pixels, canvas_);
   std::vector<uint32_t> pixels;
@@ -238,8 +237,8 @@ void GifRecorder::Put(const Image& image, uint64_t end) {
   if (!written) Failed();
 }
 
-void GifRecorder::Failed() {
-  if (file_.HasFailed()) throw file_.Failure();
+void GifEncoder::Failed() {
+  output_.ThrowFailure();
   throw PlayerError(std::string("cannot make the GIF: ") + GifErrorString(gif_->Error));
 }
 
