@@ -1,13 +1,19 @@
 // The loader in a web page: the studio and the player page make one's own intro here from
 // files the page has put into the module's file system, with the native player's code, so
 // that the blocks, the DOS program and every message are the ones flumox96 gives for the
-// same files and words. The page's script (own_loader.js) calls the functions below.
+// same files and words, and the studio records the intro made as the recorder's GIF. The
+// page's script (own_loader.js) calls the functions below.
 #include <emscripten.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "intro/intro_sequence.h"
+#include "loader/intro_blocks_in_place.h"
 #include "loader/own_intro.h"
+#include "platform/emulated/machine.h"
+#include "player/record/gif_encoder.h"
 
 namespace {
 
@@ -15,6 +21,17 @@ namespace {
 loader::OwnIntro made;
 std::string failure;
 std::string warnings;
+
+// The GIF made last, whole.
+class GifBytes : public player::GifEncoder::Output {
+ public:
+  bool Write(std::string_view bytes) override {
+    bytes_.append(bytes);
+    return true;
+  }
+  std::string bytes_;
+};
+GifBytes gif;
 
 }  // namespace
 
@@ -72,6 +89,44 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* flumox_blocks() {
 
 EMSCRIPTEN_KEEPALIVE int flumox_blocks_size() {
   return static_cast<int>(made.blocks.size());
+}
+
+// Records the intro last made, run flat out with the space key pressed `key_at` seconds in,
+// as flumox96 --record x.gif does; returns the GIF's size, or 0 with flumox_failure() saying
+// why.
+EMSCRIPTEN_KEEPALIVE int flumox_gif(double key_at) {
+  using namespace platform::emulated;
+  gif.bytes_.clear();
+  failure.clear();
+  const std::optional<DotClock> key_dots = DotsFromSeconds(key_at);
+  if (!key_dots) {
+    failure = "the key's moment is not one the clock holds";
+    return 0;
+  }
+  try {
+    player::GifEncoder encoder(gif, player::GifEncoder::kRate);
+    Machine machine(LenientOptions());
+    machine.ScheduleKeyPress(*key_dots, scan_code::kSpace);
+    machine.SetFrameSink([&encoder](const Frame& frame) { encoder.Add(frame); });
+    {
+      const loader::IntroBlocksInPlace blocks(made.blocks);
+      RunProgram(machine, &intro::IntroSequence);
+    }
+    // The last frame is the screen as the program left it.
+    Frame still;
+    machine.RenderStill(still);
+    encoder.Add(still);
+    encoder.Finish();
+  } catch (const std::exception& error) {
+    gif.bytes_.clear();
+    failure = error.what();
+    return 0;
+  }
+  return static_cast<int>(gif.bytes_.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* flumox_gif_bytes() {
+  return gif.bytes_.data();
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* flumox_program() {

@@ -102,6 +102,17 @@ export async function makeOwnIntro(inputs, withProgram = false) {
   }
 }
 
+// The intro makeOwnIntro made last, recorded as flumox96 --record x.gif records it: flat
+// out, with the space key pressed at the recorder's moment, 4 seconds in. Returns the GIF's
+// bytes; throws an Error saying why when it cannot be made.
+export async function recordGif() {
+  const module = await loader();
+  const size = module._flumox_gif(4);
+  if (size === 0) throw new Error(module.UTF8ToString(module._flumox_failure()));
+  const data = module._flumox_gif_bytes();
+  return module.HEAPU8.slice(data, data + size);
+}
+
 // A loader's inputs in a page's address: the texts as a JSON header, then the art's bytes,
 // deflated, in URL-safe base64. Nothing but the address carries them, so no server is asked.
 export async function encodeInputs(inputs) {

@@ -1,11 +1,13 @@
 // The studio: one's own loader made from a screen of art and some words, previewed by the
-// player page (index.html) in a frame, taken away as a DOS program, and shared as a link
-// that holds it all.
+// player page (index.html) in a frame, taken away as a DOS program or as the recorder's GIF
+// of it, and shared as a link that holds it all.
 //
 // Its address's query goes to the preview as it is, so ?test runs the preview as the
 // player page's test mode does. window.studio tells tests and the curious what was made.
 
-import { decodeInputs, encodeInputs, fileBytes, kInputs, makeOwnIntro } from './own_loader.js';
+import {
+  decodeInputs, encodeInputs, fileBytes, kInputs, makeOwnIntro, recordGif,
+} from './own_loader.js';
 
 const element = (id) => document.getElementById(id);
 const textFields = ['message', 'credits', 'title', 'author', 'group'];
@@ -19,6 +21,7 @@ const studio = {
   link: null,
   programName: 'FLUMOX.COM',
   program: null,
+  gifs: 0,
   problems: {},
 };
 window.studio = studio;
@@ -70,6 +73,7 @@ async function remake() {
     showProblems({ [made.error.input]: made.error.message });
     element('warnings').textContent = '';
     element('download-program').disabled = true;
+    element('download-gif').disabled = true;
     studio.program = null;
   } else {
     showProblems({});
@@ -79,6 +83,7 @@ async function remake() {
     const button = element('download-program');
     button.textContent = `Download ${studio.programName}`;
     button.disabled = false;
+    element('download-gif').disabled = false;
     const encoded = await encodeInputs(given);
     history.replaceState(null, '', `#${encoded}`);
     const link = new URL(`index.html#${encoded}`, location.href).href;
@@ -110,15 +115,39 @@ async function chooseArt(file) {
   changed();
 }
 
-function download() {
-  if (!studio.program) return;
+function save(bytes, type, name) {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([studio.program], { type: 'application/x-msdos-program' }));
-  link.download = studio.programName;
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+function download() {
+  if (studio.program) save(studio.program, 'application/x-msdos-program', studio.programName);
+}
+
+// The GIF is recorded from the loader made last, once the changes before the click are in;
+// the intro runs flat out, which takes a moment, so the button says so meanwhile.
+function downloadGif() {
+  const button = element('download-gif');
+  button.disabled = true;
+  button.textContent = 'Making the GIF\u2026';
+  updating = updating.then(async () => {
+    try {
+      if (!studio.program) return;
+      const gif = await recordGif();
+      studio.gifs += 1;
+      save(gif, 'image/gif', studio.programName.replace(/\.COM$/, '.gif'));
+    } catch (error) {
+      element('program-problem').textContent = error.message;
+    } finally {
+      button.textContent = 'Download GIF';
+      button.disabled = !studio.program;
+    }
+  });
 }
 
 element('art').addEventListener('change', (event) => {
@@ -128,6 +157,7 @@ for (const field of [...textFields, ...Object.values(rowFields)]) {
   element(field).addEventListener('input', changed);
 }
 element('download-program').addEventListener('click', download);
+element('download-gif').addEventListener('click', downloadGif);
 
 // A file dropped anywhere on the studio is the art.
 addEventListener('dragover', (event) => {

@@ -1,6 +1,6 @@
 """The studio and one's own art on the player page, in a real headless browser, against the
-native player on the same inputs: the DOS program byte for byte, the preview's pictures and
-a shared link's, an embedded player, and the messages for bad input.
+native player on the same inputs: the DOS program and the GIF byte for byte, the preview's
+pictures and a shared link's, an embedded player, and the messages for bad input.
 
 Usage: studio_test.py PAGE_FOLDER FLUMOX96 chromium|firefox [unittest arguments]"""
 
@@ -97,7 +97,6 @@ class StudioTest(BrowserTest):
                 self.assertIsNone(first_difference(pixels, actual))
 
     def test_downloaded_program_equals_the_players(self):
-        downloads = self.browser.downloads
         # Art, the fields typed, and the program's name.
         cases = [
             ("ourpack.ans", ansi_art(), {"message": "Our own pack, out now \u2665",
@@ -129,14 +128,35 @@ class StudioTest(BrowserTest):
                     "\n".join(line[len("flumox96: "):] for line in said.splitlines()))
                 with open(os.path.join(self.folder, "native.COM"), "rb") as file:
                     native = file.read()
-                # A browser writes a download under another name first, or fills it in.
-                downloaded = os.path.join(downloads, program)
-                deadline = time.monotonic() + 30
-                while time.monotonic() < deadline and not (
-                        os.path.isfile(downloaded) and os.path.getsize(downloaded) == len(native)):
-                    time.sleep(0.05)
-                with open(downloaded, "rb") as file:
-                    self.assertEqual(file.read(), native)
+                self.assert_downloaded(program, native)
+        self.assertEqual(self.browser.errors, [])
+
+    def assert_downloaded(self, name, expected):
+        # A browser writes a download under another name first, or fills it in.
+        downloaded = os.path.join(self.browser.downloads, name)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not (
+                os.path.isfile(downloaded) and os.path.getsize(downloaded) == len(expected)):
+            time.sleep(0.05)
+        with open(downloaded, "rb") as file:
+            self.assertEqual(file.read(), expected)
+
+    def test_downloaded_gif_equals_the_recorders(self):
+        credits = "GIF by\nthe studio"
+        self.write("credits.txt", credits.encode())
+        self.write("ourpack.ans", ansi_art())
+        code, said = self.native("--record", "native.gif", "--art", "ourpack.ans",
+                                 "--message", "Hello in a GIF", "--credits", "credits.txt")
+        self.assertEqual(code, 0, said)
+        with open(os.path.join(self.folder, "native.gif"), "rb") as file:
+            native = file.read()
+        self.open_studio()
+        self.choose_art("ourpack.ans", ansi_art())
+        self.type_fields({"message": "Hello in a GIF", "credits": credits})
+        self.browser.click_element("download-gif")
+        self.assert_downloaded("OURPACK.gif", native)
+        self.browser.wait_for("studio.gifs === 1 && "
+                              "!document.getElementById('download-gif').disabled")
         self.assertEqual(self.browser.errors, [])
 
     def test_preview_and_shared_link_show_the_recorders_pictures(self):

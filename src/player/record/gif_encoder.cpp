@@ -1,6 +1,7 @@
 #include "player/record/gif_encoder.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 #include "player/errors.h"

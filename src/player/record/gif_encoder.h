@@ -38,6 +38,12 @@ class GifEncoder {
     ~Output() = default;
   };
 
+  // The rate a GIF takes unless asked for another: 5 hundredths an image. Every image of the
+  // fades redraws the whole logo, and at 20 the whole intro takes half the bytes it did when
+  // the GIF kept up to 50 display frames a second, while the fades still move by under two
+  // of their 63 steps from one image to the next.
+  static constexpr double kRate = 20;
+
   // Writes the GIF's header to `output`, which must outlive the encoder; throws PlayerError
   // when it cannot. The rate is at most 50.
   GifEncoder(Output& output, double rate);

@@ -118,11 +118,7 @@ int RecordInto(Recorder& recorder, const std::optional<OutputTarget>& trace,
 }
 
 // A GIF holds exactly the rates whose frames last whole hundredths of a second, and at most
-// 50, as browsers stretch delays under 2 hundredths. Without --fps it takes 20 a second, 5
-// hundredths an image: every image of the fades redraws the whole logo, and at 20 the whole
-// intro takes half the bytes it did when the GIF kept up to 50 display frames a second, while
-// the fades still move by under two of their 63 steps from one image to the next.
-constexpr double kGifRate = 20;
+// 50, as browsers stretch delays under 2 hundredths.
 constexpr double kHighestGifRate = 50;
 
 // Makes the recorder the path asks for: a folder, or a file whose extension names its format,
@@ -151,7 +147,7 @@ std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<dou
       throw UsageError("cannot record " + path + " at " + std::to_string(std::lround(*fps)) +
                        " frames a second: a GIF shows at most 50");
     }
-    return std::make_unique<GifRecorder>(checked(ExamineFile(path)), fps.value_or(kGifRate));
+    return std::make_unique<GifRecorder>(checked(ExamineFile(path)), fps.value_or(GifEncoder::kRate));
   }
   throw UsageError("cannot record to " + path +
                    ": give a folder (PATH/) or a .mp4, .webm, .mkv or .gif file");
