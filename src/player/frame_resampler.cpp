@@ -192,9 +192,10 @@ void FrameResampler::MixRows(const std::vector<Share>& shares, size_t first) {
 
 void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
   const size_t first = static_cast<size_t>(line) * Frame::kWidth;
-  // Frames that hold the same drawing of this line hold the same pixels in it, so only one
-  // of them needs looking at to find where the colours change; the mix still weighs every
-  // frame.
+  // Frames that hold the same drawing of this line, or another drawing of the same pixels
+  // (the bars come back every other frame), need only one of them looked at to find where
+  // the colours change; the mix still weighs every frame. Comparing a line is much cheaper
+  // than mixing it.
   distinct_rows_.clear();
   distinct_versions_.clear();
   for (const Share& share : shares) {
@@ -203,8 +204,14 @@ void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
         distinct_versions_.end()) {
       continue;
     }
+    const uint32_t* const row = &share.frame->pixels[first];
+    if (std::any_of(distinct_rows_.begin(), distinct_rows_.end(), [&](const uint32_t* other) {
+          return std::memcmp(other, row, Frame::kWidth * sizeof *row) == 0;
+        })) {
+      continue;
+    }
     distinct_versions_.push_back(version);
-    distinct_rows_.push_back(&share.frame->pixels[first]);
+    distinct_rows_.push_back(row);
   }
   uint32_t* const out = &output_.pixels[first];
   if (distinct_rows_.size() == 1) {
