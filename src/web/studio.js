@@ -138,6 +138,9 @@ function downloadGif() {
   updating = updating.then(async () => {
     try {
       if (!studio.program) return;
+      // The recording holds the page's thread for a second, so the button's new words get
+      // a moment to be drawn first.
+      await new Promise((resolve) => setTimeout(resolve, 50));
       const gif = await recordGif();
       studio.gifs += 1;
       save(gif, 'image/gif', studio.programName.replace(/\.COM$/, '.gif'));
