@@ -41,6 +41,19 @@ const std::vector<uint8_t> kEncoded = [] {
   return table;
 }();
 
+// What a frame says besides its picture and the drawings of its lines: its time, its text
+// and its colours. A frame that is reused or mixed takes them whole from the frame it stands
+// for; its pixels and their versions are taken line by line, where they changed.
+void CopyAllButPixels(const Frame& from, Frame& to) {
+  to.number = from.number;
+  to.completed_at = from.completed_at;
+  to.cells = from.cells;
+  to.line_colours = from.line_colours;
+  to.columns = from.columns;
+  to.cursor_cell = from.cursor_cell;
+  to.blink_enabled = from.blink_enabled;
+}
+
 }  // namespace
 
 uint32_t FrameResampler::Mix(const std::vector<Share>& shares, size_t dot) {
@@ -103,14 +116,8 @@ void FrameResampler::Add(const Frame& frame, DotClock shown_from) {
     const size_t first = static_cast<size_t>(line) * Frame::kWidth;
     std::memcpy(&kept.pixels[first], &frame.pixels[first], Frame::kWidth * sizeof kept.pixels[0]);
   }
-  kept.number = frame.number;
-  kept.completed_at = frame.completed_at;
   kept.line_versions = frame.line_versions;
-  kept.cells = frame.cells;
-  kept.line_colours = frame.line_colours;
-  kept.columns = frame.columns;
-  kept.cursor_cell = frame.cursor_cell;
-  kept.blink_enabled = frame.blink_enabled;
+  CopyAllButPixels(frame, kept);
   shown_.push_back(std::move(shown));
 }
 
@@ -150,13 +157,7 @@ const Frame& FrameResampler::Blend(DotClock end) {
   }
 
   const Frame& newest = shown_[latest].frame;
-  output_.number = newest.number;
-  output_.completed_at = newest.completed_at;
-  output_.cells = newest.cells;
-  output_.line_colours = newest.line_colours;
-  output_.columns = newest.columns;
-  output_.cursor_cell = newest.cursor_cell;
-  output_.blink_enabled = newest.blink_enabled;
+  CopyAllButPixels(newest, output_);
   ++outputs_;
   for (int line = 0; line < Frame::kHeight; ++line) MixLine(line, shares_);
   return output_;
@@ -222,11 +223,21 @@ void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
     return;
   }
   switch (distinct_rows_.size()) {
-    case 2: MixRows<2>(shares, first); break;
-    case 3: MixRows<3>(shares, first); break;
-    case 4: MixRows<4>(shares, first); break;
-    case 5: MixRows<5>(shares, first); break;
-    case 6: MixRows<6>(shares, first); break;
+    case 2:
+      MixRows<2>(shares, first);
+      break;
+    case 3:
+      MixRows<3>(shares, first);
+      break;
+    case 4:
+      MixRows<4>(shares, first);
+      break;
+    case 5:
+      MixRows<5>(shares, first);
+      break;
+    case 6:
+      MixRows<6>(shares, first);
+      break;
     default:
       for (size_t dot = 0; dot < Frame::kWidth; ++dot) mixed_line_[dot] = Mix(shares, first + dot);
   }
