@@ -73,16 +73,16 @@ struct Routine {
   const char* symbol;
   uint32_t address = 0;
   uint64_t calls = 0;
-  Cost total;
+  Cost total{};
   // The most expensive single call, for routines whose calls differ (the scroller's writes).
-  Cost worst;
+  Cost worst{};
 };
 
 struct Active {
   Routine* routine;
   uint32_t return_address;
   uint32_t stack;
-  Cost cost;
+  Cost cost{};
 };
 
 // The frames of one phase, each counted from the end of the raster before it to the start of
@@ -90,7 +90,7 @@ struct Active {
 struct Phase {
   const char* name;
   uint64_t frames = 0;
-  Cost worst;
+  Cost worst{};
 };
 
 struct Decoded {
@@ -106,7 +106,7 @@ struct Profile {
   std::map<uint32_t, Routine*> by_address;
   std::vector<Active> active;
   std::map<uint32_t, Decoded> decoded;
-  Cost cost;
+  Cost cost{};
   uint32_t status_reads = 0;
   uint64_t frames = 0;
   uint32_t show_raster = 0;

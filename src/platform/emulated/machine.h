@@ -30,7 +30,7 @@ struct MachineOptions {
   // are only counted and traced.
   bool strict = true;
   // Hears of every access to the VGA from power-on, the BIOS's included (see VgaAccess).
-  VgaObserver vga_observer;
+  VgaObserver vga_observer{};
 };
 
 // The options of the players' machines, which run leniently.
