@@ -29,26 +29,26 @@ void CallVideoBios() {
 
 // Registers not set for a call keep what the call before returned.
 void DetectAdapter() {
-  platform::Registers& r = ProbeRegisters;
+  platform::Registers& registers = ProbeRegisters;
   AdapterClass = kUndetected;
 
-  r.ax = 0x1A00;
+  registers.ax = 0x1A00;
   CallVideoBios();
-  if (Low(r.ax) == 0x1A) {
+  if (Low(registers.ax) == 0x1A) {
     // Codes without an entry (00h no display, FFh unknown) leave the class to the mode.
-    const uint8_t code = Low(r.bx);
+    const uint8_t code = Low(registers.bx);
     if (code >= 1 && code <= sizeof DisplayCodeClass) {
       AdapterClass = DisplayCodeClass[code - 1];
       ColourFlag = (AdapterClass == 0 || AdapterClass == 3) ? 0 : 1;
     }
   } else {
-    r.ax = Word(0x12, Low(r.ax));
-    r.bx = Word(High(r.bx), 0x10);
+    registers.ax = Word(0x12, Low(registers.ax));
+    registers.bx = Word(High(registers.bx), 0x10);
     CallVideoBios();
-    if (Low(r.bx) != 0x10) {
+    if (Low(registers.bx) != 0x10) {
       // Switch settings are four bits on an EGA; anything from 24 up leaves the class
       // to the mode as well.
-      const uint8_t index = static_cast<uint8_t>((Low(r.cx) >> 1) / 3);
+      const uint8_t index = static_cast<uint8_t>((Low(registers.cx) >> 1) / 3);
       if (index < sizeof SwitchClass) {
         AdapterClass = SwitchClass[index];
         ColourFlag = AdapterClass == 3 ? 0 : 1;
@@ -56,9 +56,9 @@ void DetectAdapter() {
     }
   }
 
-  r.ax = Word(0x0F, Low(r.ax));
+  registers.ax = Word(0x0F, Low(registers.ax));
   CallVideoBios();
-  const uint8_t mode = Low(r.ax);
+  const uint8_t mode = Low(registers.ax);
   VideoSegment =
       mode == kMonochromeMode ? platform::kMonochromeTextSegment : platform::kTextSegment;
   if (AdapterClass == kUndetected) {
@@ -66,7 +66,7 @@ void DetectAdapter() {
     ColourFlag = (mode == 0 || mode == 2 || mode == kMonochromeMode) ? 0 : 1;
   }
 
-  r.ax = 0x0500;
+  registers.ax = 0x0500;
   CallVideoBios();
 }
 

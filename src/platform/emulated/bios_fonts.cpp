@@ -75,17 +75,17 @@ void Bios::LoadFont(uint32_t table, uint16_t count, uint16_t first, uint8_t heig
   WriteMemoryAccess(TextAccess());
 }
 
-bool Bios::FontService(Registers& r) {
-  const uint8_t block = Low(r.bx) & 7;
-  switch (Low(r.ax)) {
+bool Bios::FontService(Registers& registers) {
+  const uint8_t block = Low(registers.bx) & 7;
+  switch (Low(registers.ax)) {
     case 0x00:
     case 0x10: {
-      const uint8_t height = High(r.bx);
+      const uint8_t height = High(registers.bx);
       if (height == 0 || height > kGlyphBytes) return false;
       // With 10h the BIOS also fits the rows to the font's height; the model's CRTC keeps
       // the 16-line cells of 400 lines, so only that height is served.
-      if (Low(r.ax) == 0x10 && height != DataByte(kCharacterHeight)) return false;
-      LoadFont(Linear(r.es, r.bp), r.cx, r.dx, height, block);
+      if (Low(registers.ax) == 0x10 && height != DataByte(kCharacterHeight)) return false;
+      LoadFont(Linear(registers.es, registers.bp), registers.cx, registers.dx, height, block);
       return true;
     }
     case 0x04:
@@ -101,18 +101,18 @@ bool Bios::FontService(Registers& r) {
                                                    kFont8x14Offset,
                                                    kFont8x16Offset,
                                                    kFont8x16Offset};
-      const uint8_t font = High(r.bx) & 7;
+      const uint8_t font = High(registers.bx) & 7;
       if (font <= 1) {
         // Fonts 0 and 1 are whatever the vectors 1Fh and 43h point to.
         const uint32_t vector = font == 0 ? 0x1F * 4 : 0x43 * 4;
-        r.bp = Word(machine_.ReadMemory(vector + 1), machine_.ReadMemory(vector));
-        r.es = Word(machine_.ReadMemory(vector + 3), machine_.ReadMemory(vector + 2));
+        registers.bp = Word(machine_.ReadMemory(vector + 1), machine_.ReadMemory(vector));
+        registers.es = Word(machine_.ReadMemory(vector + 3), machine_.ReadMemory(vector + 2));
       } else {
-        r.es = kRomSegment;
-        r.bp = kFontOffsets[font];
+        registers.es = kRomSegment;
+        registers.bp = kFontOffsets[font];
       }
-      r.cx = DataByte(kCharacterHeight);
-      r.dx = Word(High(r.dx), DataByte(kRowsMinusOne));
+      registers.cx = DataByte(kCharacterHeight);
+      registers.dx = Word(High(registers.dx), DataByte(kRowsMinusOne));
       return true;
     }
     default:

@@ -111,8 +111,8 @@ void Bios::CtrlBreakInterrupt() {
   StoreKey(0x0000);
 }
 
-bool Bios::KeyboardService(Registers& r) {
-  switch (High(r.ax)) {
+bool Bios::KeyboardService(Registers& registers) {
+  switch (High(registers.ax)) {
     case 0x00:
     case 0x10: {
       // Waits for a key as the BIOS does, with interrupts on so one can arrive.
@@ -121,7 +121,7 @@ bool Bios::KeyboardService(Registers& r) {
       while (KeysWaiting() == 0) machine_.Idle(DotsFromMicroseconds(1000));
       machine_.SetInterruptFlag(enabled);
       const uint16_t head = DataWord(kKeyboardHead);
-      r.ax = DataWord(head);
+      registers.ax = DataWord(head);
       uint16_t next = static_cast<uint16_t>(head + 2);
       if (next >= DataWord(kKeyboardBufferEnd)) next = DataWord(kKeyboardBufferStart);
       SetDataWord(kKeyboardHead, next);
@@ -130,14 +130,14 @@ bool Bios::KeyboardService(Registers& r) {
     case 0x01:
     case 0x11:
       if (KeysWaiting() == 0) {
-        r.flags |= kZeroFlag;
+        registers.flags |= kZeroFlag;
       } else {
-        r.flags &= ~kZeroFlag;
-        r.ax = DataWord(DataWord(kKeyboardHead));
+        registers.flags &= ~kZeroFlag;
+        registers.ax = DataWord(DataWord(kKeyboardHead));
       }
       return true;
     case 0x02:
-      r.ax = Word(High(r.ax), DataByte(kShiftFlags));
+      registers.ax = Word(High(registers.ax), DataByte(kShiftFlags));
       return true;
     default:
       return false;

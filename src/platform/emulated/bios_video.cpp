@@ -147,59 +147,59 @@ void Bios::SelectPage(uint8_t page) {
   SetCursorPosition(page, High(position), Low(position));
 }
 
-bool Bios::VideoService(Registers& r) {
-  switch (High(r.ax)) {
+bool Bios::VideoService(Registers& registers) {
+  switch (High(registers.ax)) {
     case 0x00:
-      SetMode(Low(r.ax));
+      SetMode(Low(registers.ax));
       return true;
     case 0x01:
-      SetCursorShape(r.cx);
+      SetCursorShape(registers.cx);
       return true;
     case 0x02:
-      SetCursorPosition(High(r.bx), High(r.dx), Low(r.dx));
+      SetCursorPosition(High(registers.bx), High(registers.dx), Low(registers.dx));
       return true;
     case 0x03:
-      r.dx = DataWord(kCursorPositions + (High(r.bx) & 7) * 2);
-      r.cx = DataWord(kCursorShape);
+      registers.dx = DataWord(kCursorPositions + (High(registers.bx) & 7) * 2);
+      registers.cx = DataWord(kCursorShape);
       return true;
     case 0x05:
-      SelectPage(Low(r.ax));
+      SelectPage(Low(registers.ax));
       return true;
     case 0x08: {
-      const uint8_t page = High(r.bx) & 7;
+      const uint8_t page = High(registers.bx) & 7;
       const uint16_t position = DataWord(kCursorPositions + page * 2);
       const uint32_t text = DataByte(kVideoMode) == 7 ? kMonochromeTextAddress : kColourTextAddress;
       const uint32_t cell = text + page * DataWord(kPageSize) +
                             (High(position) * DataWord(kColumns) + Low(position)) * 2;
-      r.ax = Word(machine_.ReadMemory(cell + 1), machine_.ReadMemory(cell));
+      registers.ax = Word(machine_.ReadMemory(cell + 1), machine_.ReadMemory(cell));
       return true;
     }
     case 0x0F:
-      r.ax = Word(static_cast<uint8_t>(DataWord(kColumns)), DataByte(kVideoMode));
-      r.bx = Word(DataByte(kActivePage), Low(r.bx));
+      registers.ax = Word(static_cast<uint8_t>(DataWord(kColumns)), DataByte(kVideoMode));
+      registers.bx = Word(DataByte(kActivePage), Low(registers.bx));
       return true;
     case 0x10:
       // Of the palette services only the blink toggle, which the system uses.
-      if (Low(r.ax) != 0x03) return false;
-      SetBlink(Low(r.bx) != 0);
+      if (Low(registers.ax) != 0x03) return false;
+      SetBlink(Low(registers.bx) != 0);
       return true;
     case 0x11:
-      return FontService(r);
+      return FontService(registers);
     case 0x12:
-      if (Low(r.bx) != 0x10) return false;
+      if (Low(registers.bx) != 0x10) return false;
       // An adapter older than the EGA leaves the registers as they were.
       if (adapter_.ega_information_service) {
         const bool monochrome_display = DataByte(kVideoMode) == 7;
-        r.bx = Word(monochrome_display ? 1 : 0, 0x03);  // 256 KiB of display memory
-        r.cx = Word(0, adapter_.switch_settings);
+        registers.bx = Word(monochrome_display ? 1 : 0, 0x03);  // 256 KiB of display memory
+        registers.cx = Word(0, adapter_.switch_settings);
       }
       return true;
     case 0x1A:
-      if (Low(r.ax) != 0x00) return false;
+      if (Low(registers.ax) != 0x00) return false;
       // An adapter older than the VGA leaves the registers as they were.
       if (adapter_.display_combination_service) {
-        r.ax = Word(High(r.ax), 0x1A);
-        r.bx = Word(0x00, adapter_.display_code);
+        registers.ax = Word(High(registers.ax), 0x1A);
+        registers.bx = Word(0x00, adapter_.display_code);
       }
       return true;
     default:

@@ -1,0 +1,109 @@
+#include "own_intro/art_file.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "own_intro/art_source.h"
+#include "own_intro/cp437_text.h"
+#include "own_intro/errors.h"
+#include "own_intro/file_name.h"
+#include "own_intro/read_file.h"
+
+namespace own_intro {
+
+namespace {
+
+// No screen of art comes near a mebibyte; a larger file is something else.
+constexpr size_t kLargestArtFile = 1 << 20;
+
+bool Starts(std::span<const uint8_t> bytes, std::string_view magic) {
+  return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+void ReadOwnSource(std::span<const uint8_t> content, const std::string& path, Art& art) {
+  std::istringstream stream(std::string(content.begin(), content.end()));
+  Problems problems(path);
+  const Screen screen = ReadArtSource(stream, problems);
+  problems.ThrowFirst();
+  art.columns = kColumns;
+  art.cells.assign(screen.begin(), screen.end());
+}
+
+// The reader for a file: by the magic bytes the formats that have them open with, else by
+// the name's extension.
+ArtReader ReaderFor(std::span<const uint8_t> content, const std::string& path) {
+  if (Starts(content, "XBIN\x1A")) return ReadXBin;
+  if (Starts(content, "\x18TUNDRA24")) return ReadTundra;
+  const std::string extension = LowerExtension(path);
+  static constexpr std::pair<std::string_view, ArtReader> kByExtension[] = {
+      {"bin", ReadBin},     {"xb", ReadXBin},    {"adf", ReadAdf},
+      {"idf", ReadIdf},     {"ans", ReadAnsi},   {"asc", ReadAnsi},
+      {"pcb", ReadPcBoard}, {"tnd", ReadTundra}, {"txt", ReadOwnSource}};
+  for (const auto& [name, reader] : kByExtension) {
+    if (extension == name) return reader;
+  }
+  throw UsageError(Printable(path) +
+                   ": not a kind of art the intro reads (.bin, .xb, .adf, .idf, .ans, .asc, .pcb, "
+                   ".tnd, .txt)");
+}
+
+// The family of VGA fonts SAUCE names ("IBM VGA", "IBM VGA 437", "IBM VGA50" and so on) is
+// the font the intro shows; any other is not.
+void CheckFontName(const std::string& path, Art& art) {
+  if (art.font || !art.sauce || art.sauce->font_name.empty()) return;
+  if (art.sauce->font_name.starts_with("IBM VGA")) return;
+  // The record's text is code page 437, as the PC shows it.
+  art.warnings.push_back(path + ": drawn for the font \"" +
+                         DecodeCodePage437(art.sauce->font_name) +
+                         "\"; the intro shows it in the VGA's");
+}
+
+// The 80x25 cells from `first_row` on, and one warning naming what is left out.
+void TakeScreen(const std::string& path, int first_row, Art& art) {
+  const int rows = art.Rows();
+  if (first_row < 0 || (first_row > 0 && first_row >= rows)) {
+    throw UsageError("--art-row " + std::to_string(first_row) + ": " + path + " has " +
+                     std::to_string(rows) + " rows, counted from 0");
+  }
+  const int shown_rows = std::min(kRows, rows - first_row);
+  const int shown_columns = std::min(kColumns, art.columns);
+  art.screen = Screen{};
+  for (int row = 0; row < shown_rows; ++row) {
+    const auto from = art.cells.begin() + static_cast<ptrdiff_t>(first_row + row) * art.columns;
+    std::copy_n(from, shown_columns, art.screen.begin() + row * kColumns);
+  }
+  if (art.columns > kColumns || first_row > 0 || rows > first_row + kRows) {
+    art.warnings.push_back(path + ": " + std::to_string(art.columns) + "x" + std::to_string(rows) +
+                           " cells; the intro shows columns 1-" + std::to_string(shown_columns) +
+                           " of rows " + std::to_string(first_row + 1) + "-" +
+                           std::to_string(first_row + shown_rows) + " and cuts the rest");
+  }
+}
+
+}  // namespace
+
+Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int first_row) {
+  // Messages name the file as the user can read it, whatever characters its name holds.
+  const std::string path = Printable(file_name);
+  Art art;
+  size_t content_size = file.size();
+  art.sauce = ReadSauce(file, content_size);
+  const std::span<const uint8_t> content = file.first(content_size);
+  // A file of no art at all, or a SAUCE record alone, would play as a blank screen; that is
+  // never what was meant.
+  if (content.empty()) {
+    throw UsageError(path + (art.sauce ? ": a SAUCE record and no art" : ": the file is empty"));
+  }
+  if (art.sauce) art.ice_colours = (art.sauce->flags & kSauceIceColours) != 0;
+  ReaderFor(content, file_name)(content, path, art);
+  CheckFontName(path, art);
+  TakeScreen(path, first_row, art);
+  return art;
+}
+
+Art ReadArtFile(const std::string& path, int first_row) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(path, kLargestArtFile);
+  return ReadArt(bytes, path, first_row);
+}
+
+}  // namespace own_intro

@@ -1,0 +1,65 @@
+// A screen of art from a file in one of the formats the scene uses, read whole and then cut to
+// the 80x25 cells of the intro's logo block:
+//   .bin        BIN: character/attribute pairs, 80 cells a row unless SAUCE gives the width
+//   .xb         XBin: its header, its own font and palette if it has them, then the cells
+//   .adf        Artworx: a palette, a font, then rows of 80 cells
+//   .idf        iCE Draw: its header, the cells (runs compressed), a font and a palette
+//   .ans, .asc  ANSI: code page 437 text with the escapes ANSI.SYS and art editors write
+//   .pcb        PCBoard: code page 437 text with @X colour codes
+//   .tnd        Tundra: text with commands that place the cursor and set 24-bit colours
+//   .txt        the project's own art source (art_source.h)
+// each optionally followed by a SAUCE record.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "own_intro/sauce.h"
+#include "own_intro/screen.h"
+
+namespace own_intro {
+
+// No art is larger than this many cells; a file that draws more is refused, so that a few
+// bytes of cursor movement cannot make the reader take gigabytes.
+constexpr size_t kLargestCanvas = size_t{1} << 22;
+
+struct Art {
+  // The whole picture as the file draws it, row by row, `columns` cells to a row.
+  int columns = kColumns;
+  std::vector<Cell> cells;
+  // The 80x25 cells the intro shows, from the row asked for; blank where the art is smaller.
+  Screen screen;
+  // The art's own character generator font and text colours, where the format carries them.
+  std::optional<Font> font;
+  std::optional<Palette> palette;
+  std::optional<Sauce> sauce;
+  // Attribute bit 7 is a bright background, not blink.
+  bool ice_colours = false;
+  // Each warning is printed once on standard error before the intro runs.
+  std::vector<std::string> warnings;
+
+  int Rows() const { return columns == 0 ? 0 : static_cast<int>(cells.size()) / columns; }
+};
+
+// Reads the file and shows it from row `first_row` (counted from 0). Throws UsageError with
+// one line naming the file and the place.
+Art ReadArtFile(const std::string& path, int first_row = 0);
+// The same for a file's bytes already read; `path` names it in messages.
+Art ReadArt(std::span<const uint8_t> file, const std::string& path, int first_row = 0);
+
+// Each reader takes the bytes that come before the SAUCE record (art.sauce is already read)
+// and fills in the picture, with whatever font, palette, colour mode and warnings go with it;
+// `path` names the file in messages.
+using ArtReader = void (*)(std::span<const uint8_t> content, const std::string& path, Art& art);
+void ReadBin(std::span<const uint8_t> content, const std::string& path, Art& art);
+void ReadXBin(std::span<const uint8_t> content, const std::string& path, Art& art);
+void ReadAdf(std::span<const uint8_t> content, const std::string& path, Art& art);
+void ReadIdf(std::span<const uint8_t> content, const std::string& path, Art& art);
+void ReadAnsi(std::span<const uint8_t> content, const std::string& path, Art& art);
+void ReadPcBoard(std::span<const uint8_t> content, const std::string& path, Art& art);
+void ReadTundra(std::span<const uint8_t> content, const std::string& path, Art& art);
+
+}  // namespace own_intro

@@ -1,0 +1,123 @@
+#include "own_intro/own_intro.h"
+
+#include <cctype>
+
+#include "own_intro/art_file.h"
+#include "own_intro/cp437_text.h"
+#include "own_intro/intro_data.h"
+
+namespace own_intro {
+
+namespace {
+
+// Runs one step of reading the inputs, so that its bad input is told as that input's.
+template <typename Step>
+auto ForInput(Input input, Step step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const InputError&) {
+    throw;
+  } catch (const UsageError& error) {
+    throw InputError(input, error.what());
+  }
+}
+
+// Chooses a text field of the SAUCE record: the input's value if one is given, else the
+// value in the art's own record, else the program's.
+std::string SauceField(const std::optional<std::string>& given, const char* name, size_t width,
+                       const std::string* from_art, const std::string& program) {
+  if (given) {
+    const std::string text = EncodeCodePage437(*given, name);
+    if (text.size() > width) {
+      throw UsageError(std::string(name) + ": " + std::to_string(text.size()) +
+                       " characters, at most " + std::to_string(width) + " fit");
+    }
+    return text;
+  }
+  if (from_art != nullptr && !from_art->empty()) return *from_art;
+  return program;
+}
+
+bool IsDate(const std::string& text) {
+  if (text.size() != 8) return false;
+  for (const char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// The columns the scroller writes, counted from 1.
+constexpr int kMessageFirstColumn = 8;
+constexpr int kMessageLastColumn = 73;
+
+// A cell shows something unless it is a blank character on the black background.
+bool Drawn(const Cell& cell, bool ice_colours) {
+  const uint8_t background = (cell.attribute >> 4) & (ice_colours ? 0x0F : 0x07);
+  const bool blank = cell.character == 0x00 || cell.character == ' ' || cell.character == 0xFF;
+  return !blank || background != 0;
+}
+
+bool MessageCoversArt(const IntroData& data) {
+  const int row = data.message_row - 1;
+  for (int column = kMessageFirstColumn - 1; column < kMessageLastColumn; ++column) {
+    if (Drawn(data.logo[row * kColumns + column], data.ice_colours)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
+  IntroData data = DecodeBlocks(program ? program->blocks.data() : assets::DefaultIntroBlocks);
+  OwnIntro made;
+  std::optional<Sauce> art_sauce;
+  if (!inputs.art_path.empty()) {
+    Art art = ForInput(Input::kArt, [&] { return ReadArtFile(inputs.art_path, inputs.art_row); });
+    data.logo = art.screen;
+    data.ice_colours = art.ice_colours;
+    data.font = std::move(art.font);
+    data.palette = std::move(art.palette);
+    art_sauce = std::move(art.sauce);
+    made.warnings = std::move(art.warnings);
+  }
+  if (inputs.message) {
+    data.message = ForInput(Input::kMessage, [&] { return MessageFromText(*inputs.message); });
+  }
+  if (!inputs.credits_path.empty()) {
+    data.credits = ForInput(Input::kCredits, [&] { return ReadCredits(inputs.credits_path); });
+  }
+  if (inputs.message_row) {
+    if (*inputs.message_row < 1 || *inputs.message_row > kRows) {
+      throw InputError(Input::kMessageRow, "--message-row: " + std::to_string(*inputs.message_row) +
+                                               " is not a row of the screen, 1-25");
+    }
+    data.message_row = *inputs.message_row;
+  }
+  if (MessageCoversArt(data)) {
+    made.warnings.push_back("the message runs over drawn cells of the art on row " +
+                            std::to_string(data.message_row) + ", columns " +
+                            std::to_string(kMessageFirstColumn) + "-" +
+                            std::to_string(kMessageLastColumn) + " (--message-row moves it)");
+  }
+  made.blocks = EncodeBlocks(data);
+  if (program == nullptr) return made;
+
+  Sauce sauce = program->sauce;
+  const auto field = [&](Input input, const std::optional<std::string>& given, const char* name,
+                         size_t width, const std::string Sauce::*member) {
+    return ForInput(input, [&] {
+      return SauceField(given, name, width, art_sauce ? &(*art_sauce.*member) : nullptr,
+                        program->sauce.*member);
+    });
+  };
+  sauce.title = field(Input::kTitle, inputs.title, "--title", kSauceTitleWidth, &Sauce::title);
+  sauce.author =
+      field(Input::kAuthor, inputs.author, "--author", kSauceAuthorWidth, &Sauce::author);
+  sauce.group = field(Input::kGroup, inputs.group, "--group", kSauceGroupWidth, &Sauce::group);
+  if (art_sauce && IsDate(art_sauce->date)) sauce.date = art_sauce->date;
+  made.program_file =
+      ForInput(Input::kProgram, [&] { return RemadeDosProgram(*program, made.blocks, sauce); });
+  return made;
+}
+
+}  // namespace own_intro

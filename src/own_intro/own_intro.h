@@ -1,0 +1,54 @@
+// The intro with another screen of art and other words, made from files and texts: its
+// blocks for a player to put in place, and the DOS program that carries them. The native
+// player and the page's studio both make their loaders here, so both give the same bytes and
+// the same messages for the same inputs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "own_intro/dos_program.h"
+#include "own_intro/errors.h"
+
+namespace own_intro {
+
+// The inputs, each named as the player's option that gives it, so that a form can show a
+// problem beside the field it concerns.
+enum class Input { kArt, kMessage, kCredits, kTitle, kAuthor, kGroup, kProgram, kMessageRow };
+
+// A bad input: the one-line message the player prints, and the input it concerns.
+struct InputError : UsageError {
+  InputError(Input input, const std::string& message) : UsageError(message), input(input) {}
+  Input input;
+};
+
+// What is not given stays the intro's.
+struct OwnIntroInputs {
+  std::string art_path;
+  std::optional<std::string> message;  // UTF-8
+  std::string credits_path;
+  // The SAUCE text fields of a DOS program; not given, they are the art's, else the intro's.
+  std::optional<std::string> title;
+  std::optional<std::string> author;
+  std::optional<std::string> group;
+  // The row of the art shown at the top of the screen, counted from 0.
+  int art_row = 0;
+  // The screen row the message runs on, 1-25; not given, it is the program's.
+  std::optional<int> message_row;
+};
+
+struct OwnIntro {
+  std::vector<uint8_t> blocks;
+  std::vector<uint8_t> program_file;  // empty unless a program was given to remake
+  // Each said once, after all the input has been read.
+  std::vector<std::string> warnings;
+};
+
+// Reads the inputs into blocks over `program`'s own (or over the default blocks of the system
+// code, which whoever calls this links, when there is no program) and remakes the program with
+// them. Throws InputError for bad input, and ProgramError when the program cannot be remade.
+OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program);
+
+}  // namespace own_intro

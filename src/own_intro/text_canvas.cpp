@@ -1,0 +1,54 @@
+#include "own_intro/text_canvas.h"
+
+#include <algorithm>
+
+#include "own_intro/errors.h"
+
+namespace own_intro {
+
+namespace {
+
+// Cursor movement alone can go further down than this without drawing; a row this far down
+// is never drawn in, because the picture would be larger than the largest.
+constexpr int kLowestRow = static_cast<int>(kLargestCanvas);
+
+}  // namespace
+
+TextCanvas::TextCanvas(int columns, std::string path) : columns_(columns), path_(std::move(path)) {
+  if (columns <= 0 || static_cast<size_t>(columns) > kLargestCanvas / kRows) {
+    throw UsageError(path_ + ": " + std::to_string(columns) + " columns, no width for a picture");
+  }
+}
+
+void TextCanvas::MoveTo(int row, int column) {
+  row_ = std::clamp(row, 0, kLowestRow);
+  column_ = std::clamp(column, 0, columns_ - 1);
+}
+
+void TextCanvas::Put(Cell cell) {
+  At(row_, column_) = cell;
+  if (++column_ == columns_) NewLine();
+}
+
+void TextCanvas::Fill(int row, int first, int last, Cell cell) {
+  for (int column = std::max(first, 0); column <= std::min(last, columns_ - 1); ++column) {
+    At(row, column) = cell;
+  }
+}
+
+void TextCanvas::Finish(Art& art) {
+  art.columns = columns_;
+  art.cells = std::move(cells_);
+}
+
+Cell& TextCanvas::At(int row, int column) {
+  const size_t needed = (size_t{static_cast<unsigned>(row)} + 1) * columns_;
+  if (needed > kLargestCanvas) {
+    throw UsageError(path_ + ": the art reaches row " + std::to_string(row + 1) + ", more than " +
+                     std::to_string(kLargestCanvas) + " cells");
+  }
+  if (cells_.size() < needed) cells_.resize(needed);
+  return cells_[size_t{static_cast<unsigned>(row)} * columns_ + column];
+}
+
+}  // namespace own_intro

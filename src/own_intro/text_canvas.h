@@ -1,0 +1,46 @@
+// The picture the text formats (ANSI, PCBoard, Tundra) draw with a cursor: as wide as the
+// art is meant to be, as tall as its lowest drawn cell. Characters wrap at the right edge.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "own_intro/art_file.h"
+
+namespace own_intro {
+
+class TextCanvas {
+ public:
+  // Throws UsageError for a width no picture can have.
+  TextCanvas(int columns, std::string path);
+
+  int Columns() const { return columns_; }
+  int Row() const { return row_; }
+  int Column() const { return column_; }
+
+  // Column and row from 0; the row is kept below a bound no art reaches, the column on the
+  // canvas.
+  void MoveTo(int row, int column);
+  // Draws at the cursor and moves it on, to the next row after the last column.
+  void Put(Cell cell);
+  void CarriageReturn() { column_ = 0; }
+  void NewLine() { MoveTo(row_ + 1, 0); }
+  // Sets the cells from column `first` to `last` of `row`.
+  void Fill(int row, int first, int last, Cell cell);
+
+  // Hands the picture to `art`: every row up to the last one drawn in.
+  void Finish(Art& art);
+
+ private:
+  // The cell, with the rows above it made. Throws UsageError past the largest picture.
+  Cell& At(int row, int column);
+
+  int columns_;
+  std::string path_;
+  std::vector<Cell> cells_;
+  int row_ = 0;
+  int column_ = 0;
+};
+
+}  // namespace own_intro

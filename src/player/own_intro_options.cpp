@@ -1,0 +1,62 @@
+#include "player/own_intro_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "own_intro/sauce.h"
+
+namespace player {
+
+using namespace own_intro;
+
+const CLI::Validator& NonEmptyPath() {
+  // An empty path would count as the option not given, and the run would go on without it.
+  static const CLI::Validator validator(
+      [](const std::string& text) -> std::string {
+        return text.empty() ? "the path is empty" : "";
+      },
+      "PATH");
+  return validator;
+}
+
+CLI::Option* AddOwnIntroOptions(CLI::App& app, OwnIntroOptions& options) {
+  auto* art = app.add_option("--art", options.art_path,
+                             "Another screen of art instead of the logo: BIN (.bin), XBin (.xb), "
+                             "Artworx (.adf), iCE Draw (.idf), ANSI (.ans, .asc), PCBoard (.pcb), "
+                             "Tundra (.tnd) or the project's art source (.txt), with or without "
+                             "SAUCE; 80 columns and 25 rows of it are shown")
+                  ->type_name("FILE")
+                  ->check(NonEmptyPath());
+  app.add_option("--art-row", options.art_row,
+                 "The row of the art shown at the top, counted from 0 (default 0), for art "
+                 "taller than the screen")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(art);
+  app.add_option("--message", options.message, "The scroller's message instead of the default")
+      ->type_name("TEXT");
+  app.add_option("--message-row", options.message_row,
+                 "The screen row the message runs on, columns 8-73 (1-25, default 20)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 25));
+  app.add_option("--credits", options.credits_path,
+                 "The credits instead of the default: up to four lines of text")
+      ->type_name("FILE")
+      ->check(NonEmptyPath());
+  auto* make_com = app.add_option("--make-com", options.make_com_path,
+                                  "Write a DOS program of the intro with that art and those words "
+                                  "instead of playing")
+                       ->type_name("OUT.COM")
+                       ->check(NonEmptyPath());
+  for (auto [name, field, width] : {std::tuple{"--title", &options.title, kSauceTitleWidth},
+                                    {"--author", &options.author, kSauceAuthorWidth},
+                                    {"--group", &options.group, kSauceGroupWidth}}) {
+    app.add_option(name, *field,
+                   "With --make-com: the program's SAUCE " + std::string(name + 2) + " (up to " +
+                       std::to_string(width) + " characters; default: the art's, else the intro's)")
+        ->type_name("TEXT")
+        ->needs(make_com);
+  }
+  return make_com;
+}
+
+}  // namespace player

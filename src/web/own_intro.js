@@ -1,0 +1,159 @@
+// One's own intro on a page: the own-intro module (flumox96_own_intro.js) makes the blocks and
+// the DOS program from the art, the words and FLUMOX.COM, and a loader's inputs travel in a
+// page's address. The player page imports this only when it is given art or words of its
+// own; the studio always does.
+
+import createFlumoxOwnIntro from './flumox96_own_intro.js';
+
+// The inputs in the order the own-intro module numbers them, each as the studio's field that gives it.
+export const kInputs = [
+  'art', 'message', 'credits', 'title', 'author', 'group', 'program', 'message-row',
+];
+
+// A file is handed to the own-intro module whole up to this size, which is more than any art file it
+// takes, so that it still tells a larger one as too large without the page reading it all.
+const kLargestHandedOver = 4 << 20;
+
+// The credits typed on a page are a file to the own-intro module, named as the one a user would give
+// flumox96 --credits.
+const kCreditsName = 'credits.txt';
+
+let ownIntroModule = null;
+
+async function ownIntroModuleLoaded() {
+  if (ownIntroModule === null) ownIntroModule = createFlumoxOwnIntro();
+  return ownIntroModule;
+}
+
+let programBytes = null;
+
+async function program() {
+  if (programBytes === null) {
+    const response = await fetch(new URL('FLUMOX.COM', import.meta.url));
+    if (!response.ok) throw new Error(`cannot read FLUMOX.COM (${response.status})`);
+    programBytes = new Uint8Array(await response.arrayBuffer());
+  }
+  return programBytes;
+}
+
+// The last part of a path or an address, as the name of the file it gives.
+export function fileName(path) {
+  let name = path.replace(/[?#].*$/, '').replace(/\/+$/, '').split('/').pop();
+  try {
+    name = decodeURIComponent(name).split('/').pop();
+  } catch {
+    // A name that is not valid percent-encoding is taken as it stands.
+  }
+  return name === '' || name === '.' || name === '..' ? 'art' : name;
+}
+
+// The first bytes of a File or Blob, as much as the own-intro module is handed.
+export async function fileBytes(file) {
+  return new Uint8Array(await file.slice(0, kLargestHandedOver).arrayBuffer());
+}
+
+// Makes one's own intro. `inputs` holds art ({name, bytes}), message, credits (a file as
+// {name, bytes}, or the text typed for one), title, author, group, artRow (the row of the art
+// shown at the top, from 0) and messageRow (the screen row of the message, from 1); each is
+// null when not given, and then stays the intro's. With `withProgram` the DOS program is made
+// as well. Returns {blocks, program, warnings} or {error: {input, message}}, the message the
+// one flumox96 prints for the same input.
+export async function makeOwnIntro(inputs, withProgram = false) {
+  const module = await ownIntroModuleLoaded();
+  const programFile = withProgram ? await program() : null;
+  const { FS } = module;
+  // Every call works in a fresh folder, so that no file of an earlier one is read.
+  const folder = `/inputs-${Math.random().toString(36).slice(2)}`;
+  FS.mkdir(folder);
+  FS.chdir(folder);
+  const written = [];
+  const write = (name, data) => {
+    FS.writeFile(name, data);
+    written.push(name);
+    return name;
+  };
+  try {
+    const artName = inputs.art ? write(inputs.art.name, inputs.art.bytes) : null;
+    const credits = typeof inputs.credits === 'string'
+      ? { name: kCreditsName, bytes: inputs.credits } : inputs.credits;
+    const creditsName = credits
+      ? write(credits.name === artName ? `credits-${credits.name}` : credits.name, credits.bytes)
+      : null;
+    const programName = programFile ? write('FLUMOX.COM', programFile) : null;
+    const given = (text) => (text === null || text === undefined ? null : text);
+    const failed = module.ccall('flumox_make', 'number', [...Array(6).fill('string'), 'number',
+                                                         'number', 'string'], [
+      artName, given(inputs.message), creditsName, given(inputs.title), given(inputs.author),
+      given(inputs.group), inputs.artRow ?? 0, inputs.messageRow ?? 0, programName,
+    ]);
+    if (failed) {
+      return { error: { input: kInputs[failed - 1], message: module.UTF8ToString(module._flumox_failure()) } };
+    }
+    const bytes = (data, size) => module.HEAPU8.slice(data, data + size);
+    return {
+      blocks: bytes(module._flumox_blocks(), module._flumox_blocks_size()),
+      program: programFile ? bytes(module._flumox_program(), module._flumox_program_size()) : null,
+      warnings: module.UTF8ToString(module._flumox_warnings()).split('\n').filter(Boolean),
+    };
+  } finally {
+    for (const name of written) FS.unlink(name);
+    FS.chdir('/');
+    FS.rmdir(folder);
+  }
+}
+
+// The intro makeOwnIntro made last, recorded as flumox96 --record x.gif records it: flat
+// out, with the space key pressed at the recorder's moment, 4 seconds in. Returns the GIF's
+// bytes; throws an Error saying why when it cannot be made.
+export async function recordGif() {
+  const module = await ownIntroModuleLoaded();
+  const size = module._flumox_gif(4);
+  if (size === 0) throw new Error(module.UTF8ToString(module._flumox_failure()));
+  const data = module._flumox_gif_bytes();
+  return module.HEAPU8.slice(data, data + size);
+}
+
+// A loader's inputs in a page's address: the texts as a JSON header, then the art's bytes,
+// deflated, in URL-safe base64. Nothing but the address carries them, so no server is asked.
+export async function encodeInputs(inputs) {
+  const header = new TextEncoder().encode(JSON.stringify({
+    art: inputs.art ? inputs.art.name : null,
+    message: inputs.message, credits: inputs.credits,
+    title: inputs.title, author: inputs.author, group: inputs.group,
+    artRow: inputs.artRow, messageRow: inputs.messageRow,
+  }));
+  const art = inputs.art ? inputs.art.bytes : new Uint8Array(0);
+  const whole = new Uint8Array(4 + header.length + art.length);
+  new DataView(whole.buffer).setUint32(0, header.length, true);
+  whole.set(header, 4);
+  whole.set(art, 4 + header.length);
+  const deflated = await new Response(
+    new Blob([whole]).stream().pipeThrough(new CompressionStream('deflate-raw'))).arrayBuffer();
+  let text = '';
+  for (const byte of new Uint8Array(deflated)) text += String.fromCharCode(byte);
+  return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+// Undoes encodeInputs; throws an Error saying so when the text is not such an address.
+export async function decodeInputs(text) {
+  let whole;
+  try {
+    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    const deflated = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+    whole = new Uint8Array(await new Response(
+      new Blob([deflated]).stream().pipeThrough(new DecompressionStream('deflate-raw'))).arrayBuffer());
+    const length = new DataView(whole.buffer).getUint32(0, true);
+    const header = JSON.parse(new TextDecoder().decode(whole.subarray(4, 4 + length)));
+    const textOf = (value) => (typeof value === 'string' ? value : null);
+    const rowOf = (value) => (Number.isInteger(value) ? value : null);
+    return {
+      art: typeof header.art === 'string'
+        ? { name: fileName(header.art), bytes: whole.slice(4 + length) } : null,
+      message: textOf(header.message), credits: textOf(header.credits),
+      title: textOf(header.title), author: textOf(header.author), group: textOf(header.group),
+      artRow: rowOf(header.artRow), messageRow: rowOf(header.messageRow),
+    };
+  } catch {
+    throw new Error('the address does not hold a loader (it is cut short or damaged)');
+  }
+}

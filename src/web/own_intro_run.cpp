@@ -1,0 +1,140 @@
+// The own-intro library in a web page: the studio and the player page make one's own intro
+// here from files the page has put into the module's file system, with the native player's
+// code, so that the blocks, the DOS program and every message are the ones flumox96 gives for
+// the same files and words, and the studio records the intro made as the recorder's GIF. The
+// page's script (own_intro.js) calls the functions below.
+#include <emscripten.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "intro/intro_sequence.h"
+#include "own_intro/intro_blocks_in_place.h"
+#include "own_intro/own_intro.h"
+#include "platform/emulated/machine.h"
+#include "player/record/gif_encoder.h"
+
+namespace {
+
+// What the last call made, or why it made nothing.
+own_intro::OwnIntro made;
+std::string failure;
+std::string warnings;
+
+// The GIF made last, whole.
+class GifBytes : public player::GifEncoder::Output {
+ public:
+  bool Write(std::string_view bytes) override {
+    bytes_.append(bytes);
+    return true;
+  }
+  std::string bytes_;
+};
+GifBytes gif;
+
+}  // namespace
+
+extern "C" {
+
+// Makes the blocks, and the DOS program remade from the program at `program_path` when one
+// is given. A null text is an input not given, and so is a message row of 0. Returns 0, or
+// 1 + the input (own_intro::Input) that the message flumox_failure() gives concerns.
+EMSCRIPTEN_KEEPALIVE int flumox_make(const char* art_path, const char* message,
+                                     const char* credits_path, const char* title,
+                                     const char* author, const char* group, int art_row,
+                                     int message_row, const char* program_path) {
+  const auto text = [](const char* given) {
+    return given ? std::optional<std::string>(given) : std::nullopt;
+  };
+  made = {};
+  failure.clear();
+  warnings.clear();
+  try {
+    std::optional<own_intro::DosProgram> program;
+    if (program_path) program = own_intro::ReadDosProgram(program_path);
+    const own_intro::OwnIntroInputs inputs{
+        art_path ? art_path : "",
+        text(message),
+        credits_path ? credits_path : "",
+        text(title),
+        text(author),
+        text(group),
+        art_row,
+        message_row ? std::optional<int>(message_row) : std::nullopt};
+    made = own_intro::MakeOwnIntro(inputs, program ? &*program : nullptr);
+  } catch (const own_intro::InputError& error) {
+    failure = error.what();
+    return 1 + static_cast<int>(error.input);
+  } catch (const std::exception& error) {
+    failure = error.what();
+    return 1 + static_cast<int>(own_intro::Input::kProgram);
+  }
+  for (const std::string& warning : made.warnings) warnings += warning + '\n';
+  return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* flumox_failure() {
+  return failure.c_str();
+}
+
+// The warnings, one a line.
+EMSCRIPTEN_KEEPALIVE const char* flumox_warnings() {
+  return warnings.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* flumox_blocks() {
+  return made.blocks.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int flumox_blocks_size() {
+  return static_cast<int>(made.blocks.size());
+}
+
+// Records the intro last made, run flat out with the space key pressed `key_at` seconds in,
+// as flumox96 --record x.gif does; returns the GIF's size, or 0 with flumox_failure() saying
+// why.
+EMSCRIPTEN_KEEPALIVE int flumox_gif(double key_at) {
+  using namespace platform::emulated;
+  gif.bytes_.clear();
+  failure.clear();
+  const std::optional<DotClock> key_dots = DotsFromSeconds(key_at);
+  if (!key_dots) {
+    failure = "the key's moment is not one the clock holds";
+    return 0;
+  }
+  try {
+    player::GifEncoder encoder(gif, player::GifEncoder::kRate);
+    Machine machine(LenientOptions());
+    machine.ScheduleKeyPress(*key_dots, scan_code::kSpace);
+    machine.SetFrameSink([&encoder](const Frame& frame) { encoder.Add(frame); });
+    {
+      const own_intro::IntroBlocksInPlace blocks(made.blocks);
+      RunProgram(machine, &intro::IntroSequence);
+    }
+    // The last frame is the screen as the program left it.
+    Frame still;
+    machine.RenderStill(still);
+    encoder.Add(still);
+    encoder.Finish();
+  } catch (const std::exception& error) {
+    gif.bytes_.clear();
+    failure = error.what();
+    return 0;
+  }
+  return static_cast<int>(gif.bytes_.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* flumox_gif_bytes() {
+  return gif.bytes_.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* flumox_program() {
+  return made.program_file.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int flumox_program_size() {
+  return static_cast<int>(made.program_file.size());
+}
+
+}  // extern "C"
