@@ -29,8 +29,8 @@ def main():
     window_cpu = sys.argv[2] if len(sys.argv) > 2 else None
 
     print("The page in a browser (headless Chromium %s, software drawing)" % chromium_version())
-    # The player page loads these; the studio, the loader and FLUMOX.COM only for one's own
-    # art and words.
+    # The player page loads these; the studio, the own-intro module and FLUMOX.COM only for
+    # one's own art and words.
     player = {"index.html", "flumox96.js", "flumox96.wasm"}
     totals = {True: [0, 0], False: [0, 0]}
     for name in sorted(os.listdir(folder)):

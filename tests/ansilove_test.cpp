@@ -10,12 +10,12 @@
 
 #include "art_fixtures.h"
 #include "child_process.h"
-#include "loader/art_file.h"
+#include "own_intro/art_file.h"
 #include "picture.h"
 
 namespace {
 
-using namespace loader;
+using namespace own_intro;
 using namespace testing_support;
 
 constexpr int kGlyphWidth = 8;  // ansilove leaves out the ninth column unless asked

@@ -1,7 +1,7 @@
-// Art files of every format the loader reads, made here byte by byte: the cells read must be
+// Art files of every format the own-intro library reads, made here byte by byte: the cells read must be
 // the cells written, the SAUCE record's fields must come through, and bad files must be
 // refused with the file and the place named.
-#include "loader/art_file.h"
+#include "own_intro/art_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 
 #include "art_fixtures.h"
 #include "child_process.h"
-#include "loader/errors.h"
-#include "loader/intro_data.h"
+#include "own_intro/errors.h"
+#include "own_intro/intro_data.h"
 
 namespace {
 
-using namespace loader;
+using namespace own_intro;
 using namespace testing_support;
 
 Screen Pattern() {
@@ -57,7 +57,7 @@ class ArtFileTest : public ::testing::Test {
     const std::string path = Write(name, bytes);
     try {
       ReadArtFile(path, first_row);
-    } catch (const loader::UsageError& error) {
+    } catch (const own_intro::UsageError& error) {
       const std::string message = error.what();
       EXPECT_NE(message.find(path), std::string::npos) << message;
       EXPECT_EQ(message.find('\n'), std::string::npos) << message;
@@ -636,7 +636,7 @@ TEST_F(ArtFileTest, MessageAndCreditsMustEncodeAndFit) {
   const auto refusal = [](auto read) {
     try {
       read();
-    } catch (const loader::UsageError& error) {
+    } catch (const own_intro::UsageError& error) {
       return std::string(error.what());
     }
     return std::string("accepted");

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "loader/sauce.h"
-#include "loader/screen.h"
+#include "own_intro/sauce.h"
+#include "own_intro/screen.h"
 
 namespace testing_support {
 
@@ -28,33 +28,33 @@ inline Bytes Little16(unsigned value) {
 
 // `count` cells that differ from their neighbours, blink bits included; `seed` makes another
 // such run.
-inline std::vector<loader::Cell> PatternCells(size_t count, int seed = 0) {
-  std::vector<loader::Cell> cells(count);
+inline std::vector<own_intro::Cell> PatternCells(size_t count, int seed = 0) {
+  std::vector<own_intro::Cell> cells(count);
   for (size_t cell = 0; cell < count; ++cell) {
     cells[cell] = {static_cast<uint8_t>(cell * 7 + 1 + seed), static_cast<uint8_t>(cell * 13 + 5)};
   }
   return cells;
 }
 
-inline Bytes CellBytes(const std::vector<loader::Cell>& cells) {
+inline Bytes CellBytes(const std::vector<own_intro::Cell>& cells) {
   Bytes bytes;
-  for (const loader::Cell& cell : cells)
+  for (const own_intro::Cell& cell : cells)
     bytes.insert(bytes.end(), {cell.character, cell.attribute});
   return bytes;
 }
 
-inline Bytes Trailer(const loader::Sauce& sauce) {
-  return Bytes{loader::kEndOfFile} + loader::SauceRecord(sauce);
+inline Bytes Trailer(const own_intro::Sauce& sauce) {
+  return Bytes{own_intro::kEndOfFile} + own_intro::SauceRecord(sauce);
 }
 
 // A font whose glyphs differ from each other and from the VGA's, and colours unlike the VGA's.
-inline loader::Font OddFont() {
-  loader::Font font{};
+inline own_intro::Font OddFont() {
+  own_intro::Font font{};
   for (size_t at = 0; at < font.size(); ++at) font[at] = static_cast<uint8_t>(at * 37 + at / 16);
   return font;
 }
-inline loader::Palette OddPalette() {
-  loader::Palette palette{};
+inline own_intro::Palette OddPalette() {
+  own_intro::Palette palette{};
   for (size_t at = 0; at < palette.size(); ++at) palette[at] = static_cast<uint8_t>((at * 23) % 64);
   return palette;
 }
@@ -64,8 +64,8 @@ inline Bytes XBinHeader(unsigned width, unsigned height, uint8_t flags, uint8_t 
 }
 
 // An XBin with the cells as they are, and the font and palette if given.
-inline Bytes XBinFile(unsigned width, const std::vector<loader::Cell>& cells, bool ice_colours,
-                      const loader::Font* font, const loader::Palette* palette) {
+inline Bytes XBinFile(unsigned width, const std::vector<own_intro::Cell>& cells, bool ice_colours,
+                      const own_intro::Font* font, const own_intro::Palette* palette) {
   const uint8_t flags = (palette ? 0x01 : 0) | (font ? 0x02 : 0) | (ice_colours ? 0x08 : 0);
   Bytes bytes = XBinHeader(width, static_cast<unsigned>(cells.size() / width), flags);
   if (palette) bytes.insert(bytes.end(), palette->begin(), palette->end());
@@ -75,7 +75,7 @@ inline Bytes XBinFile(unsigned width, const std::vector<loader::Cell>& cells, bo
 
 // An Artworx file: its 64 colours are all different, so the 16 text colours picked from them
 // show which were picked.
-inline Bytes AdfFile(const std::vector<loader::Cell>& cells, const loader::Font& font) {
+inline Bytes AdfFile(const std::vector<own_intro::Cell>& cells, const own_intro::Font& font) {
   Bytes bytes = {1};
   for (int colour = 0; colour < 64; ++colour) {
     bytes.insert(bytes.end(), {static_cast<uint8_t>(colour), static_cast<uint8_t>(63 - colour),
@@ -90,7 +90,7 @@ inline Bytes IdfHeader(unsigned columns, unsigned rows) {
          Little16(rows - 1);
 }
 
-inline Bytes IdfTrailer(const loader::Font& font, const loader::Palette& palette) {
+inline Bytes IdfTrailer(const own_intro::Font& font, const own_intro::Palette& palette) {
   return Bytes(font.begin(), font.end()) + Bytes(palette.begin(), palette.end());
 }
 

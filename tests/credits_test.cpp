@@ -10,8 +10,8 @@
 
 #include "intro_blocks_view.h"
 #include "intro_run.h"
-#include "loader/intro_blocks_in_place.h"
-#include "loader/intro_data.h"
+#include "own_intro/intro_blocks_in_place.h"
+#include "own_intro/intro_data.h"
 #include "platform/bios_data_area.h"
 #include "platform/console.h"
 #include "platform/video.h"
@@ -126,10 +126,10 @@ TEST(Credits, ShowAfterAMonochromeStart) {
 }
 
 TEST(Credits, OtherLinesRollInForTheLongestLinesLength) {
-  loader::IntroData data = loader::DecodeBlocks(assets::DefaultIntroBlocks);
+  own_intro::IntroData data = own_intro::DecodeBlocks(assets::DefaultIntroBlocks);
   data.credits = {"Short", "", "The longest of these lines", "Mid-length line"};
-  const std::vector<uint8_t> blocks = loader::EncodeBlocks(data);
-  const loader::IntroBlocksInPlace in_place(blocks);
+  const std::vector<uint8_t> blocks = own_intro::EncodeBlocks(data);
+  const own_intro::IntroBlocksInPlace in_place(blocks);
   IntroRun run;
   const std::vector<Change> changes = CreditSteps(run);
   // There are 26 steps, the last two alike. Each line shows its own last n + 1 characters

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
-#include "loader/intro_blocks_in_place.h"
-#include "loader/intro_data.h"
+#include "own_intro/intro_blocks_in_place.h"
+#include "own_intro/intro_data.h"
 #include "platform/emulated/font.h"
 #include "platform/emulated/machine.h"
 #include "raster/palette_fade.h"
 
 namespace {
 
-using namespace loader;
+using namespace own_intro;
 using platform::emulated::Frame;
 using platform::emulated::Machine;
 

@@ -1,6 +1,6 @@
 // FLUMOX.COM packed behind its unpacking stub: what the stub unpacks is the linked program,
 // and the packer refuses what the stub could not unpack in its segment.
-#include "loader/packed_program.h"
+#include "own_intro/packed_program.h"
 
 #include <gtest/gtest.h>
 #include <lz4.h>
@@ -10,13 +10,13 @@
 #include <optional>
 #include <vector>
 
-#include "loader/errors.h"
-#include "loader/read_file.h"
-#include "loader/sauce.h"
+#include "own_intro/errors.h"
+#include "own_intro/read_file.h"
+#include "own_intro/sauce.h"
 
 namespace {
 
-using namespace loader;
+using namespace own_intro;
 
 TEST(PackedProgram, TheBuiltProgramUnpacksToTheLinkedImageBehindTheStub) {
   const std::vector<uint8_t> file = ReadFileBytes(FLUMOX_COM_PATH, 0x10000);
@@ -41,8 +41,8 @@ TEST(PackedProgram, WhatTheStubCouldNotUnpackIsRefused) {
   uint32_t state = 1;
   for (uint8_t& byte : large)
     byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 24);
-  EXPECT_THROW(PackedImage(headless, std::vector<uint8_t>(100)), loader::PlayerError);
-  EXPECT_THROW(PackedImage(stub, large), loader::PlayerError);
+  EXPECT_THROW(PackedImage(headless, std::vector<uint8_t>(100)), own_intro::ProgramError);
+  EXPECT_THROW(PackedImage(stub, large), own_intro::ProgramError);
   large.resize(30000);
   EXPECT_NO_THROW(PackedImage(stub, large));
 
@@ -72,7 +72,7 @@ TEST(PackedProgram, WhatTheStubCouldNotUnpackIsRefused) {
       try {
         PackedImage(stub, image(size));
         return true;
-      } catch (const loader::PlayerError&) {
+      } catch (const own_intro::ProgramError&) {
         return false;
       }
     };

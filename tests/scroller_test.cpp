@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "intro_blocks_view.h"
-#include "loader/intro_blocks_in_place.h"
-#include "loader/intro_data.h"
+#include "own_intro/intro_blocks_in_place.h"
+#include "own_intro/intro_data.h"
 #include "platform/console.h"
 #include "platform/emulated/machine.h"
 
@@ -129,14 +129,14 @@ namespace {
 
 // Blocks with another message and otherwise the intro's own.
 std::vector<uint8_t> BlocksWithMessage(const std::string& message) {
-  loader::IntroData data = loader::DecodeBlocks(assets::DefaultIntroBlocks);
+  own_intro::IntroData data = own_intro::DecodeBlocks(assets::DefaultIntroBlocks);
   data.message = message;
-  return loader::EncodeBlocks(data);
+  return own_intro::EncodeBlocks(data);
 }
 
 TEST_F(ScrollerTest, AnotherMessageRunsOverItsOwnLengthAndWrapsAsTheDefaultDoes) {
   const std::vector<uint8_t> blocks = BlocksWithMessage("Our own words");
-  const loader::IntroBlocksInPlace in_place(blocks);
+  const own_intro::IntroBlocksInPlace in_place(blocks);
   // A pass is 65 blank columns, the 13 characters and 9 more blanks, 87 steps in all, and
   // then the 72 blank steps follow.
   const std::string frame_left(7, '#'), frame_right(7, '#');

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "loader/cp437.h"
+#include "own_intro/cp437.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   for (int code = 0; code < 256; ++code) {
     // A code with no Unicode entry keeps the glyph at its own index: the font is laid
     // out in code page 437 order.
-    const auto found = glyph_of.find(code == 0 ? 0x0000 : loader::kCp437ToUnicode[code]);
+    const auto found = glyph_of.find(code == 0 ? 0x0000 : own_intro::kCp437ToUnicode[code]);
     const size_t glyph = found != glyph_of.end() ? found->second : static_cast<size_t>(code);
     out << "    {";
     for (size_t line = 0; line < height; ++line) {

@@ -4,7 +4,7 @@
 //
 //   logo_tool LOGO MESSAGE CREDITS OUTPUT
 //
-// The logo is in the project's art source format (loader/art_source.h); the message
+// The logo is in the project's art source format (own_intro/art_source.h); the message
 // is the first line of its file, the credits up to four lines of theirs.
 
 #include <array>
@@ -19,15 +19,15 @@
 #include <string_view>
 #include <vector>
 
-#include "loader/art_source.h"
-#include "loader/cp437_text.h"
-#include "loader/errors.h"
-#include "loader/intro_data.h"
+#include "own_intro/art_source.h"
+#include "own_intro/cp437_text.h"
+#include "own_intro/errors.h"
+#include "own_intro/intro_data.h"
 
 namespace {
 
 using namespace std::literals;
-using namespace loader;
+using namespace own_intro;
 
 constexpr uint8_t kSpace = 0x20;
 constexpr uint8_t kBlinkBit = 0x80;
@@ -192,7 +192,7 @@ std::string GeneratedSource(const std::vector<uint8_t>& bytes) {
 std::string FirstLine(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::string line;
-  if (!file || !std::getline(file, line)) throw loader::UsageError("cannot read " + path);
+  if (!file || !std::getline(file, line)) throw own_intro::UsageError("cannot read " + path);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }

@@ -8,11 +8,11 @@
 #include <iostream>
 #include <vector>
 
-#include "loader/dos_program.h"
-#include "loader/read_file.h"
+#include "own_intro/dos_program.h"
+#include "own_intro/read_file.h"
 
 int main(int argc, char** argv) {
-  using namespace loader;
+  using namespace own_intro;
   if (argc != 4) {
     std::cerr << "usage: sauce_tool STUB IMAGE OUTPUT\n";
     return 2;

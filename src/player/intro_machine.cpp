@@ -1,7 +1,7 @@
 #include "player/intro_machine.h"
 
 #include "intro/intro_sequence.h"
-#include "loader/intro_blocks_in_place.h"
+#include "own_intro/intro_blocks_in_place.h"
 
 namespace player {
 
@@ -13,7 +13,7 @@ IntroMachine::IntroMachine(const Options& options)
                                 : std::optional<OutputTarget>(ExamineFile(options.trace_path))) {}
 
 IntroMachine::IntroMachine(const Options& options, const std::optional<OutputTarget>& trace)
-    : intro_blocks_(options.loader.intro_blocks), machine_(LenientOptions()) {
+    : intro_blocks_(options.own_intro.intro_blocks), machine_(LenientOptions()) {
   if (!trace) return;
   trace_.emplace(*trace);
   machine_.SetPortObserver([this](const PortAccess& access) { trace_->Add(access); });
@@ -21,7 +21,7 @@ IntroMachine::IntroMachine(const Options& options, const std::optional<OutputTar
 }
 
 int IntroMachine::Run() {
-  const loader::IntroBlocksInPlace blocks(intro_blocks_);
+  const own_intro::IntroBlocksInPlace blocks(intro_blocks_);
   return RunProgram(machine_, &intro::IntroSequence);
 }
 

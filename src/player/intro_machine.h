@@ -25,7 +25,7 @@ class IntroMachine {
   // Runs the intro to its end, with the blocks of art and words the options ask for;
   // returns its exit code.
   int Run();
-  // Puts the trace in place, if there is one; throws PlayerError if it cannot be written.
+  // Puts the trace in place, if there is one; throws ProgramError if it cannot be written.
   void FinishTrace();
 
  private:

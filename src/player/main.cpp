@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <exception>
 
-#include "loader/cp437_text.h"
+#include "own_intro/cp437_text.h"
 #include "player/errors.h"
 #include "player/options.h"
 #include "player/output_file.h"
-#include "player/own_loader.h"
+#include "player/own_intro_job.h"
 #include "player/record/record.h"
 #include "player/terminal/terminal_player.h"
-#include "player/window/window_module.h"
+#include "player/window_opener.h"
 
 int main(int argc, char** argv) {
   using namespace player;
@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
   try {
     // A trace that cannot be written is refused before a window or the terminal is taken.
     if (!options->trace_path.empty()) {
-      RefuseInputsAsOutput(options->loader, ExamineFile(options->trace_path));
+      RefuseInputsAsOutput(options->own_intro, ExamineFile(options->trace_path));
     }
-    if (const std::optional<int> made = PrepareOwnLoader(options->loader)) return *made;
+    if (const std::optional<int> made = PrepareOwnIntro(options->own_intro)) return *made;
     switch (options->output) {
       case Output::kRecord:
         return Record(*options);
@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
         return PlayInTerminal(*options);
     }
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "flumox96: %s\n", loader::Printable(error.what()).c_str());
+    std::fprintf(stderr, "flumox96: %s\n", own_intro::Printable(error.what()).c_str());
     return kExitUsage;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "flumox96: %s\n", loader::Printable(error.what()).c_str());
+    std::fprintf(stderr, "flumox96: %s\n", own_intro::Printable(error.what()).c_str());
     return kExitFailure;
   }
   return kExitFailure;

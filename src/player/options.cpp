@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "loader/cp437_text.h"
+#include "own_intro/cp437_text.h"
 #include "platform/emulated/clock.h"
-#include "player/loader_options.h"
+#include "player/own_intro_options.h"
 
 namespace player {
 
@@ -94,7 +94,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
       "--no-blend", no_blend,
       "On a display of another rate than 70 Hz, show the latest frame at each refresh instead "
       "of the mean of the display frames over it");
-  auto* make_com = AddLoaderOptions(app, options.loader);
+  auto* make_com = AddOwnIntroOptions(app, options.own_intro);
   // An option the chosen job would not use is refused rather than silently passed over.
   make_com->excludes(window_flag)->excludes(terminal_flag)->excludes(record)->excludes(trace);
   for (CLI::Option* window_option : {scale, fullscreen}) {
@@ -116,7 +116,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
     exit_code = app.exit(version);
     return std::nullopt;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "flumox96: %s\n", loader::Printable(error.what()).c_str());
+    std::fprintf(stderr, "flumox96: %s\n", own_intro::Printable(error.what()).c_str());
     exit_code = kExitUsage;
     return std::nullopt;
   }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "player/loader_options.h"
+#include "player/own_intro_options.h"
 
 namespace player {
 
@@ -23,7 +23,7 @@ struct Options {
   bool blend = true;
   int scale = 2;
   bool fullscreen = false;
-  LoaderOptions loader;
+  OwnIntroOptions own_intro;
 };
 
 // Exit codes of the player's own errors; the intro's are 0 and 255.

@@ -214,7 +214,7 @@ void RefuseInputAsOutput(const OutputTarget& output, const std::string& input,
   }
 }
 
-void RefuseInputsAsOutput(const LoaderOptions& inputs, const OutputTarget& output) {
+void RefuseInputsAsOutput(const OwnIntroOptions& inputs, const OutputTarget& output) {
   RefuseInputAsOutput(output, inputs.art_path, "the art");
   RefuseInputAsOutput(output, inputs.credits_path, "the credits");
 }
@@ -242,7 +242,7 @@ OutputFile::OutputFile(const OutputTarget& target)
       break;
     case OutputKind::kScratch:
       descriptor_ = open(destination_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (descriptor_ < 0) throw PlayerError(what + ": " + Reason());
+      if (descriptor_ < 0) throw ProgramError(what + ": " + Reason());
       break;
     case OutputKind::kFolder:
       throw UsageError(what + ": it is a folder");
@@ -282,8 +282,8 @@ bool OutputFile::Flush() {
   return true;
 }
 
-PlayerError OutputFile::Failure() const {
-  return PlayerError("cannot write " + path_ + ": " + Reason(error_));
+ProgramError OutputFile::Failure() const {
+  return ProgramError("cannot write " + path_ + ": " + Reason(error_));
 }
 
 void OutputFile::Commit() {
@@ -350,7 +350,7 @@ void CommitFolder(const std::string& temporary, const OutputTarget& target) {
   const int error = errno;
   RemoveFolderOfFiles(temporary.c_str());
   ForgetPartialOutput(temporary);
-  if (!whole) throw PlayerError("cannot record to " + target.path + ": " + Reason(error));
+  if (!whole) throw ProgramError("cannot record to " + target.path + ": " + Reason(error));
 }
 
 }  // namespace player

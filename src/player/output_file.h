@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "player/errors.h"
-#include "player/loader_options.h"
+#include "player/own_intro_options.h"
 
 namespace player {
 
@@ -61,7 +61,7 @@ void RefuseOneFileTwice(const OutputTarget& recording, const OutputTarget& trace
 void RefuseInputAsOutput(const OutputTarget& output, const std::string& input,
                          const std::string& what);
 // The same for the art and the credits the options name.
-void RefuseInputsAsOutput(const LoaderOptions& inputs, const OutputTarget& output);
+void RefuseInputsAsOutput(const OwnIntroOptions& inputs, const OutputTarget& output);
 
 // An output file (kFile, kStream or kScratch) is written through this. Until Commit, a
 // temporary or scratch file is unfinished: the destructor and any ending signal remove it.
@@ -77,13 +77,13 @@ class OutputFile {
   // Failure() then says why.
   bool Write(std::string_view bytes);
   bool HasFailed() const { return error_ != 0; }
-  PlayerError Failure() const;
+  ProgramError Failure() const;
   // Another program may write the file itself: it writes the temporary file, or for a
   // stream, where this is empty, the descriptor.
   const std::string& TemporaryPath() const { return temporary_path_; }
   int Descriptor() const { return descriptor_; }
   // Writes what is buffered and puts the file in place, synced to disk; throws
-  // PlayerError if any of it fails (a full disk).
+  // ProgramError if any of it fails (a full disk).
   void Commit();
 
  private:
@@ -102,7 +102,7 @@ class OutputFile {
 // place, and notes it as unfinished. Returns its path; throws UsageError when it cannot.
 std::string MakeTemporaryFolder(const OutputTarget& target);
 // Puts the filled temporary folder in the target's place, replacing what was there, synced
-// to disk; throws PlayerError if it cannot.
+// to disk; throws ProgramError if it cannot.
 void CommitFolder(const std::string& temporary, const OutputTarget& target);
 
 }  // namespace player

@@ -5,13 +5,14 @@
 
 import createFlumoxOwnIntro from './flumox96_own_intro.js';
 
-// The inputs in the order the own-intro module numbers them, each as the studio's field that gives it.
+// The inputs in the order the own-intro module numbers them, each as the studio's field that
+// gives it.
 export const kInputs = [
   'art', 'message', 'credits', 'title', 'author', 'group', 'program', 'message-row',
 ];
 
-// A file is handed to the own-intro module whole up to this size, which is more than any art file it
-// takes, so that it still tells a larger one as too large without the page reading it all.
+// A file is handed to the own-intro module whole up to this size, which is more than any art
+// file it takes, so that it still tells a larger one as too large without the page reading it all.
 const kLargestHandedOver = 4 << 20;
 
 // The credits typed on a page are a file to the own-intro module, named as the one a user would give

@@ -237,8 +237,8 @@ const ownIntroGiven = location.hash.length > 1 ||
   ['art', 'message', 'credits', 'art-row', 'message-row'].some((name) => params.has(name));
 
 // The inputs the address gives.
-async function addressedInputs(ownLoader) {
-  if (location.hash.length > 1) return ownLoader.decodeInputs(location.hash.slice(1));
+async function addressedInputs(ownIntro) {
+  if (location.hash.length > 1) return ownIntro.decodeInputs(location.hash.slice(1));
   const fetched = async (address) => {
     const url = new URL(address, location.href);
     let response;
@@ -248,7 +248,7 @@ async function addressedInputs(ownLoader) {
       throw new Error(`cannot read ${url} (the site does not allow it, or cannot be reached)`);
     }
     if (!response.ok) throw new Error(`cannot read ${url} (${response.status})`);
-    return { name: ownLoader.fileName(url.pathname), bytes: await ownLoader.fileBytes(await response.blob()) };
+    return { name: ownIntro.fileName(url.pathname), bytes: await ownIntro.fileBytes(await response.blob()) };
   };
   return {
     art: params.has('art') ? await fetched(params.get('art')) : null,
@@ -265,8 +265,8 @@ async function prepareOwnIntro() {
   if (!ownIntroGiven) return true;
   let made;
   try {
-    const ownLoader = await import('./own_loader.js');
-    made = await ownLoader.makeOwnIntro(await addressedInputs(ownLoader));
+    const ownIntro = await import('./own_intro.js');
+    made = await ownIntro.makeOwnIntro(await addressedInputs(ownIntro));
   } catch (error) {
     made = { error: { message: error.message } };
   }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
-#include "loader/intro_blocks_in_place.h"
+#include "own_intro/intro_blocks_in_place.h"
 #include "platform/emulated/machine.h"
 #include "player/frame_resampler.h"
 #include "player/record/resampled_recording.h"
@@ -182,7 +182,7 @@ int flumox_play(int paced, double key_at, double break_at, double refresh_rate) 
   run = std::make_unique<PageRun>(paced != 0, refresh_rate);
   if (key_dots) run->machine.ScheduleKeyPress(*key_dots, scan_code::kSpace);
   if (break_dots) run->machine.ScheduleCtrlBreak(*break_dots);
-  const loader::IntroBlocksInPlace blocks(own_blocks);
+  const own_intro::IntroBlocksInPlace blocks(own_blocks);
   return run->Play();
 }
 

@@ -7,7 +7,7 @@
 
 import {
   decodeInputs, encodeInputs, fileBytes, kInputs, makeOwnIntro, recordGif,
-} from './own_loader.js';
+} from './own_intro.js';
 
 const element = (id) => document.getElementById(id);
 const textFields = ['message', 'credits', 'title', 'author', 'group'];

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
-#include "loader/dos_program.h"
-#include "loader/intro_blocks_in_place.h"
-#include "loader/intro_data.h"
-#include "loader/read_file.h"
+#include "own_intro/dos_program.h"
+#include "own_intro/intro_blocks_in_place.h"
+#include "own_intro/intro_data.h"
+#include "own_intro/read_file.h"
 #include "lost_frames.h"
 #include "platform/emulated/machine.h"
 #include "text_screen.h"
@@ -72,10 +72,10 @@ struct Session {
     font = Font::FromCharsetScreen(*charset, error);
     if (!program.empty()) {
       try {
-        const std::vector<uint8_t> file = loader::ReadFileBytes(program, 0x10000);
-        const loader::DosProgram parts = loader::SplitDosProgram(file, program);
+        const std::vector<uint8_t> file = own_intro::ReadFileBytes(program, 0x10000);
+        const own_intro::DosProgram parts = own_intro::SplitDosProgram(file, program);
         blocks.assign(parts.blocks.begin(), parts.blocks.end());
-        const loader::IntroData data = loader::DecodeBlocks(blocks.data());
+        const own_intro::IntroData data = own_intro::DecodeBlocks(blocks.data());
         if (data.font) art_font = Font::FromGlyphs(data.font->data());
         message_row = data.message_row - 1;
       } catch (const std::exception& failure) {
@@ -148,7 +148,7 @@ const Session& BreakSession() {
 // The first run compares the model, run without a key, frame by frame with the video until
 // the two differ, which is where the key reached DOSBox.
 void FindMainDisplayEnd(const Session& session, const Font& model_font, NormalRun& run) {
-  const loader::IntroBlocksInPlace blocks(session.blocks);
+  const own_intro::IntroBlocksInPlace blocks(session.blocks);
   Machine machine;
   VideoReader video(session.folder + "/run.avi");
   Image picture;
@@ -307,7 +307,7 @@ void CompareCredits(const Session& session, const std::vector<ModelFrame>& credi
 // In the second run the model gets its key in the same pass of the main display as DOSBox
 // did, and the whole run is compared.
 void CompareWholeRun(const Session& session, const Font& model_font, NormalRun& run) {
-  const loader::IntroBlocksInPlace blocks(session.blocks);
+  const own_intro::IntroBlocksInPlace blocks(session.blocks);
   Machine machine;
   VideoReader video(session.folder + "/run.avi");
   std::map<std::string, Image> screenshots;
@@ -451,7 +451,7 @@ TEST_P(DosboxRun, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
 TEST_P(DosboxRun, NoFrameIsLostInAnyPhaseAndEveryBarIsDrawnLineByLine) {
   const Session& session = RunSession();
   ASSERT_TRUE(session.font) << session.error;
-  const loader::IntroBlocksInPlace blocks(session.blocks);
+  const own_intro::IntroBlocksInPlace blocks(session.blocks);
   const LostFrames counts = CountLostFrames(session.folder + "/run.avi", session.ArtFont(),
                                             ScreenWithTheFirstBars(), session.message_row);
   ASSERT_EQ(counts.error, "");

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "child_process.h"
-#include "loader/art_file.h"
-#include "loader/sauce.h"
+#include "own_intro/art_file.h"
+#include "own_intro/sauce.h"
 #include "platform/emulated/font.h"
 
 namespace {
@@ -47,8 +47,8 @@ std::string AnsiArt() {
 }
 
 // The standard text colours, each with its red, green and blue turned round.
-loader::Palette TurnedColours() {
-  loader::Palette palette;
+own_intro::Palette TurnedColours() {
+  own_intro::Palette palette;
   for (int colour = 0; colour < 16; ++colour) {
     const int bright = colour & 8 ? 21 : 0;
     const int red = (colour & 4 ? 42 : 0) + bright;
@@ -64,11 +64,11 @@ loader::Palette TurnedColours() {
 // An XBin of the ANSI art's 80x25 cells with the VGA's glyphs mirrored and turned colours,
 // drawn for iCE colours as the ANSI's SAUCE record says.
 std::string XBinOf(const std::string& ansi_path) {
-  const loader::Art art = loader::ReadArtFile(ansi_path);
+  const own_intro::Art art = own_intro::ReadArtFile(ansi_path);
   std::string xbin = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 25, 0, 16};
   constexpr uint8_t kPalette = 0x01, kFont = 0x02, kNonBlink = 0x08;
   xbin += static_cast<char>(kPalette | kFont | (art.ice_colours ? kNonBlink : 0));
-  const loader::Palette palette = TurnedColours();
+  const own_intro::Palette palette = TurnedColours();
   xbin.append(palette.begin(), palette.end());
   for (int character = 0; character < 256; ++character) {
     for (int line = 0; line < 16; ++line) {
@@ -78,7 +78,7 @@ std::string XBinOf(const std::string& ansi_path) {
       xbin += static_cast<char>(mirrored);
     }
   }
-  for (const loader::Cell& cell : art.screen) {
+  for (const own_intro::Cell& cell : art.screen) {
     xbin += static_cast<char>(cell.character);
     xbin += static_cast<char>(cell.attribute);
   }
@@ -103,12 +103,12 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  loader::Sauce sauce;
+  own_intro::Sauce sauce;
   sauce.title = "Our own screen";
   sauce.author = "The tests";
   sauce.group = "flumox96";
-  sauce.flags = loader::kSauceIceColours;
-  const std::vector<uint8_t> record = loader::SauceRecord(sauce);
+  sauce.flags = own_intro::kSauceIceColours;
+  const std::vector<uint8_t> record = own_intro::SauceRecord(sauce);
   const std::string art = folder + "/own.ans";
   const std::string credits = folder + "/credits.txt";
   if (!Write(art, AnsiArt() + "\x1A" + std::string(record.begin(), record.end())) ||

@@ -11,7 +11,7 @@ import struct
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-# The order of the names in loader_fuzz.cpp.
+# The order of the names in own_intro_fuzz.cpp.
 KINDS = {"bin": 0, "xb": 1, "adf": 2, "idf": 3, "ans": 4, "asc": 5, "pcb": 6, "tnd": 7, "txt": 8,
          "doc": 9}
 

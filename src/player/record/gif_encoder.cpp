@@ -81,7 +81,7 @@ void Quantise(const std::vector<uint32_t>& pixels, const std::vector<bool>& chan
   image.palette.assign(256, {});
   if (GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &colours, red.data(), green.data(),
                         blue.data(), quantised.data(), image.palette.data()) != GIF_OK) {
-    throw PlayerError("cannot reduce a frame to 256 colours");
+    throw ProgramError("cannot reduce a frame to 256 colours");
   }
   image.palette.resize(static_cast<size_t>(colours));
   size_t next = 0;
@@ -124,7 +124,7 @@ GifEncoder::GifEncoder(Output& output, double rate)
   int error = 0;
   gif_ = EGifOpen(this, &GifEncoder::WriteToOutput, &error);
   if (gif_ == nullptr)
-    throw PlayerError(std::string("cannot start a GIF: ") + GifErrorString(error));
+    throw ProgramError(std::string("cannot start a GIF: ") + GifErrorString(error));
   EGifSetGifVersion(gif_, true);
   // The GIF plays over and over, as animated pictures are looked at.
   static const GifByteType kApplication[] = "NETSCAPE2.0";
@@ -185,7 +185,7 @@ void GifEncoder::Finish() {
   gif_ = nullptr;
   if (closed != GIF_OK) {
     output_.ThrowFailure();
-    throw PlayerError(std::string("cannot finish the GIF: ") + GifErrorString(error));
+    throw ProgramError(std::string("cannot finish the GIF: ") + GifErrorString(error));
   }
 }
 
@@ -240,7 +240,7 @@ void GifEncoder::Put(const Image& image, uint64_t end) {
 
 void GifEncoder::Failed() {
   output_.ThrowFailure();
-  throw PlayerError(std::string("cannot make the GIF: ") + GifErrorString(gif_->Error));
+  throw ProgramError(std::string("cannot make the GIF: ") + GifErrorString(gif_->Error));
 }
 
 }  // namespace player

@@ -44,7 +44,7 @@ class GifEncoder {
   // of their 63 steps from one image to the next.
   static constexpr double kRate = 20;
 
-  // Writes the GIF's header to `output`, which must outlive the encoder; throws PlayerError
+  // Writes the GIF's header to `output`, which must outlive the encoder; throws ProgramError
   // when it cannot. The rate is at most 50.
   GifEncoder(Output& output, double rate);
   ~GifEncoder();
@@ -53,7 +53,7 @@ class GifEncoder {
 
   // Frames come one per display frame, at the display's rate.
   void Add(const platform::emulated::Frame& frame) { recording_.Add(frame); }
-  // Writes the last images and the GIF's end; throws PlayerError on a failure.
+  // Writes the last images and the GIF's end; throws ProgramError on a failure.
   void Finish();
 
  private:

@@ -16,7 +16,7 @@ class GifRecorder : public Recorder, GifEncoder::Output {
   GifRecorder(const OutputTarget& target, double rate) : file_(target), encoder_(*this, rate) {}
 
   void Write(const platform::emulated::Frame& frame) override { encoder_.Add(frame); }
-  // Writes the last images and puts the file in place; throws PlayerError on a write
+  // Writes the last images and puts the file in place; throws ProgramError on a write
   // failure (a full disk).
   void Finish() override {
     encoder_.Finish();

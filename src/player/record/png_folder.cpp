@@ -85,7 +85,7 @@ void PngFolder::Write(const Frame& frame) {
   char reason[kReasonSize] = "";
   if (!WriteRows(file, frame, reason)) {
     throw file.HasFailed() ? file.Failure()
-                           : PlayerError("cannot write " + path + name + ": " + reason);
+                           : ProgramError("cannot write " + path + name + ": " + reason);
   }
   file.Commit();
   ++next_number_;

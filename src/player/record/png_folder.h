@@ -21,7 +21,7 @@ class PngFolder : public Recorder {
   PngFolder& operator=(const PngFolder&) = delete;
 
   void Write(const platform::emulated::Frame& frame) override;
-  // Puts the frames in place, replacing an earlier recording's; throws PlayerError.
+  // Puts the frames in place, replacing an earlier recording's; throws ProgramError.
   void Finish() override;
   int FramesWritten() const { return next_number_; }
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "loader/cp437_text.h"
-#include "loader/file_name.h"
+#include "own_intro/cp437_text.h"
+#include "own_intro/file_name.h"
 #include "platform/emulated/machine.h"
 #include "player/errors.h"
 #include "player/intro_machine.h"
@@ -41,7 +41,7 @@ class Progress {
   // A line end or an escape in the path would break the line or recolour the terminal, so
   // the path is shown as messages show it.
   explicit Progress(const std::string& path)
-      : path_(loader::Printable(path)), shown_(isatty(STDERR_FILENO)) {}
+      : path_(own_intro::Printable(path)), shown_(isatty(STDERR_FILENO)) {}
   ~Progress() {
     if (shown_) std::fputs("\r\033[K", stderr);
   }
@@ -125,7 +125,7 @@ constexpr double kHighestGifRate = 50;
 // resampled when a rate is asked for. It is refused when it is the trace's file too.
 std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<double> fps,
                                       const std::optional<OutputTarget>& trace,
-                                      const LoaderOptions& inputs) {
+                                      const OwnIntroOptions& inputs) {
   const auto resampled = [fps](std::unique_ptr<Recorder> recorder) -> std::unique_ptr<Recorder> {
     if (!fps) return recorder;
     return std::make_unique<ResamplingRecorder>(std::move(recorder), *fps);
@@ -138,7 +138,7 @@ std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<dou
   if (path.ends_with('/') || IsFolder(path)) {
     return resampled(std::make_unique<PngFolder>(checked(ExamineFolder(path))));
   }
-  const std::string extension = loader::LowerExtension(path);
+  const std::string extension = own_intro::LowerExtension(path);
   if (const std::optional<VideoFormat> format = VideoFormatFor(extension)) {
     return resampled(std::make_unique<VideoRecorder>(checked(ExamineFile(path)), *format, fps));
   }
@@ -160,7 +160,7 @@ int Record(const Options& options) {
   std::optional<OutputTarget> trace;
   if (!options.trace_path.empty()) trace = ExamineFile(options.trace_path);
   const std::unique_ptr<Recorder> recorder =
-      RecorderFor(options.record_path, options.fps, trace, options.loader);
+      RecorderFor(options.record_path, options.fps, trace, options.own_intro);
   return RecordInto(*recorder, trace, options);
 }
 

@@ -6,7 +6,7 @@
 
 namespace player {
 
-// Returns the intro's exit code; throws UsageError or PlayerError.
+// Returns the intro's exit code; throws UsageError or ProgramError.
 int Record(const Options& options);
 
 }  // namespace player

@@ -13,7 +13,7 @@ class Recorder {
   // Frames come one per display frame, at the display's rate, then one last still of the
   // screen as the program left it.
   virtual void Write(const platform::emulated::Frame& frame) = 0;
-  // Completes the recording after the last frame; throws PlayerError when it cannot (a full
+  // Completes the recording after the last frame; throws ProgramError when it cannot (a full
   // disk, a broken encoder). A recorder destroyed without it leaves nothing unfinished behind.
   virtual void Finish() = 0;
 };

@@ -104,13 +104,13 @@ VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format,
   int input[2];
   int log[2];
   if (pipe2(log, O_CLOEXEC) != 0) {
-    throw PlayerError(std::string("cannot start ffmpeg: ") + std::strerror(errno));
+    throw ProgramError(std::string("cannot start ffmpeg: ") + std::strerror(errno));
   }
   ffmpeg_log_ = log[0];
   fcntl(ffmpeg_log_, F_SETFL, O_NONBLOCK);
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) {
     close(log[1]);
-    throw PlayerError(std::string("cannot start ffmpeg: ") + std::strerror(errno));
+    throw ProgramError(std::string("cannot start ffmpeg: ") + std::strerror(errno));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -143,9 +143,9 @@ VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format,
     close(input[1]);
     ffmpeg_ = -1;
     if (spawned == ENOENT) {
-      throw PlayerError("ffmpeg is needed to record video: install the Debian package ffmpeg");
+      throw ProgramError("ffmpeg is needed to record video: install the Debian package ffmpeg");
     }
-    throw PlayerError(std::string("cannot start ffmpeg: ") + std::strerror(spawned));
+    throw ProgramError(std::string("cannot start ffmpeg: ") + std::strerror(spawned));
   }
   ffmpeg_input_ = input[1];
 }
@@ -244,7 +244,7 @@ void VideoRecorder::Failed() {
     const bool only_where = lines.back().ends_with("--") && lines.size() > 1;
     reason = "ffmpeg: " + lines[lines.size() - (only_where ? 2 : 1)];
   }
-  throw PlayerError("cannot make " + path_ + ": " + reason);
+  throw ProgramError("cannot make " + path_ + ": " + reason);
 }
 
 }  // namespace player

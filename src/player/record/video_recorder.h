@@ -22,7 +22,7 @@ std::optional<VideoFormat> VideoFormatFor(std::string_view extension);
 
 class VideoRecorder : public Recorder {
  public:
-  // Throws PlayerError when ffmpeg cannot be started, UsageError when the file cannot be
+  // Throws ProgramError when ffmpeg cannot be started, UsageError when the file cannot be
   // made.
   // Without a rate, the frames come at the display's.
   VideoRecorder(const OutputTarget& target, VideoFormat format, std::optional<double> rate);
@@ -31,7 +31,7 @@ class VideoRecorder : public Recorder {
   VideoRecorder& operator=(const VideoRecorder&) = delete;
 
   void Write(const platform::emulated::Frame& frame) override;
-  // Waits for ffmpeg to end the file and puts it in place; throws PlayerError if ffmpeg
+  // Waits for ffmpeg to end the file and puts it in place; throws ProgramError if ffmpeg
   // failed (a full disk, a broken encoder).
   void Finish() override;
 

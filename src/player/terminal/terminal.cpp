@@ -40,7 +40,7 @@ int Retried(Call call) {
 Terminal::Terminal() {
   descriptor_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (descriptor_ < 0) {
-    throw PlayerError("no terminal to play in (/dev/tty: " + Reason() + "); try --record PATH");
+    throw ProgramError("no terminal to play in (/dev/tty: " + Reason() + "); try --record PATH");
   }
 }
 
@@ -59,14 +59,14 @@ void Terminal::BeginPlay() {
   // When play is continued after an outside stop, the settings saved at the start stay the
   // ones to come back to.
   if (!playing_ && Retried([&] { return tcgetattr(descriptor_, &saved_); }) != 0) {
-    throw PlayerError("cannot read the terminal's settings: " + Reason());
+    throw ProgramError("cannot read the terminal's settings: " + Reason());
   }
   termios play = saved_;
   play.c_lflag &= ~(ICANON | ECHO);
   // Ctrl-C is the break key; NOFLSH keeps what was typed when it comes.
   play.c_lflag |= ISIG | NOFLSH;
   if (Retried([&] { return tcsetattr(descriptor_, TCSANOW, &play); }) != 0) {
-    throw PlayerError("cannot set up the terminal: " + Reason());
+    throw ProgramError("cannot set up the terminal: " + Reason());
   }
   playing_ = true;
   Write(kHideCursor);
@@ -80,7 +80,7 @@ void Terminal::Write(std::string_view bytes) {
     } else if (errno == EINTR) {
       ThrowIfEndRequested();
     } else {
-      throw PlayerError("cannot write to the terminal: " + Reason());
+      throw ProgramError("cannot write to the terminal: " + Reason());
     }
   }
 }

@@ -16,7 +16,7 @@ struct TerminalSize {
 
 class Terminal {
  public:
-  // Opens the controlling terminal without changing anything; throws PlayerError when the
+  // Opens the controlling terminal without changing anything; throws ProgramError when the
   // player has none.
   Terminal();
   // If the player is still playing (an error ended it on the way), this puts the saved modes
@@ -32,7 +32,7 @@ class Terminal {
   // stop), it only puts the play modes back.
   void BeginPlay();
   // Writes all of `bytes`, in one write() unless the terminal takes them in parts. Throws
-  // PlayerError, or EndRequested when a signal to end interrupts a stalled write.
+  // ProgramError, or EndRequested when a signal to end interrupts a stalled write.
   void Write(std::string_view bytes);
   // Returns how many bytes were typed and not yet read by anyone.
   int PendingInput() const;

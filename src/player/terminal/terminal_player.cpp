@@ -165,11 +165,11 @@ int PlayInTerminal(const Options& options) {
     Terminal terminal;
     if (const char* term = std::getenv("TERM");
         term != nullptr && std::string_view(term) == "dumb") {
-      throw PlayerError("the terminal (TERM=dumb) cannot place the cursor or show colours");
+      throw ProgramError("the terminal (TERM=dumb) cannot place the cursor or show colours");
     }
     const TerminalSize size = terminal.Size();
     if (!Fits(size)) {
-      throw PlayerError("the terminal is " + SizeText(size.columns, size.rows) +
+      throw ProgramError("the terminal is " + SizeText(size.columns, size.rows) +
                         ", the intro needs at least " + SizeText(kTextColumns, kTextRows));
     }
     IntroMachine intro(options);

@@ -5,7 +5,7 @@
 
 namespace player {
 
-// Returns the intro's exit code; throws PlayerError when there is no usable terminal.
+// Returns the intro's exit code; throws ProgramError when there is no usable terminal.
 int PlayInTerminal(const Options& options);
 
 }  // namespace player

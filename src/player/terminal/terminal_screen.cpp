@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "loader/cp437.h"
+#include "own_intro/cp437.h"
 
 namespace player {
 
@@ -162,7 +162,7 @@ CellLook LookOfCell(const Frame& frame, int column, int row, ColourMode mode, Ha
   const TerminalColour ink = ToTerminal(middle[foreground], mode);
   const TerminalColour paper = ToTerminal(middle[background], mode);
   if (ink == paper) return {U' ', kNoColour, paper};
-  return {loader::kCp437ToUnicode[character], ink, paper};
+  return {own_intro::kCp437ToUnicode[character], ink, paper};
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ void TerminalScreen::Update(const Frame& frame, std::string& out) {
       }
       MoveTo(column, row, out);
       SetColours(look, out);
-      loader::AppendUtf8(look.glyph, out);
+      own_intro::AppendUtf8(look.glyph, out);
       shown = look;
       // After the last column a terminal of exactly 80 columns waits to wrap: the cursor
       // is best treated as lost.

@@ -76,7 +76,7 @@ std::chrono::steady_clock::duration RefreshOf(SDL_Window* window) {
 }
 
 [[noreturn]] void Fail(const std::string& what) {
-  throw PlayerError(what + ": " + SDL_GetError());
+  throw ProgramError(what + ": " + SDL_GetError());
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ struct SDL_Rect;
 namespace player {
 
 // Thrown when no display is named, or SDL cannot reach the one named.
-struct NoDisplay : PlayerError {
-  using PlayerError::PlayerError;
+struct NoDisplay : ProgramError {
+  using ProgramError::ProgramError;
 };
 
 class WindowDisplay {
  public:
-  // Throws NoDisplay, or PlayerError when no window can be opened on the display.
+  // Throws NoDisplay, or ProgramError when no window can be opened on the display.
   WindowDisplay(int scale, bool fullscreen);
   ~WindowDisplay();
   WindowDisplay(const WindowDisplay&) = delete;

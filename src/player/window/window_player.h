@@ -9,7 +9,7 @@ namespace player {
 constexpr int kExitWindowClosed = 130;
 
 // Returns the intro's exit code, or kExitWindowClosed; throws NoDisplay when the display
-// cannot be reached, PlayerError when no window can be opened on it.
+// cannot be reached, ProgramError when no window can be opened on it.
 int PlayInSdlWindow(const Options& options);
 
 }  // namespace player
