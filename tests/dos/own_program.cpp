@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "helpers/child_process.h"
 #include "own_intro/art_file.h"
 #include "own_intro/sauce.h"
 #include "platform/emulated/font.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "art_fixtures.h"
-#include "child_process.h"
+#include "helpers/art_fixtures.h"
+#include "helpers/child_process.h"
 #include "own_intro/art_file.h"
-#include "picture.h"
+#include "helpers/picture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "intro/intro_sequence.h"
 #include "platform/emulated/font.h"
 #include "platform/emulated/machine.h"
-#include "reference_display.h"
+#include "helpers/reference_display.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <thread>
 
-#include "child_process.h"
-#include "picture.h"
+#include "helpers/child_process.h"
+#include "helpers/picture.h"
 #include "platform/emulated/clock.h"
 #include "player/record/gif_recorder.h"
 

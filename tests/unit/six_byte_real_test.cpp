@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "six_byte_real_value.h"
+#include "helpers/six_byte_real_value.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "intro_run.h"
+#include "helpers/intro_run.h"
 
 namespace {
 

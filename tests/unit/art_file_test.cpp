@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "art_fixtures.h"
-#include "child_process.h"
+#include "helpers/art_fixtures.h"
+#include "helpers/child_process.h"
 #include "own_intro/errors.h"
 #include "own_intro/intro_data.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "helpers/child_process.h"
 #include "intro/intro_sequence.h"
 #include "own_intro/dos_program.h"
 #include "own_intro/errors.h"
@@ -18,7 +18,7 @@
 #include "own_intro/intro_data.h"
 #include "own_intro/read_file.h"
 #include "own_intro/sauce.h"
-#include "picture.h"
+#include "helpers/picture.h"
 #include "platform/emulated/machine.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "picture.h"
+#include "helpers/child_process.h"
+#include "helpers/picture.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "helpers/child_process.h"
 #include "player/intro_machine.h"
 
 namespace {

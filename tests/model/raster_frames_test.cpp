@@ -5,7 +5,7 @@
 #include <array>
 #include <map>
 
-#include "intro_run.h"
+#include "helpers/intro_run.h"
 #include "raster/bars.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "reference_display.h"
+#include "helpers/reference_display.h"
 
 #include <algorithm>
 #include <cstdint>

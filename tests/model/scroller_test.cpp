@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "intro_blocks_view.h"
+#include "helpers/intro_blocks_view.h"
 #include "own_intro/intro_blocks_in_place.h"
 #include "own_intro/intro_data.h"
 #include "platform/console.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "intro_blocks_view.h"
-#include "intro_run.h"
+#include "helpers/intro_blocks_view.h"
+#include "helpers/intro_run.h"
 #include "own_intro/intro_blocks_in_place.h"
 #include "own_intro/intro_data.h"
 #include "platform/bios_data_area.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "child_process.h"
+#include "helpers/child_process.h"
 #include "platform/emulated/clock.h"
 #include "platform/emulated/frame.h"
 #include "player/frame_resampler.h"
-#include "virtual_display.h"
+#include "helpers/virtual_display.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <numeric>
 
-#include "six_byte_real_value.h"
+#include "helpers/six_byte_real_value.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "intro_run.h"
+#include "helpers/intro_run.h"
 
 #include "platform/emulated/clock.h"
 

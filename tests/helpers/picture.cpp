@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "helpers/picture.h"
 
 #include <png.h>
 

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
-#include "picture.h"
+#include "helpers/child_process.h"
+#include "helpers/picture.h"
 #include "platform/emulated/font.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // and levels, the key that ends the main display, the pacing and the exit.
 #include <gtest/gtest.h>
 
-#include "intro_blocks_view.h"
-#include "intro_run.h"
+#include "helpers/intro_blocks_view.h"
+#include "helpers/intro_run.h"
 #include "platform/bios_data_area.h"
 #include "support/text_defaults.h"
 #include "support/trig_tables.h"

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
-#include "intro_blocks_view.h"
+#include "helpers/child_process.h"
+#include "helpers/intro_blocks_view.h"
 #include "platform/emulated/frame.h"
 #include "player/terminal/terminal_screen.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "intro/intro_sequence.h"
-#include "intro_blocks_view.h"
+#include "helpers/intro_blocks_view.h"
 #include "platform/emulated/machine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "picture.h"
+#include "helpers/child_process.h"
+#include "helpers/picture.h"
 #include "platform/emulated/clock.h"
 
 namespace {
