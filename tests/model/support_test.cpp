@@ -119,7 +119,7 @@ TEST(GraphicsHelpers, StartUpAsksTheBiosAndLeavesTheScreenAlone) {
     for (int y = 0; y < 200; ++y) EXPECT_EQ(support::RowOffset[y], 320 * y) << y;
     // The BIOS's 8x8 font has eight bytes a character; the space is blank and the full block
     // is solid.
-    const uint32_t font = (uint32_t{support::RomFont.segment} << 4) + support::RomFont.offset;
+    const uint32_t font = Linear(support::RomFont.segment, support::RomFont.offset);
     for (int line = 0; line < 8; ++line) {
       EXPECT_EQ(machine.ReadMemory(font + ' ' * 8 + line), 0x00) << line;
       EXPECT_EQ(machine.ReadMemory(font + 0xDB * 8 + line), 0xFF) << line;

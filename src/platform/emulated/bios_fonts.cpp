@@ -16,10 +16,6 @@ constexpr uint16_t kFont8x8Offset = 0x4000;
 constexpr uint16_t kFont8x14Offset = 0x4800;
 constexpr uint16_t kFont8x16Offset = 0x5800;
 
-constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
-  return (static_cast<uint32_t>(segment) << 4) + offset;
-}
-
 }  // namespace
 
 const uint32_t Bios::kRomFont8x16 = Linear(kRomSegment, kFont8x16Offset);

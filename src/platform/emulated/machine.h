@@ -21,6 +21,12 @@
 
 namespace platform::emulated {
 
+// The address of the byte a real-mode segment and offset name, as the machine's memory takes
+// it: the segment counts 16 bytes a step.
+constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
+  return (static_cast<uint32_t>(segment) << 4) + offset;
+}
+
 struct MachineOptions {
   AdapterModel adapter;
   // A display whose status register never reports a vertical retrace.

@@ -5,12 +5,7 @@
 namespace platform {
 
 using emulated::CurrentMachine;
-
-namespace {
-constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
-  return (static_cast<uint32_t>(segment) << 4) + offset;
-}
-}  // namespace
+using emulated::Linear;
 
 uint8_t ReadPort(uint16_t port) {
   return CurrentMachine().ReadPort(port);
