@@ -2,6 +2,7 @@
 
 #include "platform/machine.h"
 #include "platform/system_state.h"
+#include "platform/text_mode_colours.h"
 #include "platform/vga_ports.h"
 
 namespace raster {

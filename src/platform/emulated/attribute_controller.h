@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/text_mode_colours.h"
 #include "platform/vga_ports.h"
 
 namespace platform::emulated {

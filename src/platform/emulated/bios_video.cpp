@@ -2,25 +2,12 @@
 #include "platform/bios_data_area.h"
 #include "platform/emulated/bios.h"
 #include "platform/emulated/machine.h"
+#include "platform/text_mode_colours.h"
 #include "platform/vga_ports.h"
 
 namespace platform::emulated {
 
-namespace {
-
 using namespace bios_data;
-
-// The 64-colour palette a text mode set loads: each entry's six bits are rgbRGB, the
-// primary colours at two thirds and the secondary ones at one third of full scale.
-constexpr Colour TextModeColour(int entry) {
-  auto component = [entry](int primary_bit, int secondary_bit) {
-    return static_cast<uint8_t>(((entry >> primary_bit) & 1) * 42 +
-                                ((entry >> secondary_bit) & 1) * 21);
-  };
-  return {component(2, 5), component(1, 4), component(0, 3)};
-}
-
-}  // namespace
 
 // The BIOS reaches the CRTC and input status 1 where its data area says the mode put them.
 uint8_t Bios::ReadInputStatus() {
@@ -85,9 +72,8 @@ void Bios::SetMode(uint8_t mode_and_flag) {
   LoadFont(kRomFont8x16, kGlyphCount, 0, 16, 0);
   VgaOut(kDacWriteIndexPort, 0);
   for (int entry = 0; entry < 64; ++entry) {
-    const Colour colour = TextModeColour(entry);
-    for (const uint8_t component : {colour.red, colour.green, colour.blue})
-      VgaOut(kDacDataPort, component);
+    for (int component = 0; component < 3; ++component)
+      VgaOut(kDacDataPort, TextModeComponent(entry, component));
   }
   // A mode set turns the blink back on.
   WriteModeControl(AttributeController::kTextModeControl);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/text_mode_colours.h"
+
 namespace platform::emulated {
 
 struct Colour {
@@ -52,10 +54,7 @@ struct Dac {
   }
 };
 
-// 6-bit DAC component to 8 bits, filling the low bits as the DAC's output does.
-constexpr uint8_t Expand6To8(uint8_t component) {
-  return static_cast<uint8_t>((component << 2) | (component >> 4));
-}
+using platform::Expand6To8;
 
 constexpr uint32_t Rgb(const Colour& colour) {
   return (uint32_t{Expand6To8(colour.red)} << 16) | (uint32_t{Expand6To8(colour.green)} << 8) |
