@@ -183,6 +183,12 @@ TEST_F(ArtFileTest, XBinPlainAndCompressedGiveTheirCells) {
   EXPECT_FALSE(compressed.ice_colours);
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int time = 0; time < times; ++time) repeated += text;
+  return repeated;
+}
+
 // A binary-text record: its file type is half the width.
 Sauce BinaryText(uint8_t half_width) {
   Sauce sauce;
@@ -223,6 +229,13 @@ TEST_F(ArtFileTest, BadBinAndXBinFilesAreRefusedSayingWhy) {
        "offset 11: a command ends early"},
       {"cut.xb", XBinHeader(80, 25, 0x04) + Bytes{0x3F, 'a'},
        "offset 13: the compressed cells end early"},
+      // A row of 80 cells given as a run of 64 and one of 32.
+      {"over.xb", XBinHeader(80, 1, 0x04) + Bytes{0xC0 | 63, 'a', 0x07, 0xC0 | 31, 'b', 0x07},
+       "offset 17: a compressed run goes past the last cell"},
+      // Moving down draws nothing, but a character drawn in the row below the last that
+      // 4194304 cells of 80 columns hold is refused; a move goes at most 9999 rows.
+      {"deep.ans", Text(Repeated("\x1B[9999B", 5) + "\x1B[2432Bx\r\nx"),
+       "the art reaches row 52429, more than 4194304 cells"},
       {"art.pcx", cells, "not a kind of art"},
   };
   for (const Case& c : cases) {
@@ -421,9 +434,10 @@ TEST_F(ArtFileTest, FontsAndPalettesOfXBinArtworxAndIceDrawComeThrough) {
   EXPECT_EQ(adf.Rows(), 3);
   EXPECT_EQ(adf.screen[2 * 80 + 79].attribute, cells[2 * 80 + 79].attribute);
 
-  // iCE Draw: a cell, a run of 100 of one cell (01h 00h, the count, the cell), a cell; the
-  // width comes from the header's corners.
-  const Bytes idf = IdfHeader(40, 3) + Bytes{'a', 0x1F, 1, 0, 100, 0, 0xDB, 0xC4, 'z', 0x07} +
+  // iCE Draw: a cell, a run of 300 of one cell (01h 00h, the count of 16 bits, the cell), a
+  // cell; the width comes from the header's corners.
+  const Bytes idf = IdfHeader(40, 3) +
+                    Bytes{'a', 0x1F, 1, 0, 0x2C, 0x01, 0xDB, 0xC4, 'z', 0x07} +
                     IdfTrailer(font, palette);
   const Art ice_draw = ReadArtFile(Write("art.idf", idf));
   ASSERT_TRUE(ice_draw.font && ice_draw.palette);
@@ -431,14 +445,14 @@ TEST_F(ArtFileTest, FontsAndPalettesOfXBinArtworxAndIceDrawComeThrough) {
   EXPECT_EQ(*ice_draw.palette, palette);
   EXPECT_TRUE(ice_draw.ice_colours);
   EXPECT_EQ(ice_draw.columns, 40);
-  EXPECT_EQ(ice_draw.cells.size(), 120u) << "102 cells fill three rows of 40";
+  EXPECT_EQ(ice_draw.cells.size(), 320u) << "302 cells fill eight rows of 40";
   const auto at = [&](int row, int column) { return ice_draw.screen[row * kColumns + column]; };
   EXPECT_EQ(at(0, 0).character, 'a');
   EXPECT_EQ(at(0, 1).character, 0xDB);
-  EXPECT_EQ(at(2, 20).character, 0xDB);
-  EXPECT_EQ(at(2, 20).attribute, 0xC4);
-  EXPECT_EQ(at(2, 21).character, 'z');
-  EXPECT_EQ(at(2, 22).character, ' ');
+  EXPECT_EQ(at(7, 20).character, 0xDB);
+  EXPECT_EQ(at(7, 20).attribute, 0xC4);
+  EXPECT_EQ(at(7, 21).character, 'z');
+  EXPECT_EQ(at(7, 22).character, ' ');
   EXPECT_EQ(at(0, 40).character, ' ') << "the columns right of the art are blank";
 }
 
@@ -474,6 +488,9 @@ TEST_F(ArtFileTest, AnsiAsEditorsWriteItDrawsItsColoursAndLines) {
        {{0, 0x14}, {1, 0x18}, {2, 0x09}},
        false},
       {"24-bit bright background", esc + "0;255;255;85tA", {{0, 0xE7}}, true},
+      // Dark blue 0,0,85 lies as near black as blue, and so does 0,85,0 to black and
+      // green: a tie goes to the lower colour.
+      {"24-bit tie", esc + "1;0;0;85tA" + esc + "0;0;85;0tB", {{0, 0x00}, {1, 0x00}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
