@@ -3,6 +3,7 @@
 
 #include "intro/intro_sequence.h"
 #include "platform/bios_data_area.h"
+#include "platform/emulated/font.h"
 #include "platform/emulated/machine.h"
 #include "support/display_probe.h"
 #include "support/graphics_helpers.h"
@@ -117,12 +118,15 @@ TEST(GraphicsHelpers, StartUpAsksTheBiosAndLeavesTheScreenAlone) {
     EXPECT_EQ(support::FrameBuffer.offset, 0);
     EXPECT_EQ(support::FrameSegment, 0xA000);
     for (int y = 0; y < 200; ++y) EXPECT_EQ(support::RowOffset[y], 320 * y) << y;
-    // The BIOS's 8x8 font has eight bytes a character; the space is blank and the full block
-    // is solid.
+    // The BIOS's 8x8 font has eight bytes a character, each line the two lines of the 8x16
+    // glyph it stands for merged, so that thin strokes on odd or even lines both stay.
     const uint32_t font = Linear(support::RomFont.segment, support::RomFont.offset);
-    for (int line = 0; line < 8; ++line) {
-      EXPECT_EQ(machine.ReadMemory(font + ' ' * 8 + line), 0x00) << line;
-      EXPECT_EQ(machine.ReadMemory(font + 0xDB * 8 + line), 0xFF) << line;
+    for (int code = 0; code < 256; ++code) {
+      for (int line = 0; line < 8; ++line) {
+        ASSERT_EQ(machine.ReadMemory(font + code * 8 + line),
+                  kFont8x16[code][line * 2] | kFont8x16[code][line * 2 + 1])
+            << mode << ": character " << code << ", line " << line;
+      }
     }
   }
 }
