@@ -1,0 +1,63 @@
+// The resampler's mean of two display frames, each shown for half the window, held against
+// the mean worked out here from the sRGB formulas: exact, pixel for pixel.
+#include "player/frame_resampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+using platform::emulated::Frame;
+
+// The light of an 8-bit sRGB value, rounded to 16 bits.
+int Light(int value) {
+  const double encoded = value / 255.0;
+  const double linear =
+      encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+  return static_cast<int>(std::lround(linear * 65535));
+}
+
+// The 8-bit sRGB value nearest a light of 16 bits.
+int Encoded(int light) {
+  const double linear = light / 65535.0;
+  const double encoded =
+      linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+  return static_cast<int>(std::lround(encoded * 255));
+}
+
+// Half of each light, rounded to the nearest 16-bit light, a half upwards; where the sum
+// is odd, a truncated mean would be one lower.
+int EvenMean(int first, int second) {
+  return Encoded((Light(first) + Light(second) + 1) / 2);
+}
+
+TEST(FrameResampler, AnEvenMixIsTheRoundedMeanOfTheLight) {
+  // Every pair of 8-bit values meets in the red channel somewhere in the picture, and in
+  // green and blue other pairs.
+  Frame first, second;
+  // Each line of the two frames is a drawing of its own.
+  first.line_versions.fill(1);
+  second.line_versions.fill(2);
+  for (size_t at = 0; at < first.pixels.size(); ++at) {
+    const uint32_t low = at & 0xFF, high = (at >> 8) & 0xFF;
+    first.pixels[at] = low << 16 | high << 8 | ((low * 7) & 0xFF);
+    second.pixels[at] = high << 16 | low << 8 | ((high * 3 + low) & 0xFF);
+  }
+  player::FrameResampler resampler(1000);
+  resampler.Add(first, 0);
+  resampler.Add(second, 500);
+  const Frame& mixed = resampler.Blend(1000);
+  for (size_t at = 0; at < first.pixels.size(); ++at) {
+    for (const int shift : {16, 8, 0}) {
+      const int expected = EvenMean(first.pixels[at] >> shift & 0xFF,
+                                    second.pixels[at] >> shift & 0xFF);
+      ASSERT_EQ(static_cast<int>(mixed.pixels[at] >> shift & 0xFF), expected)
+          << "pixel " << at << ", bits from " << shift << ": " << std::hex
+          << first.pixels[at] << " and " << second.pixels[at];
+    }
+  }
+}
+
+}  // namespace
