@@ -42,4 +42,18 @@ TEST(RefreshPacingTest, PresentsOneFramePerRefreshOrEveryFrameOnAFasterDisplay) 
   }
 }
 
+// Only a display within 1 % of the model's 70.086 Hz is paced frame by frame; one at 72 or
+// 75 Hz would show the bars' on and off as flicker, and gets the resampler's pictures.
+TEST(RefreshPacingTest, OnlyADisplayNearTheModelsRateIsPacedFrameByFrame) {
+  const struct {
+    double refresh_hz;
+    bool near;
+  } cases[] = {{60, false},  {69, false}, {69.5, true}, {70.086, true},
+               {70.7, true}, {71, false}, {72, false},  {75, false}};
+  for (const auto& test : cases) {
+    EXPECT_EQ(player::NearTheModelsRate(Seconds(1 / test.refresh_hz)), test.near)
+        << test.refresh_hz << " Hz";
+  }
+}
+
 }  // namespace

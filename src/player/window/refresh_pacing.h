@@ -9,6 +9,11 @@
 
 namespace player {
 
+// Whether a display that refreshes this often is near enough the model's rate, within 1 %,
+// for frames to be presented as they end, paced by RefreshPacing; any other display is
+// given the resampler's pictures at refreshes of its own.
+bool NearTheModelsRate(std::chrono::steady_clock::duration refresh);
+
 class RefreshPacing {
  public:
   using Clock = std::chrono::steady_clock;

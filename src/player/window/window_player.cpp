@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cmath>
 #include <optional>
 #include <thread>
 
@@ -62,11 +61,6 @@ class RealTimeRun {
   }
 
  private:
-  static bool NearTheModelsRate(WallClock::duration refresh) {
-    const double ratio = std::chrono::duration<double>(refresh).count() * kDotClockHz / kDotsPerFrame;
-    return std::abs(ratio - 1) <= 0.01;
-  }
-
   void TakeForRefreshes(const Frame& frame) {
     // A refresh that came before this frame ended is presented without it.
     if (frame.completed_at > 0) SyncToRefreshes(frame.completed_at - 1);
