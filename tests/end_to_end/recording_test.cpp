@@ -2,7 +2,9 @@
 // and held against the display frames the PNG recording of the same run gives.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -199,39 +201,98 @@ std::vector<GifImage> ReadGif(const std::string& path) {
   return images;
 }
 
-// Without --fps a GIF is resampled to 20 frames a second, 5 hundredths each, and its images
-// add up to the intro's length.
-TEST_F(RecordingTest, GifShowsTheFramesAt20ASecondForAsLongAsTheIntro) {
-  const std::string path = folder_ / "intro.gif";
-  const Finished finished = Record(path);
-  ASSERT_EQ(finished.exit_code, 0) << finished.error;
-  const TemporaryFolder frames;
-  ASSERT_EQ(
-      RunToEnd({FLUMOX96_PATH, "--record", frames.Path() + "/", "--key-at", "3", "--fps", "20"})
-          .exit_code,
-      0);
-  std::vector<Picture> resampled;
-  for (const std::string& name : frames.Names()) resampled.push_back(ReadPng(frames / name));
-
-  const std::vector<GifImage> images = ReadGif(path);
-  ASSERT_GT(images.size(), 50u);
-  const int64_t length = images.back().start + images.back().delay;
-  EXPECT_NEAR(length, frames_.size() * kFrameSeconds * 100, 0.5);
-  for (size_t image = 0; image + 1 < images.size(); ++image) {
-    EXPECT_EQ(images[image].delay % 5, 0) << "at " << images[image].start;
+// Whether a program of that name is on the PATH.
+bool OnPath(const std::string& name) {
+  std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return true;
   }
-  EXPECT_GE(images.back().delay, 2);
+  return false;
+}
 
-  // Each image is the resampled frame of its moment, with its colours exact or, where a frame
-  // has more than 255, the nearest of the best 255.
-  size_t image = 0;
-  for (size_t number = 0; number < resampled.size(); ++number) {
-    while (image + 1 < images.size() && images[image + 1].start <= static_cast<int64_t>(number) * 5) {
-      ++image;
+// The GIF's images as ffmpeg's decoder shows them, each with its moment and how long it
+// stays; it keeps or clears what an image leaves as the image's disposal says. ffmpeg's
+// complaints about the file fail the test.
+std::vector<GifImage> DecodeWithFfmpeg(const std::string& path, const TemporaryFolder& folder) {
+  const Finished times = RunToEnd({"ffprobe", "-v", "error", "-select_streams", "v:0",
+                                   "-show_entries", "frame=pts,pkt_duration", "-of", "csv=p=0",
+                                   path});
+  EXPECT_EQ(times.exit_code, 0);
+  EXPECT_EQ(times.error, "");
+  const std::string pictures = folder / "decoded";
+  std::filesystem::create_directory(pictures);
+  const Finished decoded = RunToEnd({"ffmpeg", "-v", "error", "-i", path, "-fps_mode",
+                                     "passthrough", "-pix_fmt", "rgb24", pictures + "/%05d.png"});
+  EXPECT_EQ(decoded.exit_code, 0);
+  EXPECT_EQ(decoded.error, "");
+  std::vector<GifImage> images;
+  std::istringstream lines(times.output);
+  char comma = 0;
+  GifImage image;
+  while (lines >> image.start >> comma >> image.delay) images.push_back(image);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
+    names.push_back(entry.path().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names.size(), images.size()) << "pictures decoded and images timed";
+  for (size_t number = 0; number < std::min(names.size(), images.size()); ++number) {
+    images[number].picture = ReadPng(names[number]);
+  }
+  return images;
+}
+
+// At every rate a GIF shows one image for each run of alike frames of the PNG recording at
+// that rate, from the moment the run starts, with its colours exact or, where a frame has
+// more than 255, the nearest of the best 255 (frames mixed over a longer window have more);
+// and the images add up to the intro's length.
+// Without --fps a GIF is recorded at 20 frames a second.
+TEST_F(RecordingTest, GifShowsTheResampledFramesAtEveryRate) {
+  if (!OnPath("ffmpeg") || !OnPath("ffprobe")) {
+    GTEST_SKIP() << "ffmpeg and ffprobe decode the GIFs: install the Debian package ffmpeg";
+  }
+  const std::string default_path = folder_ / "default.gif";
+  ASSERT_EQ(Record(default_path).exit_code, 0);
+  for (const int rate : {50, 40, 20, 10, 5}) {
+    SCOPED_TRACE("at " + std::to_string(rate) + " frames a second");
+    const TemporaryFolder folder;
+    const std::string path = folder / "intro.gif";
+    const std::string fps = std::to_string(rate);
+    const Finished finished =
+        RunToEnd({FLUMOX96_PATH, "--record", path, "--key-at", "3", "--fps", fps});
+    ASSERT_EQ(finished.exit_code, 0) << finished.error;
+    if (rate == 20) {
+      std::ifstream recorded(path, std::ios::binary), by_default(default_path, std::ios::binary);
+      EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(recorded), {},
+                             std::istreambuf_iterator<char>(by_default), {}))
+          << "the GIF recorded without --fps";
     }
-    EXPECT_LT(MeanDifference(images[image].picture, resampled[number]), 2.0) << "frame " << number;
+    const TemporaryFolder frames;
+    ASSERT_EQ(
+        RunToEnd({FLUMOX96_PATH, "--record", frames.Path() + "/", "--key-at", "3", "--fps", fps})
+            .exit_code,
+        0);
+    std::vector<Picture> resampled;
+    for (const std::string& name : frames.Names()) resampled.push_back(ReadPng(frames / name));
+    std::vector<size_t> run_starts;
+    for (size_t number = 0; number < resampled.size(); ++number) {
+      if (number == 0 || resampled[number].pixels != resampled[number - 1].pixels) {
+        run_starts.push_back(number);
+      }
+    }
+
+    const std::vector<GifImage> images = DecodeWithFfmpeg(path, folder);
+    ASSERT_EQ(images.size(), run_starts.size());
+    for (size_t image = 0; image < images.size(); ++image) {
+      const size_t number = run_starts[image];
+      EXPECT_NEAR(images[image].start, number * 100.0 / rate, 0.51) << "image " << image;
+      EXPECT_LT(MeanDifference(images[image].picture, resampled[number]), 3.0)
+          << "image " << image << ", frame " << number;
+    }
+    const int64_t length = images.back().start + images.back().delay;
+    EXPECT_NEAR(length, frames_.size() * kFrameSeconds * 100, 0.51);
+    EXPECT_EQ(Hash(images.back().picture), Hash(resampled.back())) << "the screen left behind";
   }
-  EXPECT_EQ(Hash(images.back().picture), Hash(frames_.back())) << "the screen left behind";
 }
 
 TEST(GifRecorderTest, FramesOfManyColoursGetTheBest256) {
