@@ -89,8 +89,8 @@ void ResampledIntro(benchmark::State& state) {
     return [resampler = player::FrameResampler(player::ResamplingWindow(rate)), rate,
             refreshes = uint64_t{0}](const Frame& frame) mutable {
       resampler.Add(frame, frame.completed_at);
-      for (DotClock refresh = player::OutputFrameEnd(refreshes, rate); refresh <= frame.completed_at;
-           refresh = player::OutputFrameEnd(++refreshes, rate)) {
+      for (DotClock refresh = player::OutputFrameEnd(refreshes, rate);
+           refresh <= frame.completed_at; refresh = player::OutputFrameEnd(++refreshes, rate)) {
         benchmark::DoNotOptimize(resampler.Blend(refresh).pixels.data());
       }
     };

@@ -65,13 +65,12 @@ Pixels Scaled(Pixels& square_pixels, int square, int size) {
   pixman_fixed_t* parameters = pixman_filter_create_separable_convolution(
       &parameter_count, pixman_double_to_fixed(scale), pixman_double_to_fixed(scale),
       PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
-  pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters,
-                          parameter_count);
+  pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters, parameter_count);
   std::free(parameters);
 
   Pixels pixels(static_cast<size_t>(size) * size);
-  pixman_image_t* destination = pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size,
-                                                         pixels.data(), size * sizeof(uint32_t));
+  pixman_image_t* destination =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size, pixels.data(), size * sizeof(uint32_t));
   pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, 0, 0, 0, 0, 0, 0, size,
                            size);
   pixman_image_unref(destination);

@@ -1,6 +1,6 @@
 // Build-time tool: reads the logo screen as drawn in its text source and checks every layout
 // rule of the default logo, reads the scroller's message and the credits, and writes the C++
-// source that embeds the three as the intro's blocks, assets::DefaultIntroBlocks.
+// source that embeds the three as the intro's blocks, assets::kDefaultIntroBlocks.
 //
 //   logo_tool LOGO MESSAGE CREDITS OUTPUT
 //
@@ -94,18 +94,19 @@ void CheckCharacters(const Screen& screen, Problems& problems) {
 // Checks the scroller's frame: rows 19 and 21 span columns 4 to 77, and row 20 holds the
 // frame in columns 1-6 and 75-80 and leaves columns 7-74 blank for the scroller.
 void CheckFrame(const Screen& screen, Problems& problems) {
-  const auto Character = [&](int row, int column) {
+  const auto character_at = [&](int row, int column) {
     return screen[(row - 1) * kColumns + column - 1].character;
   };
   for (const int row : {19, 21}) {
     for (int column = 1; column <= kColumns; ++column) {
       const bool inside = column >= 4 && column <= 77;
       const bool end = column == 4 || column == 77;
-      if (!inside && Character(row, column) != kSpace) {
+      if (!inside && character_at(row, column) != kSpace) {
         problems.AtCell(row, column,
                         "the frame's row " + std::to_string(row) +
-                            " spans columns 4-77 only, found " + Describe(Character(row, column)));
-      } else if (end && Character(row, column) == kSpace) {
+                            " spans columns 4-77 only, found " +
+                            Describe(character_at(row, column)));
+      } else if (end && character_at(row, column) == kSpace) {
         problems.AtCell(row, column,
                         "the frame's row " + std::to_string(row) +
                             " starts in column 4 and ends in column 77, found a "
@@ -115,12 +116,12 @@ void CheckFrame(const Screen& screen, Problems& problems) {
   }
   for (int column = 1; column <= kColumns; ++column) {
     const bool frame = column <= 6 || column >= 75;
-    if (frame && Character(20, column) == kSpace) {
+    if (frame && character_at(20, column) == kSpace) {
       problems.AtCell(20, column, "row 20 holds the frame in columns 1-6 and 75-80, found a space");
-    } else if (!frame && Character(20, column) != kSpace) {
+    } else if (!frame && character_at(20, column) != kSpace) {
       problems.AtCell(20, column,
                       "row 20 leaves columns 7-74 blank for the scroller, found " +
-                          Describe(Character(20, column)));
+                          Describe(character_at(20, column)));
     }
   }
 }
@@ -173,7 +174,7 @@ std::string GeneratedSource(const std::vector<uint8_t>& bytes) {
        << "#include \"assets/intro_blocks.h\"\n\n"
        << "namespace assets {\n\n"
        << "// Last in the program image, where flumox96 --make-com finds them.\n"
-       << "[[gnu::section(\".intro_blocks\")]] const uint8_t DefaultIntroBlocks[" << bytes.size()
+       << "[[gnu::section(\".intro_blocks\")]] const uint8_t kDefaultIntroBlocks[" << bytes.size()
        << "] = {\n";
   constexpr size_t kPerLine = 16;
   for (size_t line = 0; line < bytes.size(); line += kPerLine) {

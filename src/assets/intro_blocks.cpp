@@ -2,6 +2,6 @@
 
 namespace assets {
 
-const uint8_t* IntroBlocks = DefaultIntroBlocks;
+const uint8_t* IntroBlocks = kDefaultIntroBlocks;
 
 }  // namespace assets

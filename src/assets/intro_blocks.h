@@ -50,7 +50,7 @@ constexpr uint16_t kIntroBlocksCapacity = kLogoBlockSize + 1 + 255 +
 static_assert(kIntroBlocksCapacity == 8737, "src/platform/dos/flumox.ld keeps 8737 bytes");
 
 // The blocks the program was built with.
-extern const uint8_t DefaultIntroBlocks[];
+extern const uint8_t kDefaultIntroBlocks[];
 // The blocks the intro reads: the program's own, unless a player has put others in place
 // for a run.
 extern const uint8_t* IntroBlocks;

@@ -39,8 +39,10 @@ std::string Trimmed(std::string_view text) {
 void ReadLegendEntry(const std::u32string& entry, int line_number, Source& source,
                      Problems& problems) {
   // "<letter> <two hex digits> <description>"
-  const auto IsHexDigit = [](char32_t c) { return c < 0x80 && std::isxdigit(static_cast<int>(c)); };
-  if (entry.size() < 4 || entry[1] != U' ' || !IsHexDigit(entry[2]) || !IsHexDigit(entry[3]) ||
+  const auto is_hex_digit = [](char32_t c) {
+    return c < 0x80 && std::isxdigit(static_cast<int>(c));
+  };
+  if (entry.size() < 4 || entry[1] != U' ' || !is_hex_digit(entry[2]) || !is_hex_digit(entry[3]) ||
       (entry.size() > 4 && entry[4] != U' ') || entry[0] == U' ' || entry[0] == kRowEnd) {
     problems.AtLine(line_number, "a legend entry is a letter, a space and two hex digits");
     return;

@@ -15,7 +15,7 @@ class IntroBlocksInPlace {
   explicit IntroBlocksInPlace(const std::vector<uint8_t>& blocks) {
     if (!blocks.empty()) assets::IntroBlocks = blocks.data();
   }
-  ~IntroBlocksInPlace() { assets::IntroBlocks = assets::DefaultIntroBlocks; }
+  ~IntroBlocksInPlace() { assets::IntroBlocks = assets::kDefaultIntroBlocks; }
   IntroBlocksInPlace(const IntroBlocksInPlace&) = delete;
   IntroBlocksInPlace& operator=(const IntroBlocksInPlace&) = delete;
 };

@@ -68,7 +68,7 @@ bool MessageCoversArt(const IntroData& data) {
 }  // namespace
 
 OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
-  IntroData data = DecodeBlocks(program ? program->blocks.data() : assets::DefaultIntroBlocks);
+  IntroData data = DecodeBlocks(program ? program->blocks.data() : assets::kDefaultIntroBlocks);
   OwnIntro made;
   std::optional<Sauce> art_sauce;
   if (!inputs.art_path.empty()) {

@@ -40,7 +40,7 @@ std::vector<uint8_t> PackedImage(std::span<const uint8_t> stub, std::span<const 
   // The copy must not overlap the file it is copied from, nor the image unpacked below it.
   if (kLoadAddress + std::max(image.size(), file.size()) + file.size() > kCopyEnd) {
     throw ProgramError("the program image of " + std::to_string(image.size()) +
-                      " bytes and its packed copy do not fit into the segment together");
+                       " bytes and its packed copy do not fit into the segment together");
   }
   file[kPackedSizeAt] = static_cast<uint8_t>(packed);
   file[kPackedSizeAt + 1] = static_cast<uint8_t>(packed >> 8);

@@ -19,6 +19,9 @@ struct ShortString {
 
  private:
   struct Uncleared {};
+  // Leaving the characters as they are is the point of an unfilled string, which its caller
+  // fills whole.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
   explicit ShortString(Uncleared) {}
 };
 

@@ -21,9 +21,9 @@ struct Partial {
 
 // These change only with the ending signals held back, so the handler never sees them half
 // made.
-std::vector<Partial> partials;
-pid_t working_child = -1;
-bool handlers_installed = false;
+std::vector<Partial> Partials;
+pid_t WorkingChild = -1;
+bool HandlersInstalled = false;
 
 sigset_t EndingSet() {
   sigset_t set;
@@ -39,13 +39,13 @@ void Append(char*& at, const char* end, const char* text) {
 }
 
 extern "C" void EndWithoutPartials(int number) {
-  const bool anything = working_child > 0 || !partials.empty();
-  if (working_child > 0) {
-    kill(working_child, SIGKILL);
-    while (waitpid(working_child, nullptr, 0) < 0 && errno == EINTR) {
+  const bool anything = WorkingChild > 0 || !Partials.empty();
+  if (WorkingChild > 0) {
+    kill(WorkingChild, SIGKILL);
+    while (waitpid(WorkingChild, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  for (const Partial& partial : partials) {
+  for (const Partial& partial : Partials) {
     if (partial.kind == PartialKind::kFolder) {
       RemoveFolderOfFiles(partial.path.c_str());
     } else {
@@ -67,8 +67,8 @@ extern "C" void EndWithoutPartials(int number) {
 }
 
 void InstallHandlers() {
-  if (handlers_installed) return;
-  handlers_installed = true;
+  if (HandlersInstalled) return;
+  HandlersInstalled = true;
   struct sigaction action {};
   action.sa_handler = EndWithoutPartials;
   action.sa_mask = EndingSet();
@@ -95,18 +95,18 @@ EndingSignalsHeld::~EndingSignalsHeld() {
 void AddPartialOutput(const std::string& path, PartialKind kind) {
   const EndingSignalsHeld held;
   InstallHandlers();
-  partials.push_back({path, kind});
+  Partials.push_back({path, kind});
 }
 
 void ForgetPartialOutput(const std::string& path) {
   const EndingSignalsHeld held;
-  std::erase_if(partials, [&path](const Partial& partial) { return partial.path == path; });
+  std::erase_if(Partials, [&path](const Partial& partial) { return partial.path == path; });
 }
 
 void SetWorkingChild(pid_t child) {
   const EndingSignalsHeld held;
   InstallHandlers();
-  working_child = child;
+  WorkingChild = child;
 }
 
 void RemoveFolderOfFiles(const char* path) {

@@ -26,7 +26,7 @@ std::filesystem::path BuiltProgram() {
     if (std::filesystem::is_regular_file(candidate)) return candidate;
   }
   throw ProgramError("cannot find FLUMOX.COM beside " + program.string() +
-                    " or in ../share/flumox96/");
+                     " or in ../share/flumox96/");
 }
 
 // The warnings are printed only after all the input has been read, so that bad input still

@@ -10,12 +10,12 @@ using namespace own_intro;
 
 const CLI::Validator& NonEmptyPath() {
   // An empty path would count as the option not given, and the run would go on without it.
-  static const CLI::Validator validator(
+  static const CLI::Validator kValidator(
       [](const std::string& text) -> std::string {
         return text.empty() ? "the path is empty" : "";
       },
       "PATH");
-  return validator;
+  return kValidator;
 }
 
 CLI::Option* AddOwnIntroOptions(CLI::App& app, OwnIntroOptions& options) {

@@ -37,8 +37,8 @@ void DetectAdapter() {
   if (Low(registers.ax) == 0x1A) {
     // Codes without an entry (00h no display, FFh unknown) leave the class to the mode.
     const uint8_t code = Low(registers.bx);
-    if (code >= 1 && code <= sizeof DisplayCodeClass) {
-      AdapterClass = DisplayCodeClass[code - 1];
+    if (code >= 1 && code <= sizeof kDisplayCodeClass) {
+      AdapterClass = kDisplayCodeClass[code - 1];
       ColourFlag = (AdapterClass == 0 || AdapterClass == 3) ? 0 : 1;
     }
   } else {
@@ -49,8 +49,8 @@ void DetectAdapter() {
       // Switch settings are four bits on an EGA; anything from 24 up leaves the class
       // to the mode as well.
       const uint8_t index = static_cast<uint8_t>((Low(registers.cx) >> 1) / 3);
-      if (index < sizeof SwitchClass) {
-        AdapterClass = SwitchClass[index];
+      if (index < sizeof kSwitchClass) {
+        AdapterClass = kSwitchClass[index];
         ColourFlag = AdapterClass == 3 ? 0 : 1;
       }
     }

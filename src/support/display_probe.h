@@ -31,9 +31,9 @@ extern uint8_t DisplayProbeError;
 extern platform::Registers ProbeRegisters;
 
 // Class of each display combination code 01h..0Ch.
-constexpr uint8_t DisplayCodeClass[12] = {0, 1, 0, 2, 3, 0, 5, 4, 0, 6, 7, 6};
+constexpr uint8_t kDisplayCodeClass[12] = {0, 1, 0, 2, 3, 0, 5, 4, 0, 6, 7, 6};
 // Class of the EGA switch settings divided by 6.
-constexpr uint8_t SwitchClass[4] = {2, 2, 3, 0};
+constexpr uint8_t kSwitchClass[4] = {2, 2, 3, 0};
 
 uint8_t ReadScreenRows();
 uint8_t ReadScreenColumns();

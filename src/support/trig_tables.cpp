@@ -20,7 +20,7 @@ SixByteReal RealAngleDivisor() {
 }
 
 void TrigTablesInit() {
-  const SixByteReal scale = FromInteger(TrigScale);
+  const SixByteReal scale = FromInteger(kTrigScale);
   const SixByteReal divisor = RealAngleDivisor();
   for (int32_t step = 0; step < 256; ++step) {
     const SineAndCosine turn = SinCos(FromInteger(step) * kPi / FromInteger(128));

@@ -9,12 +9,12 @@
 
 namespace support {
 
-constexpr uint16_t TrigScale = 128;
+constexpr uint16_t kTrigScale = 128;
 
-// Entry b holds -TrigScale times the cosine of b * pi / 128, rounded: one whole turn over the
+// Entry b holds -kTrigScale times the cosine of b * pi / 128, rounded: one whole turn over the
 // 256 entries.
 extern int16_t IntCosTable[256];
-// Entry b holds -TrigScale times the sine of b * pi / 128, rounded.
+// Entry b holds -kTrigScale times the sine of b * pi / 128, rounded.
 extern int16_t IntSinTable[256];
 // Entry b holds the cosine of b / RealAngleDivisor(): one turn over 255 entries.
 extern SixByteReal RealCosTable[256];

@@ -55,7 +55,8 @@ class CanvasPicture {
   uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(pixels_.data()); }
 
  private:
-  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(Frame::kWidth * Frame::kHeight, 0xFF000000u);
+  std::vector<uint32_t> pixels_ =
+      std::vector<uint32_t>(Frame::kWidth * Frame::kHeight, 0xFF000000u);
   player::LineChanges line_changes_;
   std::vector<player::RowSpan> changed_lines_;
 };

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
+#include "lost_frames.h"
 #include "own_intro/dos_program.h"
 #include "own_intro/intro_blocks_in_place.h"
 #include "own_intro/intro_data.h"
 #include "own_intro/read_file.h"
-#include "lost_frames.h"
 #include "platform/emulated/machine.h"
 #include "text_screen.h"
 #include "video_reader.h"
@@ -131,18 +131,18 @@ struct NormalRun {
 };
 
 const Session& NormalSession() {
-  static const Session session(FLUMOX_DOSBOX_NORMAL_RUN);
-  return session;
+  static const Session kSession(FLUMOX_DOSBOX_NORMAL_RUN);
+  return kSession;
 }
 
 const Session& OwnSession() {
-  static const Session session(FLUMOX_DOSBOX_OWN_RUN, FLUMOX_DOSBOX_OWN_PROGRAM);
-  return session;
+  static const Session kSession(FLUMOX_DOSBOX_OWN_RUN, FLUMOX_DOSBOX_OWN_PROGRAM);
+  return kSession;
 }
 
 const Session& BreakSession() {
-  static const Session session(FLUMOX_DOSBOX_BREAK_RUN);
-  return session;
+  static const Session kSession(FLUMOX_DOSBOX_BREAK_RUN);
+  return kSession;
 }
 
 // The first run compares the model, run without a key, frame by frame with the video until
@@ -410,30 +410,30 @@ void PrintTo(Program program, std::ostream* stream) {
   *stream << (program == Program::kBuilt ? "FLUMOX.COM" : "own program");
 }
 
-class DosboxRun : public testing::TestWithParam<Program> {
+class DosboxRunTest : public testing::TestWithParam<Program> {
  protected:
   static const Session& RunSession() {
     return GetParam() == Program::kBuilt ? NormalSession() : OwnSession();
   }
   static const NormalRun& Run() {
     if (GetParam() == Program::kBuilt) {
-      static const NormalRun built = AnalyseNormalRun(NormalSession());
-      return built;
+      static const NormalRun kBuilt = AnalyseNormalRun(NormalSession());
+      return kBuilt;
     }
-    static const NormalRun own = AnalyseNormalRun(OwnSession());
-    return own;
+    static const NormalRun kOwn = AnalyseNormalRun(OwnSession());
+    return kOwn;
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Built, DosboxRun, testing::Values(Program::kBuilt));
-INSTANTIATE_TEST_SUITE_P(Own, DosboxRun, testing::Values(Program::kOwn));
+INSTANTIATE_TEST_SUITE_P(Built, DosboxRunTest, testing::Values(Program::kBuilt));
+INSTANTIATE_TEST_SUITE_P(Own, DosboxRunTest, testing::Values(Program::kOwn));
 
-TEST_P(DosboxRun, EndsWithExitCode0AndLeavesTheKeyWaiting) {
+TEST_P(DosboxRunTest, EndsWithExitCode0AndLeavesTheKeyWaiting) {
   EXPECT_EQ(ReadText(RunSession().folder + "/exit-code"), "0");
   EXPECT_EQ(ReadText(RunSession().folder + "/key-left"), "yes");
 }
 
-TEST_P(DosboxRun, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
+TEST_P(DosboxRunTest, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
   const NormalRun& run = Run();
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(run.model_exit_code, 0);
@@ -448,7 +448,7 @@ TEST_P(DosboxRun, EveryFrameIsTheModelsFromTheFirstBarsToTheCredits) {
             << run.palette_shift << " scan lines apart\n";
 }
 
-TEST_P(DosboxRun, NoFrameIsLostInAnyPhaseAndEveryBarIsDrawnLineByLine) {
+TEST_P(DosboxRunTest, NoFrameIsLostInAnyPhaseAndEveryBarIsDrawnLineByLine) {
   const Session& session = RunSession();
   ASSERT_TRUE(session.font) << session.error;
   const own_intro::IntroBlocksInPlace blocks(session.blocks);
@@ -463,7 +463,7 @@ TEST_P(DosboxRun, NoFrameIsLostInAnyPhaseAndEveryBarIsDrawnLineByLine) {
   }
 }
 
-TEST_P(DosboxRun, ScreenshotsOfTheMainDisplayAreFramesOfTheRun) {
+TEST_P(DosboxRunTest, ScreenshotsOfTheMainDisplayAreFramesOfTheRun) {
   const NormalRun& run = Run();
   ASSERT_EQ(run.error, "");
   for (const char* name : {"main-1", "main-2"}) {
@@ -474,7 +474,7 @@ TEST_P(DosboxRun, ScreenshotsOfTheMainDisplayAreFramesOfTheRun) {
   }
 }
 
-TEST_P(DosboxRun, CreditsShowTheModelsStepsAtItsPace) {
+TEST_P(DosboxRunTest, CreditsShowTheModelsStepsAtItsPace) {
   const NormalRun& run = Run();
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(run.credits_difference, "");
@@ -505,7 +505,7 @@ std::string DifferenceFromTheLastCreditStep(const NormalRun& run, const Image& s
   return "";
 }
 
-TEST_P(DosboxRun, FinalScreenIsTheModelsLastCreditStep) {
+TEST_P(DosboxRunTest, FinalScreenIsTheModelsLastCreditStep) {
   const NormalRun& run = Run();
   ASSERT_EQ(run.error, "");
   ASSERT_TRUE(run.final_screen);
@@ -516,7 +516,7 @@ TEST_P(DosboxRun, FinalScreenIsTheModelsLastCreditStep) {
 // Started where the BIOS says the display is in monochrome mode 7 (MONO.COM), the program
 // ends its show with the mode set to mode 3 all the same, and the credits come on the screen
 // as after a colour start.
-TEST(DosboxMono, CreditsShowAfterAMonochromeStart) {
+TEST(DosboxMonoTest, CreditsShowAfterAMonochromeStart) {
   const Session mono(FLUMOX_DOSBOX_MONO_RUN);
   ASSERT_TRUE(mono.font) << mono.error;
   EXPECT_EQ(ReadText(mono.folder + "/exit-code"), "0");
@@ -562,7 +562,7 @@ std::string CompareBreakScreen(const Image& screen, const Font& font, const Fram
   return "";
 }
 
-TEST(DosboxBreak, CtrlBreakEndsWithCode255AndACaretCAsOnTheModel) {
+TEST(DosboxBreakTest, CtrlBreakEndsWithCode255AndACaretCAsOnTheModel) {
   const Session& session = BreakSession();
   ASSERT_TRUE(session.font) << session.error;
   EXPECT_EQ(ReadText(session.folder + "/exit-code"), "255");
@@ -643,7 +643,7 @@ bool ShowsText(const Image& screen, const Font& font, const std::string& text) {
 
 // With less memory than the program keeps beside its segment (LOWMEM.COM holds the rest), it
 // says so and ends before it touches the screen or the palette.
-TEST(DosboxLowMemory, SaysNotEnoughMemoryAndEndsWithCode8) {
+TEST(DosboxLowMemoryTest, SaysNotEnoughMemoryAndEndsWithCode8) {
   const Session session(FLUMOX_DOSBOX_LOW_MEMORY_RUN);
   ASSERT_TRUE(session.font) << session.error;
   EXPECT_EQ(ReadText(session.folder + "/exit-code"), "8");

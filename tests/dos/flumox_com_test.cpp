@@ -21,7 +21,7 @@ uint32_t Little(const std::vector<uint8_t>& bytes, size_t at, size_t width) {
   return value;
 }
 
-TEST(FlumoxCom, EndsWithEndOfFileAndASauceRecordOfAnAnsiScreen) {
+TEST(FlumoxComTest, EndsWithEndOfFileAndASauceRecordOfAnAnsiScreen) {
   const std::vector<uint8_t> file = ReadFile(FLUMOX_COM_PATH);
   ASSERT_GT(file.size(), 129u + 256u);
   const size_t image = file.size() - 129;

@@ -10,8 +10,8 @@
 
 #include "helpers/art_fixtures.h"
 #include "helpers/child_process.h"
-#include "own_intro/art_file.h"
 #include "helpers/picture.h"
+#include "own_intro/art_file.h"
 
 namespace {
 

@@ -102,7 +102,7 @@ std::string WriteSource(const TemporaryFolder& folder, const std::vector<std::st
   return path;
 }
 
-TEST(LogoTool, AcceptsTheLogoSourceAndWritesTheBlocks) {
+TEST(LogoToolTest, AcceptsTheLogoSourceAndWritesTheBlocks) {
   const TemporaryFolder folder;
   const std::string output = folder / "default_intro_blocks.cpp";
   const ToolRun run = RunTool(LOGO_SOURCE_PATH, output);
@@ -110,7 +110,7 @@ TEST(LogoTool, AcceptsTheLogoSourceAndWritesTheBlocks) {
   std::ifstream generated(output);
   std::stringstream text;
   text << generated.rdbuf();
-  EXPECT_NE(text.str().find("const uint8_t DefaultIntroBlocks[4392] = {\n    0x50, 0x00, 0x19, "
+  EXPECT_NE(text.str().find("const uint8_t kDefaultIntroBlocks[4392] = {\n    0x50, 0x00, 0x19, "
                             "0x00, 0xA0, 0x0F, 0x00, 0x00,"),
             std::string::npos);
 }
@@ -125,9 +125,9 @@ void PrintTo(const BrokenSource& broken, std::ostream* stream) {
   *stream << broken.name;
 }
 
-class LogoToolRejects : public testing::TestWithParam<BrokenSource> {};
+class BrokenLogoSourceTest : public testing::TestWithParam<BrokenSource> {};
 
-TEST_P(LogoToolRejects, WithTheRuleAndTheCell) {
+TEST_P(BrokenLogoSourceTest, WithTheRuleAndTheCell) {
   const BrokenSource& broken = GetParam();
   std::vector<std::string> lines = SourceLines();
   ASSERT_FALSE(lines.empty()) << LOGO_SOURCE_PATH;
@@ -194,7 +194,7 @@ const BrokenSource kBrokenSources[] = {
     {"BrokenUtf8", {Character(16, 5, "\xFF")}, {"not valid UTF-8"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(BrokenSources, LogoToolRejects, testing::ValuesIn(kBrokenSources),
+INSTANTIATE_TEST_SUITE_P(BrokenSources, BrokenLogoSourceTest, testing::ValuesIn(kBrokenSources),
                          [](const testing::TestParamInfo<BrokenSource>& info) {
                            return std::string(info.param.name);
                          });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "helpers/child_process.h"
+#include "helpers/picture.h"
 #include "intro/intro_sequence.h"
 #include "own_intro/dos_program.h"
 #include "own_intro/errors.h"
@@ -18,7 +19,6 @@
 #include "own_intro/intro_data.h"
 #include "own_intro/read_file.h"
 #include "own_intro/sauce.h"
-#include "helpers/picture.h"
 #include "platform/emulated/machine.h"
 
 namespace {
@@ -47,7 +47,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 // Art whose cells all differ from the logo's: a checker of shades and letters, white on
 // coloured backgrounds in the top ten rows and in colours on black below them.
 IntroData OwnData() {
-  IntroData data = DecodeBlocks(assets::DefaultIntroBlocks);
+  IntroData data = DecodeBlocks(assets::kDefaultIntroBlocks);
   for (int cell = 0; cell < kCellCount; ++cell) {
     const int row = cell / kColumns, column = cell % kColumns;
     const bool shade = (row + column) % 2 == 0;

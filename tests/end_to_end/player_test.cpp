@@ -262,7 +262,7 @@ TEST_F(PlayerTest, BreakAtEndsTheRecordingWithExitCode255AndCaretCOnTheScreen) {
 // A break before the runtime has set up its handler, in the first tenth of a second, meets
 // only the BIOS, which leaves a zero key: the main display ends at once and the intro with
 // 0, as on DOS. Later breaks end it with ^C and 255.
-TEST(Player, ABreakBeforeTheRuntimeIsReadyIsOnlyAKey) {
+TEST(PlayerRunTest, ABreakBeforeTheRuntimeIsReadyIsOnlyAKey) {
   TemporaryFolder folder;
   for (const auto& [at, exit_code] : {std::pair("0.05", 0), std::pair("1.2", 255)}) {
     const Finished result =
@@ -315,7 +315,7 @@ mode_t Permissions(const std::string& path) {
 // Each path an output may be given is tried in a folder of its own, for what the player
 // makes of it and what the folder holds after. The runs are short: a key comes at once, and a
 // break in the main display.
-TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
+TEST(PlayerRunTest, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
   const std::string long_name = std::string(251, 'n') + ".gif";
   const std::map<std::string, std::string> gif = {{"intro.gif", "GIF89a"}};
   struct Case {
@@ -511,7 +511,7 @@ TEST(Player, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
   }
 }
 
-TEST(Player, OutputsTakeThePermissionsOfANewFile) {
+TEST(PlayerRunTest, OutputsTakeThePermissionsOfANewFile) {
   TemporaryFolder folder;
   std::ofstream(folder / "intro.gif") << "older";
   fs::permissions(folder / "intro.gif",
@@ -532,7 +532,7 @@ TEST(Player, OutputsTakeThePermissionsOfANewFile) {
 }
 
 // A FIFO is written to as it is, whatever reads it, and stays a FIFO.
-TEST(Player, AFifoTakesTheRecordingAsAStream) {
+TEST(PlayerRunTest, AFifoTakesTheRecordingAsAStream) {
   TemporaryFolder folder;
   for (const char* name : {"intro.gif", "intro.mp4"}) {
     const std::string fifo = folder / name;

@@ -214,9 +214,9 @@ bool OnPath(const std::string& name) {
 // stays; it keeps or clears what an image leaves as the image's disposal says. ffmpeg's
 // complaints about the file fail the test.
 std::vector<GifImage> DecodeWithFfmpeg(const std::string& path, const TemporaryFolder& folder) {
-  const Finished times = RunToEnd({"ffprobe", "-v", "error", "-select_streams", "v:0",
-                                   "-show_entries", "frame=pts,pkt_duration", "-of", "csv=p=0",
-                                   path});
+  const Finished times =
+      RunToEnd({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                "frame=pts,pkt_duration", "-of", "csv=p=0", path});
   EXPECT_EQ(times.exit_code, 0);
   EXPECT_EQ(times.error, "");
   const std::string pictures = folder / "decoded";

@@ -202,8 +202,8 @@ TEST_F(ResampledRecordingTest, BarsHoldSteadyAndFadesRiseEvenlyAt60) {
     double level_step = 0;
     for (auto frame = static_cast<size_t>(start / kFrameSeconds);
          frame <= static_cast<size_t>(end / kFrameSeconds) + 1; ++frame) {
-      level_step = std::max(
-          level_step, logo_light((*exact_)[frame + 1]) - logo_light((*exact_)[frame]));
+      level_step =
+          std::max(level_step, logo_light((*exact_)[frame + 1]) - logo_light((*exact_)[frame]));
     }
     // The first levels are too low to show on the logo's colours.
     if (level_step == 0) continue;

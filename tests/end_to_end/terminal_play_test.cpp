@@ -95,7 +95,7 @@ class Pane {
     std::vector<std::u32string> lines;
     const std::string screen = Screen();
     size_t start = 0;
-    for (size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (size_t end = 0; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
       lines.push_back(Decode(screen.substr(start, end - start)));
     }
     return lines;
@@ -215,9 +215,9 @@ void PrintTo(const ColourCase& colours, std::ostream* out) {
   *out << "COLORTERM=" << colours.colour_term;
 }
 
-class TerminalPlayTest : public ::testing::TestWithParam<ColourCase> {};
+class TerminalColoursTest : public ::testing::TestWithParam<ColourCase> {};
 
-TEST_P(TerminalPlayTest, PlaysThenLeavesTheCreditsWithThePromptUnderThemAndTheKeyUnread) {
+TEST_P(TerminalColoursTest, PlaysThenLeavesTheCreditsWithThePromptUnderThemAndTheKeyUnread) {
   Pane pane(100, 30, GetParam().colour_term);
   const std::string stdout_file = pane.File("stdout");
   StartPlayer(pane, " >" + Quoted(stdout_file));
@@ -242,7 +242,7 @@ TEST_P(TerminalPlayTest, PlaysThenLeavesTheCreditsWithThePromptUnderThemAndTheKe
   ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
 }
 
-TEST_P(TerminalPlayTest, CtrlCBreaksOffWithExitCode255AndKeepsWhatWasTyped) {
+TEST_P(TerminalColoursTest, CtrlCBreaksOffWithExitCode255AndKeepsWhatWasTyped) {
   Pane pane(90, 26, GetParam().colour_term);
   StartPlayer(pane);
   ASSERT_TRUE(Shows(pane, ShowsLogo));
@@ -260,7 +260,7 @@ TEST_P(TerminalPlayTest, CtrlCBreaksOffWithExitCode255AndKeepsWhatWasTyped) {
   ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, TerminalPlayTest,
+INSTANTIATE_TEST_SUITE_P(Colours, TerminalColoursTest,
                          ::testing::Values(ColourCase{"truecolor", "38;2;"},
                                            ColourCase{"", "38;5;"}),
                          [](const auto& info) {
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, TerminalPlayTest,
 // must no longer wait for typed input: the input is there, and every such wait would end at
 // once. Its wake-ups are counted in a trace of its waits (strace): about one a frame through
 // the fade-out and the credits, as before the key.
-TEST(TerminalPlay, AfterTheKeyItWakesAboutOnceAFrame) {
+TEST(TerminalPlayTest, AfterTheKeyItWakesAboutOnceAFrame) {
   Pane pane(100, 30, "truecolor");
   const std::string trace = pane.File("waits");
   // LeakSanitizer cannot run in a traced process; the other tests check the leaks.
@@ -302,7 +302,7 @@ TEST(TerminalPlay, AfterTheKeyItWakesAboutOnceAFrame) {
   EXPECT_LT(wake_ups, 3 * frames) << wake_ups << " wake-ups in " << frames << " frames";
 }
 
-TEST(TerminalPlay, UnfitTerminalsAreLeftAloneWithExitCode1) {
+TEST(TerminalPlayTest, UnfitTerminalsAreLeftAloneWithExitCode1) {
   struct Case {
     int columns;
     int rows;
@@ -327,7 +327,7 @@ TEST(TerminalPlay, UnfitTerminalsAreLeftAloneWithExitCode1) {
   }
 }
 
-TEST(TerminalPlay, ResizingShowsANoticeWhileTooSmallThenRedraws) {
+TEST(TerminalPlayTest, ResizingShowsANoticeWhileTooSmallThenRedraws) {
   Pane pane(100, 30, "truecolor");
   StartPlayer(pane);
   ASSERT_TRUE(Shows(pane, ShowsMainDisplay));
@@ -341,7 +341,7 @@ TEST(TerminalPlay, ResizingShowsANoticeWhileTooSmallThenRedraws) {
   EXPECT_EQ(LineOf(pane.Screen(), 0), TrimRight(testing_support::CreditLines()[0].text));
 }
 
-TEST(TerminalPlay, CtrlZStopsWithTheTerminalRestoredAndFgGoesOn) {
+TEST(TerminalPlayTest, CtrlZStopsWithTheTerminalRestoredAndFgGoesOn) {
   Pane pane(100, 30, "truecolor");
   StartPlayer(pane);
   ASSERT_TRUE(Shows(pane, ShowsMainDisplay));
@@ -361,7 +361,7 @@ TEST(TerminalPlay, CtrlZStopsWithTheTerminalRestoredAndFgGoesOn) {
   ASSERT_NO_FATAL_FAILURE(ExpectTerminalRestored(pane));
 }
 
-TEST(TerminalPlay, EndSignalsRestoreTheTerminalTakeTheTraceAwayAndEndAsTheSignal) {
+TEST(TerminalPlayTest, EndSignalsRestoreTheTerminalTakeTheTraceAwayAndEndAsTheSignal) {
   struct Case {
     int signal;
     const char* status;
@@ -392,7 +392,7 @@ TEST(TerminalPlay, EndSignalsRestoreTheTerminalTakeTheTraceAwayAndEndAsTheSignal
   }
 }
 
-TEST(TerminalPlay, WithoutATerminalOneLineAndExitCode1) {
+TEST(TerminalPlayTest, WithoutATerminalOneLineAndExitCode1) {
   // A child process of the test runs in a session of its own, with no controlling terminal.
   const testing_support::Finished finished =
       testing_support::RunToEnd({FLUMOX96_PATH, "--terminal"});
@@ -401,7 +401,7 @@ TEST(TerminalPlay, WithoutATerminalOneLineAndExitCode1) {
   EXPECT_EQ(std::count(finished.error.begin(), finished.error.end(), '\n'), 1) << finished.error;
 }
 
-TEST(TerminalPlay, PlaysArtAndWordsOfOnesOwn) {
+TEST(TerminalPlayTest, PlaysArtAndWordsOfOnesOwn) {
   Pane pane(80, 25, "truecolor");
   const std::string art = pane.File("own.ans");
   const std::string credits = pane.File("credits.txt");
@@ -424,7 +424,7 @@ TEST(TerminalPlay, PlaysArtAndWordsOfOnesOwn) {
 
 // Started in the background, the player is stopped as it sets up the terminal, and plays
 // once brought forward.
-TEST(TerminalPlay, StartedInTheBackgroundItPlaysWhenBroughtForward) {
+TEST(TerminalPlayTest, StartedInTheBackgroundItPlaysWhenBroughtForward) {
   Pane pane(100, 30, "truecolor");
   // With set -b the shell reports the stop at once rather than at its next prompt.
   pane.Run("set -b; " + PlayCommand() + " &");

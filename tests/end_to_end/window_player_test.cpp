@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "helpers/child_process.h"
+#include "helpers/virtual_display.h"
 #include "platform/emulated/clock.h"
 #include "platform/emulated/frame.h"
 #include "player/frame_resampler.h"
-#include "helpers/virtual_display.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// The own-intro library fed whatever a hostile user could give it: art of every format, credits and a
-// message, made into the intro's blocks and a DOS program of its own. It holds that only
-// usage errors escape, that every error and warning is one printable line, that the blocks
-// read back as they were written, and that a remade program unpacks to the built program's
-// code and the new blocks. Anything else ends the run as a finding.
+// The own-intro library fed whatever a hostile user could give it: art of every format, credits and
+// a message, made into the intro's blocks and a DOS program of its own. It holds that only usage
+// errors escape, that every error and warning is one printable line, that the blocks read back as
+// they were written, and that a remade program unpacks to the built program's code and the new
+// blocks. Anything else ends the run as a finding.
 //
 // An input is a header of four bytes, the credits, the message and then the art: the first
 // byte chooses the art's file name (and so its format), the next two give the length of the

@@ -51,7 +51,7 @@ std::vector<std::string> Environment(const ChildOptions& options) {
   for (char** variable = environ; *variable != nullptr; ++variable)
     variables.emplace_back(*variable);
   for (const auto& [name, value] : options.environment) {
-    std::erase_if(variables, [&name](const std::string& variable) {
+    std::erase_if(variables, [&name = name](const std::string& variable) {
       return variable.starts_with(name + "=");
     });
     if (value) variables.push_back(name + "=" + *value);

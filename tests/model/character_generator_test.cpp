@@ -116,7 +116,7 @@ int ShownDotsUnlike(Machine& machine, const Glyphs& glyphs) {
   return DotsUnlike(still, glyphs);
 }
 
-TEST(CharacterGenerator, AFontLoadedThroughThePortsOrTheBiosIsTheOneShownAndReadBack) {
+TEST(CharacterGeneratorTest, AFontLoadedThroughThePortsOrTheBiosIsTheOneShownAndReadBack) {
   const Glyphs own = OwnGlyphs();
   // Function 00h with one glyph of eight lines changes only those lines of that character.
   Glyphs one_changed = RomGlyphs();
@@ -160,7 +160,7 @@ TEST(CharacterGenerator, AFontLoadedThroughThePortsOrTheBiosIsTheOneShownAndRead
   }
 }
 
-TEST(CharacterGenerator, AModeSetOrTheRomFontServiceBringsTheRomFontBack) {
+TEST(CharacterGeneratorTest, AModeSetOrTheRomFontServiceBringsTheRomFontBack) {
   for (const uint16_t ax : {0x0003, 0x0083, 0x1104, 0x1114}) {
     Machine machine;
     LoadThroughPorts(machine, OwnGlyphs());
@@ -171,7 +171,7 @@ TEST(CharacterGenerator, AModeSetOrTheRomFontServiceBringsTheRomFontBack) {
   }
 }
 
-TEST(CharacterGenerator, AFontOfAnotherHeightFor1110hOrOfAnotherBlockIsNotShown) {
+TEST(CharacterGeneratorTest, AFontOfAnotherHeightFor1110hOrOfAnotherBlockIsNotShown) {
   Machine machine;
   ShowEveryCharacter(machine);
   // 1110h fits the rows to the font; the model keeps 25 rows of 16 lines and refuses it.
@@ -186,7 +186,7 @@ TEST(CharacterGenerator, AFontOfAnotherHeightFor1110hOrOfAnotherBlockIsNotShown)
 
 // A glyph written while the beam is halfway down shows from there on, in that very frame:
 // the renderer draws the lines above with the glyph as it was.
-TEST(CharacterGenerator, AGlyphChangedMidFrameShowsFromTheBeamOn) {
+TEST(CharacterGeneratorTest, AGlyphChangedMidFrameShowsFromTheBeamOn) {
   Machine machine;
   platform::Registers hide;
   hide.ax = 0x0100;
@@ -214,7 +214,7 @@ TEST(CharacterGenerator, AGlyphChangedMidFrameShowsFromTheBeamOn) {
   int wrong = 0;
   for (int y = 0; y < Frame::kHeight; ++y) {
     if (y == 200 || y == 201) continue;  // the writes take part of these lines
-    const uint8_t row = y < 200 ? kFont8x16['A'][y % 16] : 0xFF;
+    const uint8_t row = y < 200 ? kFont8x16[static_cast<uint8_t>('A')][y % 16] : 0xFF;
     for (int x = 0; x < 8; ++x)
       wrong += (changed->pixels[y * Frame::kWidth + x] != 0) != ((row >> (7 - x)) & 1);
   }

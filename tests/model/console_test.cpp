@@ -45,7 +45,7 @@ class ConsoleTest : public ::testing::Test {
   MachineScope scope_{machine_};
 };
 
-TEST(Console, TextAttributeComesFromTheCellUnderTheCursorWithoutBlink) {
+TEST(ConsoleRuntimeTest, TextAttributeComesFromTheCellUnderTheCursorWithoutBlink) {
   Machine machine;
   MachineScope scope(machine);
   machine.WriteMemory(0xB8000 + 4 * 2 + 1, 0x9E);  // the cell after the prompt
@@ -107,7 +107,7 @@ TEST_F(ConsoleTest, ClearWindowFillsWithTheAttributeAndHomesTheCursor) {
 
 // Text goes into the text memory of the mode in use when it is written: a mode set after the
 // start-up moves it from B000h (monochrome) to B800h.
-TEST(Console, TextGoesIntoTheTextMemoryOfTheModeInUse) {
+TEST(ConsoleRuntimeTest, TextGoesIntoTheTextMemoryOfTheModeInUse) {
   struct Case {
     uint8_t start_mode;
     bool mode_set;
@@ -173,7 +173,7 @@ TEST_F(ConsoleTest, KeyWaitingLeavesTheKeyInTheBuffer) {
   EXPECT_EQ(machine_.KeysWaiting(), 1);
 }
 
-TEST(Console, CtrlBreakEndsTheProgramAtTheNextWriteWithCaretC) {
+TEST(ConsoleRuntimeTest, CtrlBreakEndsTheProgramAtTheNextWriteWithCaretC) {
   Machine machine;
   const int exit_code = RunProgram(machine, [] {
     RuntimeStartup();
@@ -206,7 +206,7 @@ TEST(Console, CtrlBreakEndsTheProgramAtTheNextWriteWithCaretC) {
   return count;
 }
 
-TEST(Console, RuntimeStartupClearsEveryVariable) {
+TEST(ConsoleRuntimeTest, RuntimeStartupClearsEveryVariable) {
   Machine machine;
   MachineScope scope(machine);
   ASSERT_LT(__start_system_state, __stop_system_state);

@@ -70,7 +70,7 @@ std::vector<Change> CreditSteps(IntroRun& run) {
   return changes;
 }
 
-TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
+TEST(CreditsTest, LinesSlideInOneColumnPerThirtyMillisecondStep) {
   IntroRun run;
   std::vector<Change> changes = CreditSteps(run);
   // Steps 1 to 46 each change the screen; step 47 shows what step 46 showed.
@@ -103,7 +103,7 @@ TEST(Credits, LinesSlideInOneColumnPerThirtyMillisecondStep) {
 // B000h back to B800h, and the credits show there. The whole intro from mode 7 is not run
 // here: its polls of 3DAh, where nothing answers in that mode, wait out their limit on every
 // line, and the run takes some 26 minutes of virtual time.
-TEST(Credits, ShowAfterAMonochromeStart) {
+TEST(CreditsTest, ShowAfterAMonochromeStart) {
   MachineOptions options;
   options.adapter.start_mode = 7;
   Machine machine(options);
@@ -125,8 +125,8 @@ TEST(Credits, ShowAfterAMonochromeStart) {
   for (int row = 1; row <= 6; ++row) EXPECT_EQ(shown_row(row), rows[row - 1]) << "row " << row;
 }
 
-TEST(Credits, OtherLinesRollInForTheLongestLinesLength) {
-  own_intro::IntroData data = own_intro::DecodeBlocks(assets::DefaultIntroBlocks);
+TEST(CreditsTest, OtherLinesRollInForTheLongestLinesLength) {
+  own_intro::IntroData data = own_intro::DecodeBlocks(assets::kDefaultIntroBlocks);
   data.credits = {"Short", "", "The longest of these lines", "Mid-length line"};
   const std::vector<uint8_t> blocks = own_intro::EncodeBlocks(data);
   const own_intro::IntroBlocksInPlace in_place(blocks);
@@ -143,7 +143,7 @@ TEST(Credits, OtherLinesRollInForTheLongestLinesLength) {
 
 // The credits are the lines of their source file as written, trailing blanks and all, so
 // that the four lines slide in together; an address in them reaches nobody.
-TEST(Credits, LinesAreTheCreditsSourceOfEqualLengthWithOnlyReservedAddresses) {
+TEST(CreditsTest, LinesAreTheCreditsSourceOfEqualLengthWithOnlyReservedAddresses) {
   std::ifstream source(CREDITS_SOURCE_PATH);
   std::vector<std::string> lines;
   for (std::string line; std::getline(source, line);) lines.push_back(line);
@@ -181,7 +181,7 @@ int PaletteLevel(const Machine& machine) {
   return -1;
 }
 
-TEST(CtrlBreak, EndsTheIntroAtTheNextTextOutputInEveryPhase) {
+TEST(CtrlBreakTest, EndsTheIntroAtTheNextTextOutputInEveryPhase) {
   struct Case {
     const char* phase;
     double key_at, break_at;

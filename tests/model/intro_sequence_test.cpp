@@ -32,7 +32,7 @@ int MainFrames(const IntroRun& run) {
   return static_cast<int>(run.Rasters().size()) - kFramesBeforeMain - kFadeOutFrames;
 }
 
-TEST(IntroSequence, RunsItsFrameLoopsWithTheirCountsAndLevels) {
+TEST(IntroSequenceTest, RunsItsFrameLoopsWithTheirCountsAndLevels) {
   IntroRun run;
   run.machine.ScheduleKeyPress(*DotsFromSeconds(4.0), scan_code::kSpace);
   EXPECT_EQ(run.Run(), 0);
@@ -48,7 +48,7 @@ TEST(IntroSequence, RunsItsFrameLoopsWithTheirCountsAndLevels) {
   EXPECT_EQ(run.machine.BiosWord(run.machine.BiosWord(platform::bios_data::kKeyboardHead)), 0x3920);
 }
 
-TEST(IntroSequence, FadeFramesTakeOneDisplayFrameMainDisplayPassesTwo) {
+TEST(IntroSequenceTest, FadeFramesTakeOneDisplayFrameMainDisplayPassesTwo) {
   IntroRun run;
   run.machine.ScheduleKeyPress(*DotsFromSeconds(3.0), scan_code::kSpace);
   ASSERT_EQ(run.Run(), 0);
@@ -62,7 +62,7 @@ TEST(IntroSequence, FadeFramesTakeOneDisplayFrameMainDisplayPassesTwo) {
   }
 }
 
-TEST(IntroSequence, KeyWaitingFromTheStartOrDuringTheFadeInGivesOneMainFrame) {
+TEST(IntroSequenceTest, KeyWaitingFromTheStartOrDuringTheFadeInGivesOneMainFrame) {
   for (double key_at : {0.0, 0.2, 0.7}) {
     IntroRun run;
     run.machine.ScheduleKeyPress(*DotsFromSeconds(key_at), scan_code::kSpace);
@@ -72,7 +72,7 @@ TEST(IntroSequence, KeyWaitingFromTheStartOrDuringTheFadeInGivesOneMainFrame) {
   }
 }
 
-TEST(IntroSequence, WithTheKeyWaitingTheScrollerFirstWritesInTheSecondFadeOutFrame) {
+TEST(IntroSequenceTest, WithTheKeyWaitingTheScrollerFirstWritesInTheSecondFadeOutFrame) {
   IntroRun run;
   run.machine.ScheduleKeyPress(0, scan_code::kSpace);
   const std::string logo_row_20(reinterpret_cast<const char*>(assets::LogoCells()) + 19 * 160, 160);
@@ -92,7 +92,7 @@ TEST(IntroSequence, WithTheKeyWaitingTheScrollerFirstWritesInTheSecondFadeOutFra
   EXPECT_LT(first_write, rasters[kFramesBeforeMain + 3].start);
 }
 
-TEST(IntroSequence, ShiftAloneEndsNothing) {
+TEST(IntroSequenceTest, ShiftAloneEndsNothing) {
   IntroRun run;
   run.machine.ScheduleKeyPress(*DotsFromSeconds(2.0), scan_code::kLeftShift);
   run.machine.ScheduleKeyPress(*DotsFromSeconds(2.5), scan_code::kControl);
@@ -103,7 +103,7 @@ TEST(IntroSequence, ShiftAloneEndsNothing) {
   EXPECT_GT(SecondsFromDots(last_main.start), 2.95);
 }
 
-TEST(IntroSequence, DisplayThatNeverReportsARetraceStillEnds) {
+TEST(IntroSequenceTest, DisplayThatNeverReportsARetraceStillEnds) {
   MachineOptions options;
   options.retrace_stuck = true;
   IntroRun run(options);
@@ -112,7 +112,7 @@ TEST(IntroSequence, DisplayThatNeverReportsARetraceStillEnds) {
   EXPECT_EQ(run.Course(), ExpectedCourse(1));
 }
 
-TEST(IntroSequence, StartUpsRunInOrderBeforeTheScreenIsTouched) {
+TEST(IntroSequenceTest, StartUpsRunInOrderBeforeTheScreenIsTouched) {
   IntroRun run;
   run.machine.ScheduleKeyPress(0, scan_code::kSpace);
   struct Call {
@@ -142,7 +142,7 @@ TEST(IntroSequence, StartUpsRunInOrderBeforeTheScreenIsTouched) {
   EXPECT_EQ(calls[5].text_colour, 7);
 }
 
-TEST(IntroSequence, RepeatedRunsInOneProcessTakeTheSameCourse) {
+TEST(IntroSequenceTest, RepeatedRunsInOneProcessTakeTheSameCourse) {
   std::vector<DotClock> first_times;
   for (int round = 0; round < 2; ++round) {
     IntroRun run;

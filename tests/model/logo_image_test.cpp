@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "intro/intro_sequence.h"
 #include "helpers/intro_blocks_view.h"
+#include "intro/intro_sequence.h"
 #include "platform/emulated/machine.h"
 
 namespace {
@@ -30,7 +30,7 @@ int HeaderWord(int index) {
   return testing_support::LogoImage()[index * 2] | testing_support::LogoImage()[index * 2 + 1] << 8;
 }
 
-TEST(LogoImage, HeaderWordsDescribeTheCells) {
+TEST(LogoImageTest, HeaderWordsDescribeTheCells) {
   EXPECT_EQ(HeaderWord(0), 80);
   EXPECT_EQ(HeaderWord(1), 25);
   EXPECT_EQ(HeaderWord(2), 4000);
@@ -39,7 +39,7 @@ TEST(LogoImage, HeaderWordsDescribeTheCells) {
 
 // The rules of the logo's source are the build's to enforce (logo_tool, tested on a broken
 // copy for each); what counts here is the screen they make.
-TEST(LogoImage, MainDisplayShowsItWithTheBarsBehindAllButTheArtworksColouredCells) {
+TEST(LogoImageTest, MainDisplayShowsItWithTheBarsBehindAllButTheArtworksColouredCells) {
   platform::emulated::Machine machine;
   machine.ScheduleKeyPress(*platform::emulated::DotsFromSeconds(3.0),
                            platform::emulated::scan_code::kSpace);

@@ -28,7 +28,7 @@ void IdleUntil(Machine& machine, uint32_t scan_line, uint32_t dot) {
 
 // A time becomes a moment of the clock only where the clock holds it; the rest is refused
 // rather than taken as some other moment.
-TEST(ModelPc, SecondsBecomeDotsOnlyWithinTheClock) {
+TEST(ModelPcTest, SecondsBecomeDotsOnlyWithinTheClock) {
   EXPECT_EQ(DotsFromSeconds(0.0), 0u);
   EXPECT_EQ(DotsFromSeconds(1.5), kDotClockHz * 3 / 2);
   EXPECT_EQ(DotsFromSeconds(kLongestSeconds), static_cast<DotClock>(1e9) * kDotClockHz);
@@ -39,7 +39,7 @@ TEST(ModelPc, SecondsBecomeDotsOnlyWithinTheClock) {
   }
 }
 
-TEST(ModelPc, InputStatusFollowsTheBeam) {
+TEST(ModelPcTest, InputStatusFollowsTheBeam) {
   struct Case {
     uint32_t scan_line, dot;
     uint8_t status;
@@ -59,7 +59,7 @@ TEST(ModelPc, InputStatusFollowsTheBeam) {
 
 // A waiting loop reads the status over and over, every 28 dots: every read must see the beam
 // where it is then, across the ends of the visible dots, the lines and the retrace.
-TEST(ModelPc, InputStatusReadOverAndOverFollowsTheBeamAtEveryRead) {
+TEST(ModelPcTest, InputStatusReadOverAndOverFollowsTheBeamAtEveryRead) {
   Machine machine;
   IdleUntil(machine, 0, 0);
   const DotClock end = machine.Now() + 2 * kDotsPerFrame;
@@ -76,7 +76,7 @@ TEST(ModelPc, InputStatusReadOverAndOverFollowsTheBeamAtEveryRead) {
 // A wait on the status register ends after the same reads whether each read is watched or
 // not (unwatched, the reads that must give the same value pass as one step of time), from
 // any place of the beam, and gives up after its limit.
-TEST(ModelPc, StatusWaitsTakeTheSameTimeWatchedOrNot) {
+TEST(ModelPcTest, StatusWaitsTakeTheSameTimeWatchedOrNot) {
   struct Wait {
     uint8_t mask, wanted;
     uint16_t limit;
@@ -102,7 +102,7 @@ TEST(ModelPc, StatusWaitsTakeTheSameTimeWatchedOrNot) {
 
 // The players run without watching the ports, the tests and the trace with it; the program
 // must take the same course either way.
-TEST(ModelPc, WatchingThePortsChangesNoFrame) {
+TEST(ModelPcTest, WatchingThePortsChangesNoFrame) {
   auto frames_of = [](bool watched) {
     Machine machine;
     if (watched) machine.SetPortObserver([](const PortAccess&) {});
@@ -120,19 +120,19 @@ TEST(ModelPc, WatchingThePortsChangesNoFrame) {
   EXPECT_EQ(frames_of(false), frames_of(true));
 }
 
-TEST(ModelPc, PortAccessesTakeAboutAMicrosecond) {
+TEST(ModelPcTest, PortAccessesTakeAboutAMicrosecond) {
   Machine machine;
   const DotClock before = machine.Now();
   for (int read = 0; read < 1000; ++read) machine.ReadPort(kInputStatusPort);
   EXPECT_NEAR(SecondsFromDots(machine.Now() - before), 0.001, 0.00005);
 }
 
-TEST(ModelPc, TimingIsThatOfMode3) {
+TEST(ModelPcTest, TimingIsThatOfMode3) {
   EXPECT_EQ(kDotsPerFrame, 404100u);
   EXPECT_NEAR(static_cast<double>(kDotClockHz) / kDotsPerFrame, 70.086, 0.001);
 }
 
-TEST(ModelPc, DacEntryChangesOnItsThirdWriteAndIndexesAdvance) {
+TEST(ModelPcTest, DacEntryChangesOnItsThirdWriteAndIndexesAdvance) {
   Machine machine;
   machine.WritePort(kDacWriteIndexPort, 5);
   machine.WritePort(kDacDataPort, 10);
@@ -150,7 +150,7 @@ TEST(ModelPc, DacEntryChangesOnItsThirdWriteAndIndexesAdvance) {
   for (uint8_t value : expected) EXPECT_EQ(machine.ReadPort(kDacDataPort), value);
 }
 
-TEST(ModelPc, StartsLikeDosAfterBoot) {
+TEST(ModelPcTest, StartsLikeDosAfterBoot) {
   Machine machine;
   EXPECT_EQ(machine.BiosByte(platform::bios_data::kVideoMode), 3);
   EXPECT_EQ(machine.BiosByte(platform::bios_data::kColumns), 80);
@@ -169,7 +169,7 @@ TEST(ModelPc, StartsLikeDosAfterBoot) {
   EXPECT_EQ(machine.GetDac().entries[0x3F], (Colour{63, 63, 63}));
 }
 
-TEST(ModelPc, CursorShapesAsTheVgaBiosSetsThem) {
+TEST(ModelPcTest, CursorShapesAsTheVgaBiosSetsThem) {
   struct Case {
     uint16_t shape;
     bool enabled;
@@ -191,7 +191,7 @@ TEST(ModelPc, CursorShapesAsTheVgaBiosSetsThem) {
   }
 }
 
-TEST(ModelPc, KeysEnterTheBiosBufferModifiersAlonePutNothing) {
+TEST(ModelPcTest, KeysEnterTheBiosBufferModifiersAlonePutNothing) {
   Machine machine;
   machine.PressKey(scan_code::kLeftShift);
   machine.PressKey(scan_code::kControl);
@@ -216,14 +216,14 @@ TEST(ModelPc, KeysEnterTheBiosBufferModifiersAlonePutNothing) {
   EXPECT_EQ(machine.BiosWord(head + 2), 0x3920);
 }
 
-TEST(ModelPc, KeyboardBufferHoldsFifteenKeys) {
+TEST(ModelPcTest, KeyboardBufferHoldsFifteenKeys) {
   Machine machine;
   for (int key = 0; key < 20; ++key) machine.PressKey(scan_code::kSpace);
   machine.Idle(1000);
   EXPECT_EQ(machine.KeysWaiting(), 15);
 }
 
-TEST(ModelPc, InputWaitsWhileInterruptsAreDisabled) {
+TEST(ModelPcTest, InputWaitsWhileInterruptsAreDisabled) {
   Machine machine;
   machine.SetInterruptFlag(false);
   machine.PressKey(scan_code::kSpace);
@@ -236,29 +236,29 @@ TEST(ModelPc, InputWaitsWhileInterruptsAreDisabled) {
   EXPECT_EQ(machine.BiosWord(platform::bios_data::kTickCount), ticks + 1);
 }
 
-TEST(ModelPc, TimerTicksAtEighteenPointTwoHertz) {
+TEST(ModelPcTest, TimerTicksAtEighteenPointTwoHertz) {
   Machine machine;
   const uint16_t before = machine.BiosWord(platform::bios_data::kTickCount);
   machine.Idle(DotsFromMicroseconds(10'000'000));
   EXPECT_EQ(machine.BiosWord(platform::bios_data::kTickCount) - before, 182);
 }
 
-bool break_seen = false;
+bool BreakSeen = false;
 
-TEST(ModelPc, CtrlBreakCallsTheHandlerAndLeavesAZeroKey) {
+TEST(ModelPcTest, CtrlBreakCallsTheHandlerAndLeavesAZeroKey) {
   Machine machine;
-  break_seen = false;
-  machine.InstallBreakHandler([] { break_seen = true; });
+  BreakSeen = false;
+  machine.InstallBreakHandler([] { BreakSeen = true; });
   machine.PressKey(scan_code::kSpace);
   machine.KeyDown(scan_code::kControl);
   machine.PressKey(scan_code::kScrollLock);
   machine.Idle(1000);
-  EXPECT_TRUE(break_seen);
+  EXPECT_TRUE(BreakSeen);
   ASSERT_EQ(machine.KeysWaiting(), 1);
   EXPECT_EQ(machine.BiosWord(machine.BiosWord(platform::bios_data::kKeyboardHead)), 0x0000);
 }
 
-TEST(ModelPc, Int16PeeksWithoutRemovingAndReadsInOrder) {
+TEST(ModelPcTest, Int16PeeksWithoutRemovingAndReadsInOrder) {
   Machine machine;
   machine.PressKey(scan_code::kSpace);
   machine.PressKey(scan_code::kEscape);
@@ -291,7 +291,7 @@ uint32_t Pixel(const Frame& frame, uint32_t line, uint32_t dot) {
   return frame.pixels[line * Frame::kWidth + dot];
 }
 
-TEST(ModelPc, PaletteWriteInBlankingShowsOnTheNextLineAndMidLineSplits) {
+TEST(ModelPcTest, PaletteWriteInBlankingShowsOnTheNextLineAndMidLineSplits) {
   Machine machine;
   FrameLog log(machine);
   IdleUntil(machine, 100, 800);  // blanking after visible line 100
@@ -326,7 +326,7 @@ TEST(ModelPc, PaletteWriteInBlankingShowsOnTheNextLineAndMidLineSplits) {
   EXPECT_EQ(Pixel(split, 51, 0), 0x00FF00u);
 }
 
-TEST(ModelPc, CrtcRegistersAreReachedThroughTheIndexAndDataPorts) {
+TEST(ModelPcTest, CrtcRegistersAreReachedThroughTheIndexAndDataPorts) {
   Machine machine;
   const uint8_t writes[][2] = {{0x0E, 0x01}, {0x0F, 0x23}, {0x0C, 0x00}, {0x0D, 0x50}};
   for (const auto& [index, value] : writes) {
@@ -351,7 +351,7 @@ void SetMode(Machine& machine, uint8_t mode) {
 // Each text mode shows the text memory it maps, its own number of cells a row: the 40-column
 // modes draw each dot of a cell twice across the 720-dot line. Text in the other memory does
 // not show.
-TEST(ModelPc, EachTextModeShowsItsOwnTextMemoryAtItsWidth) {
+TEST(ModelPcTest, EachTextModeShowsItsOwnTextMemoryAtItsWidth) {
   struct Case {
     uint8_t mode;
     uint32_t shown, other;
@@ -395,7 +395,8 @@ TEST(ModelPc, EachTextModeShowsItsOwnTextMemoryAtItsWidth) {
       for (int x = 0; x < Frame::kWidth; ++x) {
         const int dot = (x - left) / dot_width;
         const bool in_cell = x >= left && dot < kCellWidth && y / kCellHeight == kRow;
-        const bool lit = in_cell && dot < 8 && (kFont8x16['H'][y % kCellHeight] >> (7 - dot)) & 1;
+        const bool lit = in_cell && dot < 8 &&
+                         (kFont8x16[static_cast<uint8_t>('H')][y % kCellHeight] >> (7 - dot)) & 1;
         wrong += (Pixel(still, y, x) != 0) != lit;
       }
     }
@@ -405,7 +406,7 @@ TEST(ModelPc, EachTextModeShowsItsOwnTextMemoryAtItsWidth) {
 
 // The CRTC and input status 1 answer where the mode puts them, and nothing answers at the
 // other address: a read of 3DAh in mode 7 is an unknown port, as on a VGA.
-TEST(ModelPc, CrtcAndInputStatusAnswerWhereTheModePutsThem) {
+TEST(ModelPcTest, CrtcAndInputStatusAnswerWhereTheModePutsThem) {
   struct Case {
     uint8_t mode;
     uint16_t crtc, other_crtc;
@@ -454,7 +455,7 @@ Bit7Look LookOfBit7(Machine& machine) {
   return look;
 }
 
-TEST(ModelPc, Bit7BlinksUntilInt10h1003hTurnsTheBlinkOffAndAgainAfterAModeSet) {
+TEST(ModelPcTest, Bit7BlinksUntilInt10h1003hTurnsTheBlinkOffAndAgainAfterAModeSet) {
   const auto call = [](Machine& machine, uint16_t ax, uint16_t bx) {
     platform::Registers registers;
     registers.ax = ax;
@@ -500,7 +501,7 @@ TEST(ModelPc, Bit7BlinksUntilInt10h1003hTurnsTheBlinkOffAndAgainAfterAModeSet) {
   }
 }
 
-TEST(ModelPc, UnknownAccessesFailAStrictRunAndAreCountedInALenientOne) {
+TEST(ModelPcTest, UnknownAccessesFailAStrictRunAndAreCountedInALenientOne) {
   struct Case {
     const char* what;
     std::function<void(Machine&)> access;

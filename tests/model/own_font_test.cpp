@@ -105,8 +105,8 @@ IntroShown RunWith(const IntroData& data, double key_at_seconds) {
   return run;
 }
 
-TEST(OwnFont, ArtPlaysInItsOwnFontAndColoursAndTheCreditsInTheRomFont) {
-  IntroData data = DecodeBlocks(assets::DefaultIntroBlocks);
+TEST(OwnFontTest, ArtPlaysInItsOwnFontAndColoursAndTheCreditsInTheRomFont) {
+  IntroData data = DecodeBlocks(assets::kDefaultIntroBlocks);
   for (int cell = 0; cell < kCellCount; ++cell) {
     const int row = cell / kColumns;
     data.logo[cell] = {
@@ -164,9 +164,9 @@ TEST(OwnFont, ArtPlaysInItsOwnFontAndColoursAndTheCreditsInTheRomFont) {
 
 // The message runs on the row given, in its colours (8, 7 in the middle, 8), and the art's
 // own row 20 stays as it was drawn.
-TEST(OwnFont, TheMessageRunsOnTheRowGiven) {
+TEST(OwnFontTest, TheMessageRunsOnTheRowGiven) {
   for (const int message_row : {1, 5, 25}) {
-    IntroData data = DecodeBlocks(assets::DefaultIntroBlocks);
+    IntroData data = DecodeBlocks(assets::kDefaultIntroBlocks);
     data.logo.fill({'x', 0x4F});
     data.message_row = message_row;
     const IntroShown run = RunWith(data, 3);

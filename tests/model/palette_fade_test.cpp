@@ -23,7 +23,7 @@ uint8_t DacComponent(const Dac& dac, int at) {
   return at % 3 == 0 ? entry.red : at % 3 == 1 ? entry.green : entry.blue;
 }
 
-TEST(PaletteFade, ScalesEachComponentByTheLevelDroppingTheRemainder) {
+TEST(PaletteFadeTest, ScalesEachComponentByTheLevelDroppingTheRemainder) {
   Machine machine;
   MachineScope scope(machine);
   const uint8_t components[] = {0, 21, 42, 63};
@@ -46,7 +46,7 @@ TEST(PaletteFade, ScalesEachComponentByTheLevelDroppingTheRemainder) {
 
 // Every level is worked out once at start and kept: each of them, for each of the 64 values
 // in each place of a triple, is the product divided by 63.
-TEST(PaletteFade, EveryLevelOfEveryComponentIsTheProductOver63) {
+TEST(PaletteFadeTest, EveryLevelOfEveryComponentIsTheProductOver63) {
   Machine machine;
   MachineScope scope(machine);
   for (int at = 0; at < raster::kPaletteBytes; ++at) SavedPalette[at] = at % 64;
@@ -60,7 +60,7 @@ TEST(PaletteFade, EveryLevelOfEveryComponentIsTheProductOver63) {
   }
 }
 
-TEST(PaletteFade, CaptureThenLevel63RestoresThePaletteExactly) {
+TEST(PaletteFadeTest, CaptureThenLevel63RestoresThePaletteExactly) {
   Machine machine;
   MachineScope scope(machine);
   const Dac& dac = machine.GetDac();
@@ -79,7 +79,7 @@ TEST(PaletteFade, CaptureThenLevel63RestoresThePaletteExactly) {
   EXPECT_EQ(dac.entries, original);
 }
 
-TEST(PaletteFade, TheStartingPaletteIsFadedAndTheModeSetRestoresTheDefault) {
+TEST(PaletteFadeTest, TheStartingPaletteIsFadedAndTheModeSetRestoresTheDefault) {
   testing_support::IntroRun run;
   SetEntry(run.machine, 7, {10, 20, 30});
   run.machine.ScheduleKeyPress(*DotsFromSeconds(2.0), scan_code::kSpace);

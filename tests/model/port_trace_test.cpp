@@ -14,7 +14,7 @@ using namespace platform::emulated;
 
 // The player's own machine, lenient and traced as --trace sets it up, with accesses made
 // before the intro runs.
-TEST(PortTrace, MarksPortsAndInterruptCallsTheModelDoesNotKnow) {
+TEST(PortTraceTest, MarksPortsAndInterruptCallsTheModelDoesNotKnow) {
   const testing_support::TemporaryFolder folder;
   player::Options options;
   options.trace_path = folder / "trace.csv";

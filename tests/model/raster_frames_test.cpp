@@ -18,7 +18,7 @@ uint32_t LineRgb(const Raster& raster, int line) {
   return Rgb({raster[line * 3], raster[line * 3 + 1], raster[line * 3 + 2]});
 }
 
-TEST(RasterFrames, EveryScanLineShowsItsBarColourBehindBlackBackgrounds) {
+TEST(RasterFramesTest, EveryScanLineShowsItsBarColourBehindBlackBackgrounds) {
   testing_support::IntroRun run;
   run.machine.ScheduleKeyPress(*DotsFromSeconds(2.0), scan_code::kSpace);
   // The bars of each raster output, by the display frame it draws into.
@@ -76,7 +76,7 @@ TEST(RasterFrames, EveryScanLineShowsItsBarColourBehindBlackBackgrounds) {
   EXPECT_GT(dots_checked, frames_checked * 399 * 40);
 }
 
-TEST(RasterFrames, TheLogoFadesWhileTheBarsKeepFullBrightness) {
+TEST(RasterFramesTest, TheLogoFadesWhileTheBarsKeepFullBrightness) {
   testing_support::IntroRun run;
   run.machine.ScheduleKeyPress(*DotsFromSeconds(2.0), scan_code::kSpace);
   const Machine standard;

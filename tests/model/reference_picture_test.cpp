@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "helpers/reference_display.h"
 #include "intro/intro_sequence.h"
 #include "platform/emulated/font.h"
 #include "platform/emulated/machine.h"
-#include "helpers/reference_display.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ struct CheckedMachine {
   int differing = 0;
 };
 
-TEST(ReferencePicture, EveryFrameOfTheIntroIsTheReferencesDotForDot) {
+TEST(ReferencePictureTest, EveryFrameOfTheIntroIsTheReferencesDotForDot) {
   const struct {
     const char* run;
     std::function<void(Machine&)> input;
@@ -86,7 +86,7 @@ TEST(ReferencePicture, EveryFrameOfTheIntroIsTheReferencesDotForDot) {
 
 // Each text mode in turn, with text written, colours changed and the cursor moved at moments
 // spread over the frame, the page moved and the blink switched now and then.
-TEST(ReferencePicture, EveryTextModeRedrawsWhatChangesWhereTheBeamIs) {
+TEST(ReferencePictureTest, EveryTextModeRedrawsWhatChangesWhereTheBeamIs) {
   CheckedMachine checked;
   Machine& machine = checked.machine;
   const auto video = [&machine](uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {

@@ -129,7 +129,7 @@ namespace {
 
 // Blocks with another message and otherwise the intro's own.
 std::vector<uint8_t> BlocksWithMessage(const std::string& message) {
-  own_intro::IntroData data = own_intro::DecodeBlocks(assets::DefaultIntroBlocks);
+  own_intro::IntroData data = own_intro::DecodeBlocks(assets::kDefaultIntroBlocks);
   data.message = message;
   return own_intro::EncodeBlocks(data);
 }

@@ -24,12 +24,12 @@ AdapterModel Older(uint8_t mode) {
   return {false, 0, false, 0, mode};
 }
 
-TEST(DisplayProbe, ClassifiesEveryKindOfAdapter) {
+TEST(DisplayProbeTest, ClassifiesEveryKindOfAdapter) {
   struct Case {
-    const char* name;
+    const char* name = nullptr;
     AdapterModel adapter;
-    uint8_t adapter_class, colour_flag;
-    uint16_t video_segment;
+    uint8_t adapter_class = 0, colour_flag = 0;
+    uint16_t video_segment = 0;
   };
   const Case cases[] = {
       {"VGA colour", Vga(0x08, 3), 4, 1, 0xB800},
@@ -60,7 +60,7 @@ TEST(DisplayProbe, ClassifiesEveryKindOfAdapter) {
   }
 }
 
-TEST(DisplayProbe, SelectsPageZeroWhateverTheAdapter) {
+TEST(DisplayProbeTest, SelectsPageZeroWhateverTheAdapter) {
   for (const AdapterModel& adapter : {Vga(0x08, 3), Ega(9, 3), Older(3)}) {
     Machine machine({adapter});
     MachineScope scope(machine);
@@ -74,7 +74,7 @@ TEST(DisplayProbe, SelectsPageZeroWhateverTheAdapter) {
   }
 }
 
-TEST(DisplayProbe, MeasuresTheScreenFromTheDataArea) {
+TEST(DisplayProbeTest, MeasuresTheScreenFromTheDataArea) {
   struct Case {
     uint8_t rows_minus_one, columns;
     uint8_t screen_rows, screen_columns;
@@ -91,7 +91,7 @@ TEST(DisplayProbe, MeasuresTheScreenFromTheDataArea) {
   }
 }
 
-TEST(GraphicsHelpers, StartUpAsksTheBiosAndLeavesTheScreenAlone) {
+TEST(GraphicsHelpersTest, StartUpAsksTheBiosAndLeavesTheScreenAlone) {
   struct Case {
     uint8_t mode, rows_minus_one;
     uint16_t saved_mode;
@@ -131,7 +131,7 @@ TEST(GraphicsHelpers, StartUpAsksTheBiosAndLeavesTheScreenAlone) {
   }
 }
 
-TEST(GraphicsHelpers, VideoModeWordCarriesTallScreenRows) {
+TEST(GraphicsHelpersTest, VideoModeWordCarriesTallScreenRows) {
   struct Case {
     uint8_t rows_minus_one;
     uint16_t word;
@@ -145,7 +145,7 @@ TEST(GraphicsHelpers, VideoModeWordCarriesTallScreenRows) {
 }
 
 // The start-up has no effect anyone could see, and nothing in the intro changes what it set.
-TEST(TextDefaults, StartUpTouchesNothingAndItsValuesLastThroughTheIntro) {
+TEST(TextDefaultsTest, StartUpTouchesNothingAndItsValuesLastThroughTheIntro) {
   Machine machine;
   int accesses = 0;
   machine.SetPortObserver([&accesses](const PortAccess&) { ++accesses; });

@@ -31,7 +31,7 @@ ConsoleFont ReadConsoleFont(const char* path) {
   gzFile file = gzopen(path, "rb");
   if (file == nullptr) return {};
   uint8_t buffer[65536];
-  for (int count; (count = gzread(file, buffer, sizeof buffer)) > 0;)
+  for (int count = 0; (count = gzread(file, buffer, sizeof buffer)) > 0;)
     data.insert(data.end(), buffer, buffer + count);
   gzclose(file);
   if (data.size() < 4 || data[0] != 0x36 || data[1] != 0x04 || data[3] != 16) return {};
@@ -86,7 +86,7 @@ void HideCursor(Machine& machine) {
   machine.CallInterrupt(0x10, registers);
 }
 
-TEST(TextPicture, EveryCharacterIsTheConsoleFontsGlyphWithTheNinthColumnRule) {
+TEST(TextPictureTest, EveryCharacterIsTheConsoleFontsGlyphWithTheNinthColumnRule) {
   const ConsoleFont font = ReadConsoleFont(CONSOLE_FONT_PATH);
   ASSERT_EQ(font.glyphs.size(), 256u) << CONSOLE_FONT_PATH;
   // The font is laid out in code page 437 order: its table says so of every code that has
@@ -124,7 +124,7 @@ TEST(TextPicture, EveryCharacterIsTheConsoleFontsGlyphWithTheNinthColumnRule) {
   }
 }
 
-TEST(TextPicture, CursorShowsItsShapeAtItsPlaceForEightFramesOfEverySixteen) {
+TEST(TextPictureTest, CursorShowsItsShapeAtItsPlaceForEightFramesOfEverySixteen) {
   struct Case {
     uint16_t shape;             // as given to INT 10h 01h
     int first_line, last_line;  // -1: no cursor

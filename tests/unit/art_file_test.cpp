@@ -1,5 +1,5 @@
-// Art files of every format the own-intro library reads, made here byte by byte: the cells read must be
-// the cells written, the SAUCE record's fields must come through, and bad files must be
+// Art files of every format the own-intro library reads, made here byte by byte: the cells read
+// must be the cells written, the SAUCE record's fields must come through, and bad files must be
 // refused with the file and the place named.
 #include "own_intro/art_file.h"
 
@@ -436,8 +436,7 @@ TEST_F(ArtFileTest, FontsAndPalettesOfXBinArtworxAndIceDrawComeThrough) {
 
   // iCE Draw: a cell, a run of 300 of one cell (01h 00h, the count of 16 bits, the cell), a
   // cell; the width comes from the header's corners.
-  const Bytes idf = IdfHeader(40, 3) +
-                    Bytes{'a', 0x1F, 1, 0, 0x2C, 0x01, 0xDB, 0xC4, 'z', 0x07} +
+  const Bytes idf = IdfHeader(40, 3) + Bytes{'a', 0x1F, 1, 0, 0x2C, 0x01, 0xDB, 0xC4, 'z', 0x07} +
                     IdfTrailer(font, palette);
   const Art ice_draw = ReadArtFile(Write("art.idf", idf));
   ASSERT_TRUE(ice_draw.font && ice_draw.palette);
@@ -589,8 +588,8 @@ TEST_F(ArtFileTest, TundraColoursBecomeTextColoursOrTheArtsPalette) {
 
 TEST_F(ArtFileTest, SauceFontNamesOtherThanTheVgasGetAWarning) {
   const struct {
-    const char* font_name;
-    bool warned;
+    const char* font_name = nullptr;
+    bool warned = false;
     // The name as the warning shows it, when it is not the name itself: the record's text is
     // code page 437, whose bytes are characters the terminal shows, never acts on.
     const char* shown = nullptr;

@@ -33,7 +33,7 @@ int EvenMean(int first, int second) {
   return Encoded((Light(first) + Light(second) + 1) / 2);
 }
 
-TEST(FrameResampler, AnEvenMixIsTheRoundedMeanOfTheLight) {
+TEST(FrameResamplerTest, AnEvenMixIsTheRoundedMeanOfTheLight) {
   // Every pair of 8-bit values meets in the red channel somewhere in the picture, and in
   // green and blue other pairs.
   Frame first, second;
@@ -51,11 +51,11 @@ TEST(FrameResampler, AnEvenMixIsTheRoundedMeanOfTheLight) {
   const Frame& mixed = resampler.Blend(1000);
   for (size_t at = 0; at < first.pixels.size(); ++at) {
     for (const int shift : {16, 8, 0}) {
-      const int expected = EvenMean(first.pixels[at] >> shift & 0xFF,
-                                    second.pixels[at] >> shift & 0xFF);
+      const int expected =
+          EvenMean(first.pixels[at] >> shift & 0xFF, second.pixels[at] >> shift & 0xFF);
       ASSERT_EQ(static_cast<int>(mixed.pixels[at] >> shift & 0xFF), expected)
-          << "pixel " << at << ", bits from " << shift << ": " << std::hex
-          << first.pixels[at] << " and " << second.pixels[at];
+          << "pixel " << at << ", bits from " << shift << ": " << std::hex << first.pixels[at]
+          << " and " << second.pixels[at];
     }
   }
 }

@@ -18,7 +18,7 @@ namespace {
 
 using namespace own_intro;
 
-TEST(PackedProgram, TheBuiltProgramUnpacksToTheLinkedImageBehindTheStub) {
+TEST(PackedProgramTest, TheBuiltProgramUnpacksToTheLinkedImageBehindTheStub) {
   const std::vector<uint8_t> file = ReadFileBytes(FLUMOX_COM_PATH, 0x10000);
   size_t packed_size = 0;
   ASSERT_TRUE(ReadSauce(file, packed_size));
@@ -32,7 +32,7 @@ TEST(PackedProgram, TheBuiltProgramUnpacksToTheLinkedImageBehindTheStub) {
             std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(packed_size)));
 }
 
-TEST(PackedProgram, WhatTheStubCouldNotUnpackIsRefused) {
+TEST(PackedProgramTest, WhatTheStubCouldNotUnpackIsRefused) {
   const std::vector<uint8_t> stub = ReadFileBytes(FLUMOX_STUB_PATH, 0x10000);
   std::vector<uint8_t> headless = stub;
   headless[2] ^= 1;

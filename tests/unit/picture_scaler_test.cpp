@@ -36,8 +36,8 @@ Frame NumberedFrame() {
 // Marks a line as drawn again, as a renderer does, by giving it a version that no earlier
 // drawing had.
 uint32_t* Redraw(Frame& frame, int line) {
-  static uint64_t drawings = Frame::kHeight;
-  frame.line_versions[line] = ++drawings;
+  static uint64_t Drawings = Frame::kHeight;
+  frame.line_versions[line] = ++Drawings;
   return &frame.pixels[line * Frame::kWidth];
 }
 

@@ -65,9 +65,9 @@ TEST(SixByteRealTest, ArithmeticRoundsToTheNearest) {
       const long double x = Value(a);
       const long double y = Value(b);
       const struct {
-        const char* name;
+        const char* name = nullptr;
         SixByteReal result;
-        long double exact;
+        long double exact = 0;
       } results[] = {
           {"+", a + b, x + y}, {"-", a - b, x - y}, {"*", a * b, x * y}, {"/", a / b, x / y}};
       for (const auto& result : results) {
@@ -87,7 +87,7 @@ TEST(SixByteRealTest, HalvesRoundAwayFromZeroAndOnlyHalves) {
   const SixByteReal over_half = half + Ratio(1, 1 << 30);
   const struct {
     SixByteReal result;
-    long double expected;
+    long double expected = 0;
   } cases[] = {
       {two_to_39 + half, 549755813889.0L},
       {-two_to_39 - half, -549755813889.0L},
@@ -132,7 +132,7 @@ TEST(SixByteRealTest, UnderflowRoundsToTheNearestOfZeroAndTheSmallest) {
   const SixByteReal just_over_one = {{0x81, 0x01, 0, 0, 0, 0}};               // 1 + 2^-39
   const SixByteReal just_under_one = {{0x80, 0xFE, 0xFF, 0xFF, 0xFF, 0x7F}};  // 1 - 2^-39
   const struct {
-    const char* what;
+    const char* what = nullptr;
     SixByteReal result;
     SixByteReal expected;
   } cases[] = {
@@ -160,7 +160,7 @@ TEST(SixByteRealTest, EqualityComparesEveryByte) {
   const struct {
     SixByteReal left;
     SixByteReal right;
-    bool equal;
+    bool equal = false;
   } cases[] = {
       {FromInteger(1), FromInteger(1), true},
       {third, Ratio(2, 6), true},
@@ -267,7 +267,7 @@ TEST(SixByteRealTest, RoundGoesToTheNearestIntegerHalvesAwayFromZero) {
                                       (FromInteger(1 << 20) * FromInteger(1 << 20));
   const struct {
     SixByteReal real;
-    int32_t expected;
+    int32_t expected = 0;
   } cases[] = {
       {FromInteger(0), 0},
       {Ratio(1, 2), 1},

@@ -197,12 +197,12 @@ void ExpectShows(const ReadBackTerminal& terminal, const Frame& frame, ColourMod
   }
 }
 
-TEST(LookOfCell, ColoursComeFromTheCellsOwnScanLines) {
+TEST(CellLookTest, ColoursComeFromTheCellsOwnScanLines) {
   struct Case {
-    const char* what;
-    uint8_t character;
-    uint8_t attribute;
-    uint64_t frame_number;
+    const char* what = nullptr;
+    uint8_t character = 0;
+    uint8_t attribute = 0;
+    uint64_t frame_number = 0;
     CellLook want;
     bool blink_enabled = true;
   };
@@ -239,7 +239,7 @@ TEST(LookOfCell, ColoursComeFromTheCellsOwnScanLines) {
   }
 }
 
-TEST(LookOfCell, HalfBlockTakesTheMeanOfEachHalfsLines) {
+TEST(CellLookTest, HalfBlockTakesTheMeanOfEachHalfsLines) {
   Frame frame = PlainFrame();
   // A bar edge falls inside the top half, which has 6 lines of red and 2 of black. The
   // bottom half has one bright line.
@@ -262,7 +262,7 @@ TEST(LookOfCell, HalfBlockTakesTheMeanOfEachHalfsLines) {
             (CellLook{U' ', kNoColour, Xterm256Colour(0x204060)}));
 }
 
-TEST(Xterm256Colour, NearestOfCubeAndGreys) {
+TEST(Xterm256ColourTest, NearestOfCubeAndGreys) {
   struct Case {
     uint32_t rgb;
     int want;
@@ -298,7 +298,7 @@ int SquaredDistance(uint32_t a, uint32_t b) {
 
 // Between the palette's own colours too: every grey, and a grid through the whole cube,
 // each mapped to an entry no farther than the nearest of all 240.
-TEST(Xterm256Colour, AnyColourGetsANearestEntry) {
+TEST(Xterm256ColourTest, AnyColourGetsANearestEntry) {
   std::vector<uint32_t> colours;
   for (uint32_t level = 0; level < 256; ++level) {
     colours.push_back(level * 0x010101);
@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, TerminalScreenTest,
                                                                              : "Palette256";
                          });
 
-TEST(FrameBlender, EverySecondFrameTheMeanOfThePair) {
+TEST(FrameBlenderTest, EverySecondFrameTheMeanOfThePair) {
   FrameBlender blender;
   Frame first = PlainFrame();
   Frame second = PlainFrame();
@@ -468,7 +468,7 @@ TEST(FrameBlender, EverySecondFrameTheMeanOfThePair) {
   EXPECT_EQ(blender.Add(first), nullptr);
 }
 
-TEST(SizeNotice, CentredAndWrappedToTheTerminal) {
+TEST(SizeNoticeTest, CentredAndWrappedToTheTerminal) {
   const std::string wide = player::SizeNotice(70, 20);
   EXPECT_TRUE(wide.starts_with("\x1b[0m\x1b[2J"));
   EXPECT_NE(wide.find("flumox96 needs a terminal of at least 80x25 (this one is 70x20)"),

@@ -54,8 +54,8 @@ __attribute__((target("ssse3"))) void LookUpByShuffle(const uint8_t* colours,
 void LookUpColours(const uint8_t* colours, const std::array<uint32_t, 16>& rgb, uint32_t* out,
                    size_t count) {
 #ifdef FLUMOX_BYTE_SHUFFLE
-  static const bool has_byte_shuffle = __builtin_cpu_supports("ssse3");
-  if (has_byte_shuffle) {
+  static const bool kHasByteShuffle = __builtin_cpu_supports("ssse3");
+  if (kHasByteShuffle) {
     LookUpByShuffle(colours, rgb, out, count);
     return;
   }

@@ -71,7 +71,7 @@ uint8_t Machine::ReadPort(uint16_t port) {
 void Machine::PollPort(uint16_t port, uint8_t mask, uint8_t wanted, uint16_t limit) {
   uint32_t polls = 0;
   while (polls < limit) {
-    uint8_t status;
+    uint8_t status = 0;
     // A watched port is read one read at a time, so that the observer sees every access.
     if (port_observer_ || !vga_.ReadInputStatus(port, now_, status)) {
       ++polls;
@@ -171,15 +171,15 @@ void Machine::AdvanceThroughEvents(DotClock target) {
 }
 
 namespace internal {
-Machine* current_machine = nullptr;
+Machine* CurrentMachine = nullptr;
 }  // namespace internal
 
-MachineScope::MachineScope(Machine& machine) : previous_(internal::current_machine) {
-  internal::current_machine = &machine;
+MachineScope::MachineScope(Machine& machine) : previous_(internal::CurrentMachine) {
+  internal::CurrentMachine = &machine;
 }
 
 MachineScope::~MachineScope() {
-  internal::current_machine = previous_;
+  internal::CurrentMachine = previous_;
 }
 
 int RunProgram(Machine& machine, void (*program)()) {

@@ -120,7 +120,7 @@ class Machine {
   void WritePort(uint16_t port, uint8_t value);
   uint8_t ReadMemory(uint32_t address) const {
     address &= kAddressMask;
-    uint8_t value;
+    uint8_t value = 0;
     if (vga_.ReadMemory(address, value)) return value;
     return memory_[address];
   }
@@ -212,12 +212,12 @@ class MachineScope {
 };
 
 namespace internal {
-extern Machine* current_machine;
+extern Machine* CurrentMachine;
 }  // namespace internal
 
 // The machine the platform functions act on.
 inline Machine& CurrentMachine() {
-  return *internal::current_machine;
+  return *internal::CurrentMachine;
 }
 
 // Runs a program on the machine until it ends; returns its exit code.

@@ -120,7 +120,8 @@ IndexedImage Index(const std::vector<uint32_t>& pixels, const std::vector<bool>&
 }  // namespace
 
 GifEncoder::GifEncoder(Output& output, double rate)
-    : output_(output), recording_(rate, [this](const Frame& frame, DotClock end) { Take(frame, end); }) {
+    : output_(output),
+      recording_(rate, [this](const Frame& frame, DotClock end) { Take(frame, end); }) {
   int error = 0;
   gif_ = EGifOpen(this, &GifEncoder::WriteToOutput, &error);
   if (gif_ == nullptr)
@@ -144,8 +145,8 @@ GifEncoder::~GifEncoder() {
 
 int GifEncoder::WriteToOutput(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* encoder = static_cast<GifEncoder*>(gif->UserData);
-  const bool written = encoder->output_.Write(
-      {reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
+  const bool written =
+      encoder->output_.Write({reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
   return written ? length : 0;
 }
 

@@ -1,7 +1,7 @@
 // Encodes display frames as an animated GIF. GIF delays count hundredths of a second and
 // browsers stretch any under 2 to 10, so the frames are resampled to a rate of at most 50 a
-// second. Each image starts at its output frame's moment, rounded to the hundredth, and one that would get
-// less than 2 is merged into the image before it: the GIF lasts as long as the intro did.
+// second. Each image starts at its output frame's moment, rounded to the hundredth, and one that
+// would get less than 2 is merged into the image before it: the GIF lasts as long as the intro did.
 //
 // After the first, an image covers only the rectangle that changed, and what did not change
 // in it is transparent, so the unchanged rest of the picture costs next to nothing. Each image
@@ -12,12 +12,12 @@
 // page, so that both make the same GIF from the same frames.
 #pragma once
 
+#include <gif_lib.h>
+
 #include <cstdint>
 #include <deque>
 #include <string_view>
 #include <vector>
-
-#include <gif_lib.h>
 
 #include "platform/emulated/frame.h"
 #include "player/record/resampled_recording.h"

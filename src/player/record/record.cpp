@@ -147,7 +147,8 @@ std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<dou
       throw UsageError("cannot record " + path + " at " + std::to_string(std::lround(*fps)) +
                        " frames a second: a GIF shows at most 50");
     }
-    return std::make_unique<GifRecorder>(checked(ExamineFile(path)), fps.value_or(GifEncoder::kRate));
+    return std::make_unique<GifRecorder>(checked(ExamineFile(path)),
+                                         fps.value_or(GifEncoder::kRate));
   }
   throw UsageError("cannot record to " + path +
                    ": give a folder (PATH/) or a .mp4, .webm, .mkv or .gif file");

@@ -16,7 +16,8 @@ class ResampledRecording {
  public:
   // Gets each output frame and the moment it ends, counted in dots from the first display
   // frame's start.
-  using Output = std::function<void(const platform::emulated::Frame&, platform::emulated::DotClock)>;
+  using Output =
+      std::function<void(const platform::emulated::Frame&, platform::emulated::DotClock)>;
 
   ResampledRecording(double rate, Output output);
 

@@ -170,7 +170,7 @@ int PlayInTerminal(const Options& options) {
     const TerminalSize size = terminal.Size();
     if (!Fits(size)) {
       throw ProgramError("the terminal is " + SizeText(size.columns, size.rows) +
-                        ", the intro needs at least " + SizeText(kTextColumns, kTextRows));
+                         ", the intro needs at least " + SizeText(kTextColumns, kTextRows));
     }
     IntroMachine intro(options);
     try {

@@ -76,7 +76,7 @@ class HalfMeans {
   const Frame& frame_;
   const int top_line_;
   uint16_t known_[2] = {0, 0};
-  uint32_t means_[2][16];
+  uint32_t means_[2][16] = {};
 };
 
 TerminalColour ToTerminal(uint32_t rgb, ColourMode mode) {

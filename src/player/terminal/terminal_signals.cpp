@@ -15,28 +15,28 @@ constexpr auto kWatched = [] {
   return watched;
 }();
 
-volatile std::sig_atomic_t interrupt_pending = 0;
-volatile std::sig_atomic_t resize_pending = 0;
-volatile std::sig_atomic_t suspend_pending = 0;
-volatile std::sig_atomic_t continued_pending = 0;
-volatile std::sig_atomic_t termination = 0;
+volatile std::sig_atomic_t InterruptPending = 0;
+volatile std::sig_atomic_t ResizePending = 0;
+volatile std::sig_atomic_t SuspendPending = 0;
+volatile std::sig_atomic_t ContinuedPending = 0;
+volatile std::sig_atomic_t Termination = 0;
 
 extern "C" void NoteSignal(int number) {
   switch (number) {
     case SIGINT:
-      interrupt_pending = 1;
+      InterruptPending = 1;
       break;
     case SIGWINCH:
-      resize_pending = 1;
+      ResizePending = 1;
       break;
     case SIGTSTP:
-      suspend_pending = 1;
+      SuspendPending = 1;
       break;
     case SIGCONT:
-      continued_pending = 1;
+      ContinuedPending = 1;
       break;
     default:
-      termination = number;
+      Termination = number;
       break;
   }
 }
@@ -59,7 +59,7 @@ void SetDefault(int number, struct sigaction* previous) {
 SignalWatch::SignalWatch() {
   static_assert(kWatched.size() == std::tuple_size_v<decltype(previous_)>);
   for (volatile std::sig_atomic_t* flag :
-       {&interrupt_pending, &resize_pending, &suspend_pending, &continued_pending, &termination}) {
+       {&InterruptPending, &ResizePending, &SuspendPending, &ContinuedPending, &Termination}) {
     *flag = 0;
   }
   struct sigaction action {};
@@ -80,20 +80,20 @@ SignalWatch::~SignalWatch() {
 }
 
 bool SignalWatch::TakeInterrupt() {
-  return Take(interrupt_pending);
+  return Take(InterruptPending);
 }
 bool SignalWatch::TakeResize() {
-  return Take(resize_pending);
+  return Take(ResizePending);
 }
 bool SignalWatch::TakeSuspend() {
-  return Take(suspend_pending);
+  return Take(SuspendPending);
 }
 bool SignalWatch::TakeContinued() {
-  return Take(continued_pending);
+  return Take(ContinuedPending);
 }
 
 void ThrowIfEndRequested() {
-  if (termination != 0) throw EndRequested{termination};
+  if (Termination != 0) throw EndRequested{Termination};
 }
 
 void StopAsSuspended() {

@@ -84,7 +84,7 @@ class WindowDisplay {
   std::vector<RowSpan> changed_;
   bool changed_whole_ = false;
   std::vector<SDL_Rect> update_rects_;
-  std::chrono::steady_clock::duration refresh_;
+  std::chrono::steady_clock::duration refresh_{};
 };
 
 }  // namespace player
