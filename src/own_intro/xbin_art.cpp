@@ -1,6 +1,7 @@
 // XBin: a header with the size, then its own palette and font if it has them, then the cells,
 // stored as they are or in runs.
 #include <algorithm>
+#include <utility>
 
 #include "own_intro/art_bytes.h"
 #include "own_intro/errors.h"
@@ -16,10 +17,20 @@ constexpr uint8_t kCompressed = 0x04;
 constexpr uint8_t kNonBlink = 0x08;
 constexpr uint8_t kFiveHundredTwelveCharacters = 0x10;
 
+// The format's picture is its width times its height of cells; what follows them (a second
+// SAUCE record, an editor's padding) is no part of it, and is said once.
+void WarnOfBytesAfterCells(size_t extra, size_t offset, const std::string& path, Art& art) {
+  if (extra == 0) return;
+  art.warnings.push_back(AtOffset(path, offset) + std::to_string(extra) +
+                         " bytes after the last cell, which are no part of the picture");
+}
+
 // XBin's run-length compression: a count byte whose top two bits say what repeats (nothing,
 // the character, the attribute, or both), then the cells of a run of up to 64.
-std::vector<uint8_t> Decompress(std::span<const uint8_t> data, size_t cell_count, size_t offset,
-                                const std::string& path) {
+// Returns the cells and how many bytes of `data` they took.
+std::pair<std::vector<uint8_t>, size_t> Decompress(std::span<const uint8_t> data,
+                                                   size_t cell_count, size_t offset,
+                                                   const std::string& path) {
   std::vector<uint8_t> cells;
   size_t at = 0;
   const auto take = [&]() {
@@ -42,8 +53,7 @@ std::vector<uint8_t> Decompress(std::span<const uint8_t> data, size_t cell_count
   if (cells.size() > cell_count * 2) {
     throw UsageError(AtOffset(path, offset + at) + "a compressed run goes past the last cell");
   }
-  if (at != data.size()) throw UsageError(AtOffset(path, offset + at) + "data after the last cell");
-  return cells;
+  return {std::move(cells), at};
 }
 
 }  // namespace
@@ -88,15 +98,18 @@ void ReadXBin(std::span<const uint8_t> content, const std::string& path, Art& ar
   }
   const std::span<const uint8_t> data = content.subspan(at);
   if (flags & kCompressed) {
-    SetCellPairs(Decompress(data, cell_count, at, path), width, path, art);
+    const auto [cells, used] = Decompress(data, cell_count, at, path);
+    SetCellPairs(cells, width, path, art);
+    WarnOfBytesAfterCells(data.size() - used, at + used, path, art);
     return;
   }
-  if (data.size() != cell_count * 2) {
+  if (data.size() < cell_count * 2) {
     throw UsageError(path + ": " + std::to_string(data.size()) + " bytes of cells after the " +
                      "header, " + std::to_string(cell_count * 2) + " for " + std::to_string(width) +
                      "x" + std::to_string(height));
   }
-  SetCellPairs(data, width, path, art);
+  SetCellPairs(data.first(cell_count * 2), width, path, art);
+  WarnOfBytesAfterCells(data.size() - cell_count * 2, at + cell_count * 2, path, art);
 }
 
 }  // namespace own_intro
