@@ -66,10 +66,10 @@ void TakeScreen(const std::string& path, int first_row, Art& art) {
                      std::to_string(rows) + " rows, counted from 0");
   }
   const int shown_rows = std::min(kRows, rows - first_row);
-  const int shown_columns = std::min(kColumns, art.columns);
+  const int shown_columns = art.StoredColumns();
   art.screen = Screen{};
   for (int row = 0; row < shown_rows; ++row) {
-    const auto from = art.cells.begin() + static_cast<ptrdiff_t>(first_row + row) * art.columns;
+    const auto from = art.cells.begin() + static_cast<ptrdiff_t>(first_row + row) * shown_columns;
     std::copy_n(from, shown_columns, art.screen.begin() + row * kColumns);
   }
   if (art.columns > kColumns || first_row > 0 || rows > first_row + kRows) {
@@ -81,6 +81,12 @@ void TakeScreen(const std::string& path, int first_row, Art& art) {
 }
 
 }  // namespace
+
+bool Drawn(const Cell& cell, bool ice_colours) {
+  const uint8_t background = (cell.attribute >> 4) & (ice_colours ? 0x0F : 0x07);
+  const bool blank = cell.character == 0x00 || cell.character == ' ' || cell.character == 0xFF;
+  return !blank || background != 0;
+}
 
 Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int first_row) {
   // Messages name the file as the user can read it, whatever characters its name holds.
@@ -96,6 +102,12 @@ Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int fir
   }
   if (art.sauce) art.ice_colours = (art.sauce->flags & kSauceIceColours) != 0;
   ReaderFor(content, file_name)(content, path, art);
+  // Art that draws no cell (only line ends, only colour changes, a header alone) would play as
+  // a blank screen, as an empty file would.
+  if (std::none_of(art.cells.begin(), art.cells.end(),
+                   [&](const Cell& cell) { return Drawn(cell, art.ice_colours); })) {
+    throw UsageError(path + ": no cell is drawn, so there is no picture to show");
+  }
   CheckFontName(path, art);
   TakeScreen(path, first_row, art);
   return art;

@@ -11,6 +11,7 @@
 // each optionally followed by a SAUCE record.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,8 +28,11 @@ namespace own_intro {
 constexpr size_t kLargestCanvas = size_t{1} << 22;
 
 struct Art {
-  // The whole picture as the file draws it, row by row, `columns` cells to a row.
+  // The picture's width as the file draws it.
   int columns = kColumns;
+  // The picture row by row, each row's first StoredColumns() cells: the intro never shows
+  // more, so that a picture as wide as a record says (up to 65535) costs no more to draw or
+  // clear than one of a screen's width.
   std::vector<Cell> cells;
   // The 80x25 cells the intro shows, from the row asked for; blank where the art is smaller.
   Screen screen;
@@ -41,8 +45,14 @@ struct Art {
   // Each warning is printed once on standard error before the intro runs.
   std::vector<std::string> warnings;
 
-  int Rows() const { return columns == 0 ? 0 : static_cast<int>(cells.size()) / columns; }
+  int StoredColumns() const { return std::min(columns, kColumns); }
+  int Rows() const {
+    return columns <= 0 ? 0 : static_cast<int>(cells.size()) / StoredColumns();
+  }
 };
+
+// A cell shows something unless it is a blank character on background colour 0.
+bool Drawn(const Cell& cell, bool ice_colours);
 
 // Reads the file and shows it from row `first_row` (counted from 0). Throws UsageError with
 // one line naming the file and the place.

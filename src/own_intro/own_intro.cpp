@@ -50,13 +50,6 @@ bool IsDate(const std::string& text) {
 constexpr int kMessageFirstColumn = 8;
 constexpr int kMessageLastColumn = 73;
 
-// A cell shows something unless it is a blank character on the black background.
-bool Drawn(const Cell& cell, bool ice_colours) {
-  const uint8_t background = (cell.attribute >> 4) & (ice_colours ? 0x0F : 0x07);
-  const bool blank = cell.character == 0x00 || cell.character == ' ' || cell.character == 0xFF;
-  return !blank || background != 0;
-}
-
 bool MessageCoversArt(const IntroData& data) {
   const int row = data.message_row - 1;
   for (int column = kMessageFirstColumn - 1; column < kMessageLastColumn; ++column) {
