@@ -33,9 +33,13 @@ void SetCellPairs(std::span<const uint8_t> pairs, int columns, const std::string
     throw UsageError(path + ": more than " + std::to_string(kLargestCanvas) + " cells");
   }
   art.columns = columns;
-  art.cells.assign(rows * columns, Cell{});
-  for (size_t cell = 0; cell < cells; ++cell)
-    art.cells[cell] = {pairs[cell * 2], pairs[cell * 2 + 1]};
+  const size_t stored = static_cast<size_t>(art.StoredColumns());
+  art.cells.assign(rows * stored, Cell{});
+  for (size_t cell = 0; cell < cells; ++cell) {
+    const size_t column = cell % columns;
+    if (column >= stored) continue;
+    art.cells[cell / columns * stored + column] = {pairs[cell * 2], pairs[cell * 2 + 1]};
+  }
 }
 
 }  // namespace own_intro

@@ -14,7 +14,8 @@ constexpr int kLowestRow = static_cast<int>(kLargestCanvas);
 
 }  // namespace
 
-TextCanvas::TextCanvas(int columns, std::string path) : columns_(columns), path_(std::move(path)) {
+TextCanvas::TextCanvas(int columns, std::string path)
+    : columns_(columns), stored_columns_(std::min(columns, kColumns)), path_(std::move(path)) {
   if (columns <= 0 || static_cast<size_t>(columns) > kLargestCanvas / kRows) {
     throw UsageError(path_ + ": " + std::to_string(columns) + " columns, no width for a picture");
   }
@@ -26,13 +27,14 @@ void TextCanvas::MoveTo(int row, int column) {
 }
 
 void TextCanvas::Put(Cell cell) {
-  At(row_, column_) = cell;
+  if (Cell* stored = At(row_, column_)) *stored = cell;
   if (++column_ == columns_) NewLine();
 }
 
 void TextCanvas::Fill(int row, int first, int last, Cell cell) {
-  for (int column = std::max(first, 0); column <= std::min(last, columns_ - 1); ++column) {
-    At(row, column) = cell;
+  At(row, 0);
+  for (int column = std::max(first, 0); column <= std::min(last, stored_columns_ - 1); ++column) {
+    *At(row, column) = cell;
   }
 }
 
@@ -41,14 +43,16 @@ void TextCanvas::Finish(Art& art) {
   art.cells = std::move(cells_);
 }
 
-Cell& TextCanvas::At(int row, int column) {
-  const size_t needed = (size_t{static_cast<unsigned>(row)} + 1) * columns_;
-  if (needed > kLargestCanvas) {
+Cell* TextCanvas::At(int row, int column) {
+  const size_t rows = size_t{static_cast<unsigned>(row)} + 1;
+  if (rows * columns_ > kLargestCanvas) {
     throw UsageError(path_ + ": the art reaches row " + std::to_string(row + 1) + ", more than " +
                      std::to_string(kLargestCanvas) + " cells");
   }
-  if (cells_.size() < needed) cells_.resize(needed);
-  return cells_[size_t{static_cast<unsigned>(row)} * columns_ + column];
+  const size_t stored = static_cast<size_t>(stored_columns_);
+  if (cells_.size() < rows * stored) cells_.resize(rows * stored);
+  if (column >= stored_columns_) return nullptr;
+  return &cells_[size_t{static_cast<unsigned>(row)} * stored + column];
 }
 
 }  // namespace own_intro

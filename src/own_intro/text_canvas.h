@@ -1,5 +1,7 @@
 // The picture the text formats (ANSI, PCBoard, Tundra) draw with a cursor: as wide as the
 // art is meant to be, as tall as its lowest drawn cell. Characters wrap at the right edge.
+// Only the columns the intro can show are kept (Art::cells), so a clear costs at most those
+// cells of each row it clears, however wide the art says it is.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +35,12 @@ class TextCanvas {
   void Finish(Art& art);
 
  private:
-  // The cell, with the rows above it made. Throws UsageError past the largest picture.
-  Cell& At(int row, int column);
+  // The cell kept for the place, or null for a column the intro cannot show; the rows above
+  // it are made. Throws UsageError past the largest picture.
+  Cell* At(int row, int column);
 
   int columns_;
+  int stored_columns_;
   std::string path_;
   std::vector<Cell> cells_;
   int row_ = 0;
