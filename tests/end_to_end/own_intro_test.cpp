@@ -461,7 +461,7 @@ TEST_F(OwnIntroTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNothi
   WriteBytes(folder_ / "font.xb", own_font);
   WriteBytes(folder_ / "empty.bin", {});
   WriteBytes(folder_ / "record-only.ans", SauceRecord(Sauce{}));
-  std::ofstream(folder_ / "bad.ans") << "\x1B[6n";
+  std::ofstream(folder_ / "bad.ans") << "\x1B[2L";
   std::ofstream(folder_ / "five.txt") << "1\n2\n3\n4\n5\n";
   std::ofstream(folder_ / "escape.txt") << "Credits\n\x1b[2J\n";
   std::ofstream(folder_ / "nul.txt") << std::string("a\0b\n", 4);

@@ -183,6 +183,57 @@ TEST_F(ArtFileTest, XBinPlainAndCompressedGiveTheirCells) {
   EXPECT_FALSE(compressed.ice_colours);
 }
 
+// What follows an XBin's cells, stored as they are or in runs, is no part of the picture.
+TEST_F(ArtFileTest, BytesAfterAnXBinsCellsAreLeftOutWithOneWarning) {
+  const Screen screen = Pattern();
+  // An editor that saved the file twice left a record of its own before the last.
+  const Bytes second_record = Trailer(Sauce{.title = "first", .author = "", .group = ""});
+  const Art plain = ReadArtFile(Write("plain.xb", XBinHeader(80, 25, 0) + CellBytes(screen) +
+                                                      second_record + Trailer(Sauce{.title = "last", .author = "", .group = ""})));
+  EXPECT_TRUE(Same(plain.screen, screen));
+  EXPECT_EQ(plain.Rows(), kRows);
+  ASSERT_EQ(plain.warnings.size(), 1u);
+  EXPECT_NE(plain.warnings[0].find("offset 4011: " + std::to_string(second_record.size()) +
+                                   " bytes after the last cell"),
+            std::string::npos)
+      << plain.warnings[0];
+
+  const Art packed =
+      ReadArtFile(Write("packed.xb", XBinHeader(2, 1, 0x04) + Bytes{0xC1, 'x', 0x1E, 7, 7, 7}));
+  EXPECT_EQ(packed.screen[1].character, 'x');
+  EXPECT_EQ(packed.screen[1].attribute, 0x1E);
+  ASSERT_EQ(packed.warnings.size(), 1u);
+  EXPECT_NE(packed.warnings[0].find("offset 14: 3 bytes after the last cell"), std::string::npos)
+      << packed.warnings[0];
+}
+
+// Art that draws no cell would play as a blank screen: it is refused as an empty file is.
+TEST_F(ArtFileTest, ArtThatDrawsNoCellIsRefused) {
+  const Font font = OddFont();
+  const Palette palette = OddPalette();
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"eof.ans", Bytes{0x1A}},
+      {"reset.ans", Text("\x1B[0m")},
+      {"lines.ans", Text("\r\n\r\n\n")},
+      {"blanks.ans", Text("   \x1B[31m  \xFF")},
+      {"cleared.pcb", Text("@X07@CLS@")},
+      {"none.adf", AdfFile({}, font)},
+      {"none.idf", IdfHeader(80, 1) + IdfTrailer(font, palette)},
+      {"header.tnd", TundraHeader()},
+      {"black.bin", Bytes(4000, 0)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(Refusal(c.name, c.bytes).find(std::string(c.name) + ": no cell is drawn"),
+              std::string::npos)
+        << c.name;
+  }
+  // A blank on a coloured background is drawn.
+  EXPECT_EQ(ReadArtFile(Write("paper.ans", Text("\x1B[44m "))).screen[0].attribute, 0x17);
+}
+
 std::string Repeated(const std::string& text, int times) {
   std::string repeated;
   for (int time = 0; time < times; ++time) repeated += text;
@@ -373,8 +424,8 @@ TEST_F(ArtFileTest, ArtOfAnySizeShowsTheWindowAskedForAndNamesWhatIsCut) {
   EXPECT_EQ(tall.screen[0].character, 'r');
   EXPECT_EQ(tall.screen[4].character, '4');  // "row 4" at the top
   const Art wide = ReadArtFile(Write("wide.ans", Text(wide_ansi) + Trailer(wide_ansi_record)));
-  EXPECT_EQ(wide.cells[99].character, 'a') << "no wrap at column 80 of a 160-column ANSI";
-  EXPECT_EQ(wide.cells[160 + 149].character, 'b');
+  EXPECT_EQ(wide.screen[79].character, 'a');
+  EXPECT_EQ(wide.screen[kColumns].character, ' ') << "no wrap at column 80 of a 160-column ANSI";
 
   EXPECT_NE(
       Refusal("rows.bin", testing_support::CellBytes(narrow_cells) + Trailer(BinaryText(20)), 10)
@@ -382,24 +433,144 @@ TEST_F(ArtFileTest, ArtOfAnySizeShowsTheWindowAskedForAndNamesWhatIsCut) {
       std::string::npos);
 }
 
-TEST_F(ArtFileTest, AnsiWithAnEscapeItDoesNotKnowIsRefusedAtItsOffset) {
+// Every escape is read whole by its syntax; one that is broken, cut off by the end of the
+// file or unknown is refused at its offset, quoted no longer than a line can hold.
+TEST_F(ArtFileTest, AnsiWithABrokenOrUnknownEscapeIsRefusedAtItsOffset) {
   const struct {
     std::string text;
     const char* says;
   } cases[] = {
-      {"ab\x1B[6n", "offset 2: an escape the intro does not know: ESC[6n"},
-      {"ab\x1B[4m", "offset 2: an escape the intro does not know: ESC[4m"},
-      {"\x1B[1J", "offset 0: an escape the intro does not know: ESC[1J"},
-      {"abc\x1B(B", "offset 3: an escape the intro does not know: ESC(B"},
-      {"\x1B[12", "offset 0: an escape the intro does not know: ESC[12"},
-      {"xyz\x1B[0;0 D", "offset 3: an escape the intro does not know: ESC[0;0 20h D"},
-      {"\x1B[?1049h", "offset 0: an escape the intro does not know: ESC[?1049h"},
-      {"\x1B[1;2;3t", "offset 0: an escape the intro does not know: ESC[1;2;3t"},
-      {"\x1B[2;300;0;0t", "offset 0: an escape the intro does not know: ESC[2;300;0;0t"},
-      {"\x1B[>5m", "offset 0: an escape the intro does not know: ESC[>5m"},
+      {"\x1B[12", "offset 0: the file ends in an escape: ESC[12"},
+      {"ab\x1B", "offset 2: the file ends in an escape: ESC"},
+      {"abc\x1B(", "offset 3: the file ends in an escape: ESC("},
+      {"x\x1B[1\x01m", "offset 1: a broken escape: ESC[1 01h"},
+      {"x\x1B\x01", "offset 1: a broken escape: ESC 01h"},
+      {"xy\x1B]0;title", "offset 2: a control string with no end (ESC \\): ESC]0;title"},
+      {"\x1BPq\x1B[0m", "offset 0: a control string broken by another escape: ESCPq 1Bh"},
+      {"\x1B[5J", "offset 0: an escape the intro does not know: ESC[5J"},
+      {"\x1B[2L", "offset 0: an escape the intro does not know: ESC[2L"},
+      {"\x1B[1;2z", "offset 0: an escape the intro does not know: ESC[1;2z"},
+      {"\x1B[1:2A", "offset 0: an escape the intro does not know: ESC[1:2A"},
+      {"\x1B[38;5;300m", "offset 0: an escape the intro does not know: ESC[38;5;300m"},
+      {"ab\x1BZ", "offset 2: an escape the intro does not know: ESCZ"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(Refusal("bad.ans", Text(c.text)).find(c.says), std::string::npos) << c.says;
+  }
+  std::string long_escape = "ab\x1B[";
+  for (int parameter = 0; parameter < 10000; ++parameter) long_escape += "1;";
+  const std::string message = Refusal("long.ans", Text(long_escape + "z"));
+  EXPECT_NE(message.find("offset 2: an escape the intro does not know: ESC[1;1;1;"),
+            std::string::npos)
+      << message;
+  EXPECT_TRUE(message.ends_with(";...")) << message;
+  EXPECT_LT(message.size(), 160u) << message;
+}
+
+// The escapes that draw nothing on a VGA are passed over whole, each kind named once in one
+// warning; the cells after them are drawn where they would be without them.
+TEST_F(ArtFileTest, AnsiEscapesThatDrawNothingAreIgnoredWithOneWarningNamingEachKind) {
+  const struct {
+    std::string escape;
+    const char* kind;
+  } cases[] = {
+      {"\x1B[6n", "queries"},
+      {"\x1B[c", "queries"},
+      {"\x1B[?35h", "terminal modes"},
+      {"\x1B[?1049h", "terminal modes"},
+      {"\x1B[4m", "underline"},
+      {"\x1B[53m", "overline"},
+      {"\x1B[3m", "italic"},
+      {"\x1B[2m", "faint"},
+      {"\x1B[9m", "crossed-out"},
+      {"\x1B[0;0 D", "fonts by escape"},
+      {"\x1B[11m", "fonts by escape"},
+      {"\x1B[58;2;1;2;3m", "underline"},
+      {"\x1B[1;25r", "scrolling regions"},
+      {"\x1B[1;2;3t", "window operations"},
+      {"\x1B[>5m", "terminal settings"},
+      {"\x1B[2 q", "terminal settings"},
+      {"\x1B]0;a title\x07", "operating system commands (titles)"},
+      {"\x1B]2;a title\x1B\\", "operating system commands (titles)"},
+      {"\x1BP1;2|abc\x1B\\", "device control strings"},
+      {"\x1B_note\x1B\\", "control strings"},
+      {"\x1B(B", "character sets"},
+      {"\x1B=", "keypad modes"},
+      {"\x1B[?25l", "cursor visibility"},
+      {"\x1B[?1000;1006h", "mouse reporting"},
+      {"\x1B[?7h", "auto-wrap"},
+      {"\x1B[=7h", "ANSI.SYS screen modes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const Art art = ReadArtFile(Write("ignored.ans", Text("A" + c.escape + "B")));
+    EXPECT_EQ(art.screen[0].character, 'A');
+    EXPECT_EQ(art.screen[1].character, 'B');
+    EXPECT_EQ(art.screen[1].attribute, 0x07);
+    ASSERT_EQ(art.warnings.size(), 1u);
+    EXPECT_NE(art.warnings[0].find(std::string("ignored.ans: escapes that draw nothing on a VGA "
+                                               "are ignored: ") +
+                                   c.kind),
+              std::string::npos)
+        << art.warnings[0];
+  }
+  const Art art = ReadArtFile(Write("several.ans", Text("\x1B[4mA\x1B[6n\x1B[24mB\x1B[5nC")));
+  EXPECT_EQ(art.screen[2].character, 'C');
+  ASSERT_EQ(art.warnings.size(), 1u);
+  EXPECT_TRUE(art.warnings[0].ends_with(": queries, underline")) << art.warnings[0];
+}
+
+// Concealed text is drawn all the same, as art viewers draw it.
+TEST_F(ArtFileTest, ConcealedTextIsDrawn) {
+  const Art art = ReadArtFile(Write("conceal.ans", Text("\x1B[8mB\x1B[28m")));
+  EXPECT_EQ(art.screen[0].character, 'B');
+  EXPECT_EQ(art.screen[0].attribute, 0x07);
+  ASSERT_EQ(art.warnings.size(), 1u);
+  EXPECT_TRUE(art.warnings[0].ends_with(": conceal")) << art.warnings[0];
+}
+
+// The escapes of ECMA-48 and the VT100 that move the cursor or clear cells, each drawing
+// where it says.
+TEST_F(ArtFileTest, AnsiCursorAndEraseEscapesDrawWhereTheySay) {
+  const struct Case {
+    std::string ansi;
+    int row, column;  // from 1, where the last character lands
+    uint8_t attribute;
+  } cases[] = {
+      {"ab\x1B[10GX", 1, 10, 0x07},         {"ab\x1B[10`X", 1, 10, 0x07},
+      {"ab\x1B[3aX", 1, 6, 0x07},           {"abc\x1B[2EX", 3, 1, 0x07},
+      {"\x1B[5;5H\x1B[2FX", 3, 1, 0x07},    {"ab\x1B[4dX", 4, 3, 0x07},
+      {"ab\x1B[2eX", 3, 3, 0x07},           {"ab\x1B" "7\x1B[9;9H\x1B" "8X", 1, 3, 0x07},
+      {"ab\x1B" "DX", 2, 3, 0x07},          {"\x1B[3;3H\x1BMX", 2, 3, 0x07},
+      {"ab\x1B" "EX", 2, 1, 0x07},          {"\x1B[38;5;9mX", 1, 1, 0x0C},
+      {"\x1B[38;5;4mX", 1, 1, 0x01},        {"\x1B[38;2;0;0;170mX", 1, 1, 0x01},
+      {"\x1B[48:2::170:0:0mX", 1, 1, 0x47}, {"\x1B[6;31mX", 1, 1, 0x84},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ansi.substr(0, 12));
+    const Art art = ReadArtFile(Write("moves.ans", Text(c.ansi)));
+    const Cell cell = art.screen[(c.row - 1) * kColumns + c.column - 1];
+    EXPECT_EQ(cell.character, 'X');
+    EXPECT_EQ(cell.attribute, c.attribute);
+    EXPECT_TRUE(art.warnings.empty());
+  }
+  // Erase characters, and the screen up to the cursor or from it on, in the colour set.
+  const struct Erase {
+    std::string ansi;
+    std::vector<std::tuple<int, int, uint8_t, uint8_t>> cells;  // row, column, what is there
+  } erases[] = {
+      {"abcdef\x1B[1;2H\x1B[44m\x1B[2X", {{1, 1, 'a', 0x07}, {1, 3, ' ', 0x17}, {1, 4, 'd', 0x07}}},
+      {"abc\r\ndef\r\nghi\x1B[3;2H\x1B[41m\x1B[1J",
+       {{1, 3, ' ', 0x47}, {2, 1, ' ', 0x47}, {3, 2, ' ', 0x47}, {3, 3, 'i', 0x07}}},
+      {"abc\r\ndef\x1B[1;2H\x1B[J", {{1, 1, 'a', 0x07}, {1, 2, ' ', 0x07}, {2, 1, ' ', 0x07}}},
+  };
+  for (const Erase& erase : erases) {
+    const Art art = ReadArtFile(Write("erase.ans", Text(erase.ansi)));
+    for (const auto& [row, column, character, attribute] : erase.cells) {
+      const Cell cell = art.screen[(row - 1) * kColumns + column - 1];
+      EXPECT_EQ(cell.character, character) << erase.ansi << " " << row << "," << column;
+      EXPECT_EQ(cell.attribute, attribute) << erase.ansi << " " << row << "," << column;
+    }
   }
 }
 
@@ -507,22 +678,6 @@ TEST_F(ArtFileTest, AnsiAsEditorsWriteItDrawsItsColoursAndLines) {
   EXPECT_TRUE(Same(unix_lines.screen, dos_lines.screen));
   EXPECT_EQ(unix_lines.screen[2 * kColumns].character, 'e');
   EXPECT_EQ(unix_lines.screen[4 * kColumns].character, 'g');
-}
-
-TEST_F(ArtFileTest, AnsiEscapesForATerminalAreIgnoredWithOneWarningNamingEachKind) {
-  const std::string ansi =
-      "\x1B[?25l\x1B[?1000;1006hA\x1B[?7h\x1B[=7h\x1B[8mB\x1B[28m\x1B[?25h\x1B[=3l\x1B[?7lC";
-  const Art art = ReadArtFile(Write("terminal.ans", Text(ansi)));
-  EXPECT_EQ(art.screen[0].character, 'A');
-  EXPECT_EQ(art.screen[1].character, 'B') << "concealed text is drawn";
-  EXPECT_EQ(art.screen[1].attribute, 0x07);
-  EXPECT_EQ(art.screen[2].character, 'C');
-  ASSERT_EQ(art.warnings.size(), 1u);
-  EXPECT_NE(art.warnings[0].find("terminal.ans: escapes that only concern a terminal are "
-                                 "ignored: cursor visibility, mouse reporting, auto-wrap, "
-                                 "ANSI.SYS screen modes, conceal"),
-            std::string::npos)
-      << art.warnings[0];
 }
 
 TEST_F(ArtFileTest, PcBoardColourCodesDrawInTheirAttributes) {
