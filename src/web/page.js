@@ -57,7 +57,8 @@ const wanted = new Set((params.get('capture') || '').split(',').filter(Boolean).
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
-const controls = document.getElementById('controls');
+const bar = document.getElementById('bar');
+const heading = document.getElementById('heading');
 const ending = document.getElementById('ending');
 const problem = document.getElementById('problem');
 const exitCode = document.getElementById('exit-code');
@@ -174,8 +175,26 @@ function waitUntil(due) {
   });
 }
 
+// The scan codes of the keys down on the picture, so that they can be let go when it loses
+// the focus: the model would otherwise hold them down for good.
+const keysDown = new Set();
+function sendKey(code, down) {
+  if (down) {
+    keysDown.add(code);
+  } else if (!keysDown.delete(code)) {
+    return;
+  }
+  wasm._flumox_key(code, down ? 1 : 0);
+}
+function letKeysGo() {
+  for (const code of keysDown) wasm._flumox_key(code, 0);
+  keysDown.clear();
+}
+
+// The keys reach the PC only while the picture has the focus. Tab is the browser's, so that
+// a keyboard moves on from the picture, in a frame as on a page of its own.
 function keyEvent(event, down) {
-  if (!running) return;
+  if (!running || event.code === 'Tab') return;
   if (down && event.ctrlKey && (event.code === 'Pause' || event.code === 'KeyC')) {
     // Ctrl-Break breaks the intro off, as in the window player. Ctrl-C does the same,
     // because DOS takes it as a break too.
@@ -185,18 +204,24 @@ function keyEvent(event, down) {
   }
   const code = kScanCodes[event.code];
   if (code === undefined) return;
-  wasm._flumox_key(code, down ? 1 : 0);
+  sendKey(code, down);
   // The browser keeps its own shortcuts and function keys.
   if (!(event.ctrlKey || event.altKey || event.metaKey || /^F\d+$/.test(event.code))) {
     event.preventDefault();
   }
 }
 
+// A tap or a click on the picture is the space bar, held as long as the finger or the button,
+// so that a touch screen ends the show as a keyboard does.
+const kTapScanCode = kScanCodes.Space;
+function tapEvent(event, down) {
+  if (!running || !event.isPrimary || (down && event.button !== 0)) return;
+  if (down) canvas.setPointerCapture(event.pointerId);
+  sendKey(kTapScanCode, down);
+}
+
 function showEnding(shown) {
   ending.hidden = !shown;
-  // The controls are faint while the show runs; the ending's words and button are not, and
-  // the controls' own opacity would dim them too.
-  controls.classList.toggle('ended', shown);
 }
 
 async function play() {
@@ -266,7 +291,9 @@ async function prepareOwnIntro() {
   let made;
   try {
     const ownIntro = await import('./own_intro.js');
-    made = await ownIntro.makeOwnIntro(await addressedInputs(ownIntro));
+    const given = await addressedInputs(ownIntro);
+    nameWhatPlays(given);
+    made = await ownIntro.makeOwnIntro(given);
   } catch (error) {
     made = { error: { message: error.message } };
   }
@@ -276,6 +303,21 @@ async function prepareOwnIntro() {
   }
   wasm.HEAPU8.set(made.blocks, wasm._flumox_own_blocks(made.blocks.length));
   return true;
+}
+
+// The heading, the window's title and the picture's text alternative name what plays: the
+// title given for one's own loader or its art's file name, and the message.
+function nameWhatPlays(given) {
+  const name = given.title || (given.art && given.art.name);
+  if (name) {
+    heading.textContent = name;
+    document.title = `${name} \u2013 Flumox 96`;
+  }
+  const art = given.art ? `the art of ${given.art.name}` : 'the Flumox 96 logo';
+  const message = given.message ? `the message \u201c${given.message}\u201d` : 'a message';
+  canvas.setAttribute('aria-label', `A loader playing ${art} with colour bars running behind it `
+    + `and ${message} scrolling across it; a key, a tap or a click ends it, and the credits `
+    + 'roll in.');
 }
 
 function showProblem(text) {
@@ -296,11 +338,12 @@ function screenText() {
   return text;
 }
 
-// Lays the picture out in whole device pixels. A browser scales the canvas to a box that may
-// begin or end inside a device pixel (at a device pixel ratio of 1.25, say), and then blends
-// that pixel's column of the picture with the page. Browsers lay boxes out in fractions of a
-// CSS pixel of their own (64ths, 60ths), so the box's edges go in steps of device pixels that
-// are whole CSS pixels, which every browser lays out exactly.
+// Lays the picture out in whole device pixels, with the bar of the heading and the controls
+// right below it, both as large as the window allows. A browser scales the canvas to a box
+// that may begin or end inside a device pixel (at a device pixel ratio of 1.25, say), and
+// then blends that pixel's column of the picture with the page. Browsers lay boxes out in
+// fractions of a CSS pixel of their own (64ths, 60ths), so the box's edges go in steps of
+// device pixels that are whole CSS pixels, which every browser lays out exactly.
 function placeScreen() {
   const ratio = devicePixelRatio;
   let step = 1;
@@ -308,13 +351,26 @@ function placeScreen() {
   const snap = (devicePixels) => Math.floor(devicePixels / step) * step;
   const width = innerWidth * ratio;
   const height = innerHeight * ratio;
-  const shownWidth = snap(Math.min(width, (height * 4) / 3));
-  const shownHeight = snap(Math.min(height, (width * 3) / 4));
-  const place = { left: snap((width - shownWidth) / 2), top: snap((height - shownHeight) / 2),
-                  width: shownWidth, height: shownHeight };
-  for (const [property, devicePixels] of Object.entries(place)) {
-    canvas.style[property] = `${devicePixels / ratio}px`;
+  const place = (box, devicePixels) => {
+    for (const [property, value] of Object.entries(devicePixels)) box.style[property] = `${value / ratio}px`;
+  };
+  // The bar wraps on a narrow picture and so grows taller, which makes the picture smaller:
+  // a few rounds find where both fit.
+  let barHeight = 0;
+  let shown = null;
+  for (let round = 0; round < 4; ++round) {
+    const shownWidth = snap(Math.min(width, ((height - barHeight) * 4) / 3));
+    const shownHeight = snap(Math.min(height - barHeight, (width * 3) / 4));
+    shown = { width: shownWidth, height: shownHeight };
+    place(bar, { width: shownWidth });
+    const measured = Math.ceil((bar.getBoundingClientRect().height * ratio) / step) * step;
+    if (measured === barHeight) break;
+    barHeight = measured;
   }
+  const left = snap((width - shown.width) / 2);
+  const top = Math.max(0, snap((height - shown.height - barHeight) / 2));
+  place(canvas, { left, top, ...shown });
+  place(bar, { left, top: top + shown.height });
 }
 
 function toggleFullScreen() {
@@ -327,17 +383,25 @@ function toggleFullScreen() {
 
 placeScreen();
 addEventListener('resize', placeScreen);
-addEventListener('keydown', (event) => keyEvent(event, true));
-addEventListener('keyup', (event) => keyEvent(event, false));
+canvas.addEventListener('keydown', (event) => keyEvent(event, true));
+canvas.addEventListener('keyup', (event) => keyEvent(event, false));
+canvas.addEventListener('blur', letKeysGo);
+canvas.addEventListener('pointerdown', (event) => tapEvent(event, true));
+canvas.addEventListener('pointerup', (event) => tapEvent(event, false));
+canvas.addEventListener('pointercancel', (event) => tapEvent(event, false));
 canvas.addEventListener('dblclick', toggleFullScreen);
-// A button keeps no focus, so that Space and Enter go to the PC, not to the button again.
+// A page of its own gives the picture the keys at once; a frame waits until the picture is
+// clicked or tabbed to, and takes no focus from the page around it.
+if (window.top === window) canvas.focus({ preventScroll: true });
+// A button clicked gives the keys back to the picture; one pressed from the keyboard keeps
+// the focus, except "play again", which goes away as the intro starts.
 const toggleBlending = () => setBlending(!state.blending);
 for (const [id, action] of [['full-screen', toggleFullScreen], ['play-again', play],
                             ['blend', toggleBlending]]) {
   const button = document.getElementById(id);
-  button.addEventListener('click', () => {
-    button.blur();
+  button.addEventListener('click', (event) => {
     action();
+    if (event.detail > 0 || id === 'play-again') canvas.focus({ preventScroll: true });
   });
 }
 

@@ -43,7 +43,7 @@ PREFERENCES = {
 
 # KeyboardEvent.code to the key WebDriver's actions press for it.
 KEYS = {
-    "Space": " ", "Enter": "\ue006", "NumpadEnter": "\ue007", "Pause": "\ue00b",
+    "Space": " ", "Tab": "\ue004", "Enter": "\ue006", "NumpadEnter": "\ue007", "Pause": "\ue00b",
     "ShiftLeft": "\ue008", "ControlLeft": "\ue009", "ControlRight": "\ue051",
     "AltLeft": "\ue00a",
 }
@@ -202,6 +202,44 @@ class Firefox(PageActions):
         self.call("input.performActions", {"context": self._context, "actions": [
             {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
              "actions": actions}]})
+
+    def tap(self, x, y):
+        """Touches a point of the page with one finger and lifts it, as on a touch screen."""
+        self.call("input.performActions", {"context": self._context, "actions": [
+            {"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
+             "actions": [{"type": "pointerMove", "x": round(x), "y": round(y)},
+                         {"type": "pointerDown", "button": 0},
+                         {"type": "pointerUp", "button": 0}]}]})
+
+    def drag_files(self, x, y, paths, drop=True):
+        """Drags files from outside the browser over a point of the page and, with `drop`,
+        drops them there; without, leaves them over it. WebDriver BiDi cannot drag files in,
+        so the element under the point (in a frame of the page's own site too) gets the
+        events such a drag fires, with the files in their DataTransfer."""
+        files = []
+        for path in paths:
+            with open(path, "rb") as file:
+                files.append([os.path.basename(path), base64.b64encode(file.read()).decode()])
+        self.evaluate("""((x, y, files, drop) => {
+          let view = window;
+          let target = document.elementFromPoint(x, y);
+          while (target instanceof view.HTMLIFrameElement) {
+            const box = target.getBoundingClientRect();
+            x -= box.left;
+            y -= box.top;
+            view = target.contentWindow;
+            target = view.document.elementFromPoint(x, y);
+          }
+          const transfer = new view.DataTransfer();
+          for (const [name, data] of files) {
+            transfer.items.add(new view.File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))],
+                                             name));
+          }
+          for (const type of ['dragenter', 'dragover', ...(drop ? ['drop'] : [])]) {
+            target.dispatchEvent(new view.DragEvent(type, { bubbles: true, cancelable: true,
+              dataTransfer: transfer, clientX: x, clientY: y }));
+          }
+        })(%s)""" % json.dumps([x, y, files, drop])[1:-1])
 
     def choose_files(self, selector, paths):
         """Gives a file input files, as a user choosing them in the file dialog would."""

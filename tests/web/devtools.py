@@ -173,6 +173,20 @@ class Browser(PageActions):
                           {"type": kind, "x": x, "y": y, "button": "left", "clickCount": clicks},
                           session=True)
 
+    def tap(self, x, y):
+        """Touches a point of the page with one finger and lifts it, as on a touch screen."""
+        for kind, points in (("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])):
+            self.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points},
+                      session=True)
+
+    def drag_files(self, x, y, paths, drop=True):
+        """Drags files from outside the browser over a point of the page and, with `drop`,
+        drops them there; without, leaves them over it."""
+        data = {"items": [], "files": paths, "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver") + (("drop",) if drop else ()):
+            self.call("Input.dispatchDragEvent", {"type": kind, "x": x, "y": y, "data": data},
+                      session=True)
+
     def choose_files(self, selector, paths):
         """Gives a file input files, as a user choosing them in the file dialog would."""
         document = self.call("DOM.getDocument", session=True)

@@ -12,9 +12,11 @@ class PageActions:
         self.close()
 
     def click_element(self, element_id, count=1):
-        box = self.evaluate("(() => { const box = document.getElementById('%s')"
-                            ".getBoundingClientRect(); return [box.x + box.width / 2,"
-                            " box.y + box.height / 2]; })()" % element_id)
+        # A user scrolls to what is below the window first.
+        box = self.evaluate("(() => { const element = document.getElementById('%s');"
+                            " element.scrollIntoView({ block: 'nearest' });"
+                            " const box = element.getBoundingClientRect(); return [box.x +"
+                            " box.width / 2, box.y + box.height / 2]; })()" % element_id)
         self.click(*box, count=count)
 
     def captured_picture(self, index, player="window"):

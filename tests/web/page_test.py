@@ -4,6 +4,7 @@ keyboard, and its pace against the browser's clock.
 Usage: page_test.py PAGE_FOLDER FLUMOX96 chromium|firefox [unittest arguments]"""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -53,6 +54,14 @@ CANVAS_READING = ("(() => { const data = document.getElementById('screen').getCo
                   "   if (data[at] === 0xFB && data[at + 1] === 0x51 && data[at + 2] === 0x51)"
                   " ++lit; }"
                   " return [hash, lit]; })()" % (WIDTH, HEIGHT))
+
+
+def contrast_on_black(colour, opacity):
+    """The contrast ratio of a CSS rgb() colour, shown at that opacity, to black."""
+    channels = [float(value) / 255 * opacity for value in re.findall(r"[\d.]+", colour)[:3]]
+    linear = [c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+    luminance = 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    return (luminance + 0.05) / 0.05
 
 
 def first_difference(expected, actual):
@@ -171,6 +180,26 @@ class PageTest(BrowserTest):
         self.assertEqual(self.wait_for_end(), "0")
         self.assertEqual(self.browser.errors, [])
 
+    def test_keys_reach_the_show_only_from_the_picture_and_a_tap_ends_it(self):
+        self.open_page()
+        self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
+        # Tab goes on from the picture to the first control, and a key pressed there is the
+        # control's, not the show's.
+        self.browser.press_key("Tab", "Tab", 0x09)
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "blend")
+        self.browser.press_key("KeyX", "x", 0x58)
+        pressed_at = self.browser.evaluate("flumox.pictures")
+        # Longer than the fade-out and the credits: neither key reached the show.
+        self.browser.wait_for("flumox.pictures > %d || flumox.exitCode !== null"
+                              % (pressed_at + 260))
+        self.assertIsNone(self.browser.evaluate("flumox.exitCode"))
+        self.browser.tap(*self.browser.evaluate(
+            "(() => { const box = document.getElementById('screen').getBoundingClientRect();"
+            " return [box.left + box.width / 2, box.top + box.height / 2]; })()"))
+        self.assertEqual(self.wait_for_end(), "0")
+        self.assertIn("CoDeD By", self.browser.evaluate("flumox.screenText()"))
+        self.assertEqual(self.browser.errors, [])
+
     def test_key_held_down_ends_the_show_before_its_release(self):
         self.open_page()
         self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
@@ -197,24 +226,41 @@ class PageTest(BrowserTest):
         self.assertGreaterEqual(len(set(reading[0] for reading in readings)), 5, readings)
         self.assertEqual(self.browser.errors, [])
 
-    def test_picture_fills_the_window_in_the_monitors_shape(self):
+    def test_picture_and_controls_share_the_window_in_the_monitors_shape(self):
         self.open_page("?test&key-at=1")
-        # Window size, then where the picture must be: left, top, width, height.
-        cases = [((1000, 600), (100, 0, 800, 600)), ((600, 1000), (0, 275, 600, 450)),
-                 ((1440, 1080), (0, 0, 1440, 1080))]
-        for (width, height), expected in cases:
+        # The ending's words and button are there too.
+        self.wait_for_end()
+        controls = ["heading", "exit-code", "play-again", "blend", "full-screen"]
+        layout = ("(() => { const box = (id) => { const b = document.getElementById(id)"
+                  ".getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; };"
+                  " const colour = (id) => getComputedStyle(document.getElementById(id)).color;"
+                  " return { screen: box('screen'), bar: box('bar'), window: [innerWidth,"
+                  " innerHeight], controls: %s.map((id) => [id, box(id), colour(id), %s]) };"
+                  " })()" % (controls, SHOWN_OPACITY.replace("'%s'", "id")))
+        # Phones upright, a 720x540 frame, common windows, and one of the monitor's shape.
+        for width, height in [(360, 640), (390, 844), (720, 540), (1000, 600), (600, 1000),
+                              (1280, 800), (1440, 1080)]:
             with self.subTest(window=(width, height)):
                 self.browser.set_window(width, height)
-                # The page lays the picture out anew when the window has told it its size.
-                box = "(() => { const box = document.getElementById('screen')" \
-                      ".getBoundingClientRect(); return [box.left, box.top, box.width," \
-                      " box.height].map(Math.round).join(); })()"
-                try:
-                    self.browser.wait_for("%s === '%s'" % (box, ",".join(map(str, expected))),
-                                          timeout=5)
-                except DevToolsError:
-                    pass
-                self.assertEqual(self.browser.evaluate(box), ",".join(map(str, expected)))
+                self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (width, height))
+                # The page lays itself out anew once the window has told it its size.
+                self.browser.evaluate("new Promise((resolve) => requestAnimationFrame(() =>"
+                                      " requestAnimationFrame(resolve)))", await_promise=True)
+                shown = self.browser.evaluate(layout)
+                left, top, right, bottom = shown["screen"]
+                self.assertAlmostEqual((right - left) * 3, (bottom - top) * 4, delta=4)
+                # As large as the window allows above the bar, centred across.
+                bar_height = shown["bar"][3] - shown["bar"][1]
+                self.assertTrue(right - left == width or bottom - top + bar_height >= height - 1,
+                                shown)
+                self.assertAlmostEqual(left, width - right, delta=1)
+                self.assertGreaterEqual(top, 0)
+                for name, (c_left, c_top, c_right, c_bottom), colour, opacity in shown["controls"]:
+                    # Inside the window, below the picture and readable on black.
+                    self.assertTrue(0 <= c_left and c_right <= width and c_bottom <= height,
+                                    (name, shown))
+                    self.assertGreaterEqual(c_top, bottom, name)
+                    self.assertGreaterEqual(contrast_on_black(colour, opacity), 4.5, name)
         self.assertEqual(self.browser.evaluate(
             "getComputedStyle(document.getElementById('screen')).imageRendering"), "pixelated")
 
@@ -278,15 +324,11 @@ class PageTest(BrowserTest):
                 self.open_page()
                 self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
                 self.assertEqual(self.browser.evaluate("flumox.exitCode"), None)
-                # The controls stay faint while the show runs, and the ending is plain.
-                self.assertEqual(self.browser.evaluate(SHOWN_OPACITY % "full-screen"), 0.25)
                 self.browser.press_key(code, key, key_code, modifiers)
                 self.assertEqual(self.wait_for_end(), exit_code)
                 self.assertIn(shown, self.browser.evaluate("flumox.screenText()"))
                 self.assertTrue(self.browser.evaluate(
                     "!document.getElementById('ending').hidden"))
-                for element in ("exit-code", "play-again"):
-                    self.assertEqual(self.browser.evaluate(SHOWN_OPACITY % element), 1, element)
         self.assertEqual(self.browser.errors, [])
 
     def test_hidden_page_runs_no_frames_and_resumes_where_it_was(self):
