@@ -23,6 +23,7 @@ const studio = {
   program: null,
   gifs: 0,
   problems: {},
+  warnings: [],
 };
 window.studio = studio;
 
@@ -47,17 +48,40 @@ function programName() {
   return `${stem.slice(0, 8) || 'OURPACK'}.COM`;
 }
 
+// Each problem shows under its field, which is marked as wrong and names the problem as its
+// description; the lines are live regions, so a screen reader says them as they come.
 function showProblems(problems) {
   studio.problems = problems;
-  for (const input of kInputs) element(`${input}-problem`).textContent = problems[input] || '';
+  for (const input of kInputs) {
+    element(`${input}-problem`).textContent = problems[input] || '';
+    const field = element(input);
+    if (field) field.toggleAttribute('aria-invalid', Boolean(problems[input]));
+  }
+}
+
+// A warning that names the art's file is the art's; the others are about where the message
+// runs over the art, which the message's row changes.
+function showWarnings(warnings) {
+  studio.warnings = warnings;
+  const artName = studio.art ? `${studio.art.name}:` : null;
+  const placed = { art: [], 'message-row': [] };
+  for (const warning of warnings) {
+    placed[artName && warning.startsWith(artName) ? 'art' : 'message-row'].push(warning);
+  }
+  for (const [field, lines] of Object.entries(placed)) {
+    element(`${field}-warning`).textContent = lines.join('\n');
+  }
 }
 
 function showPreview(encoded) {
   const frame = document.createElement('iframe');
   frame.id = 'preview';
-  frame.title = 'preview';
+  frame.title = 'preview of the loader';
   frame.allow = 'fullscreen';
   frame.src = `index.html${location.search}#${encoded}`;
+  frame.addEventListener('load', () => takeDrops(frame.contentWindow));
+  const before = element('preview');
+  if (before) dragDepths.delete(before.contentWindow);
   // A new frame plays the new loader from its start; the one before is dropped with its run.
   element('preview-box').replaceChildren(frame);
 }
@@ -71,13 +95,13 @@ async function remake() {
   const made = await makeOwnIntro(given, true);
   if (made.error) {
     showProblems({ [made.error.input]: made.error.message });
-    element('warnings').textContent = '';
+    showWarnings([]);
     element('download-program').disabled = true;
     element('download-gif').disabled = true;
     studio.program = null;
   } else {
     showProblems({});
-    element('warnings').textContent = made.warnings.join('\n');
+    showWarnings(made.warnings);
     studio.program = made.program;
     studio.programName = programName();
     const button = element('download-program');
@@ -109,9 +133,13 @@ function changed() {
   });
 }
 
+function showArtName(text) {
+  element('art-name').textContent = text;
+}
+
 async function chooseArt(file) {
   studio.art = { name: file.name, bytes: await fileBytes(file) };
-  element('art-name').textContent = '';
+  showArtName(`The art: ${file.name}`);
   changed();
 }
 
@@ -162,17 +190,57 @@ for (const field of [...textFields, ...Object.values(rowFields)]) {
 element('download-program').addEventListener('click', download);
 element('download-gif').addEventListener('click', downloadGif);
 
-// A file dropped anywhere on the studio is the art.
-addEventListener('dragover', (event) => {
-  event.preventDefault();
-  document.body.classList.add('dragging');
-});
-addEventListener('dragleave', () => document.body.classList.remove('dragging'));
-addEventListener('drop', (event) => {
-  event.preventDefault();
-  document.body.classList.remove('dragging');
-  if (event.dataTransfer.files.length) chooseArt(event.dataTransfer.files[0]);
-});
+// A file dropped anywhere on the studio, on its preview as well, is the art: while one is
+// dragged over it, the page shows where it lands. The preview is a page of its own, so its
+// window reports its drags too; each document counts the elements the drag is in, and the
+// mark goes only once it has left both (a moment later, since one document's leaving may come
+// before the other's entering).
+const dragDepths = new Map();
+let unmarking = null;
+const dragsFile = (event) => event.dataTransfer && event.dataTransfer.types.includes('Files');
+function markDrop(shown) {
+  document.body.classList.toggle('dragging', shown);
+  element('drop-here').hidden = !shown;
+}
+function dragDepth(view, change) {
+  const depth = Math.max(0, (dragDepths.get(view) || 0) + change);
+  dragDepths.set(view, depth);
+  clearTimeout(unmarking);
+  if ([...dragDepths.values()].some(Boolean)) {
+    markDrop(true);
+  } else {
+    unmarking = setTimeout(() => markDrop(false), 50);
+  }
+}
+function takeDrops(view) {
+  dragDepths.set(view, 0);
+  view.addEventListener('dragenter', (event) => {
+    if (!dragsFile(event)) return;
+    event.preventDefault();
+    dragDepth(view, 1);
+  });
+  view.addEventListener('dragover', (event) => {
+    if (!dragsFile(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  view.addEventListener('dragleave', (event) => {
+    if (dragsFile(event)) dragDepth(view, -1);
+  });
+  view.addEventListener('drop', (event) => {
+    if (!dragsFile(event)) return;
+    event.preventDefault();
+    for (const counted of dragDepths.keys()) dragDepths.set(counted, 0);
+    clearTimeout(unmarking);
+    markDrop(false);
+    const { files } = event.dataTransfer;
+    if (files.length === 0) return;
+    // The file field then names the file, as it does for one chosen.
+    element('art').files = files;
+    chooseArt(files[0]);
+  });
+}
+takeDrops(window);
 
 // A link to the studio opens the loader it holds, ready to change.
 async function start() {
@@ -180,7 +248,7 @@ async function start() {
     try {
       const given = await decodeInputs(location.hash.slice(1));
       studio.art = given.art;
-      if (given.art) element('art-name').textContent = `${given.art.name} (from the link)`;
+      if (given.art) showArtName(`The art: ${given.art.name} (from the link)`);
       for (const field of textFields) element(field).value = given[field] ?? '';
       for (const [input, field] of Object.entries(rowFields)) element(field).value = given[input] ?? '';
     } catch (error) {

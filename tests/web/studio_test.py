@@ -122,9 +122,11 @@ class StudioTest(BrowserTest):
                     arguments += ["--" + field, text]
                 code, said = self.native(*arguments)
                 self.assertEqual(code, 0, said)
-                # The native player's warnings, each without its name, are the studio's.
+                # The native player's warnings, each without its name, are the studio's, the
+                # art's under the art, the others under the message's row.
                 self.assertEqual(self.browser.evaluate(
-                    "document.getElementById('warnings').textContent"),
+                    "['art', 'message-row'].map((field) => document.getElementById("
+                    "`${field}-warning`).textContent).filter(Boolean).join('\\n')"),
                     "\n".join(line[len("flumox96: "):] for line in said.splitlines()))
                 with open(os.path.join(self.folder, "native.COM"), "rb") as file:
                     native = file.read()
@@ -263,6 +265,77 @@ class StudioTest(BrowserTest):
                     error[len("flumox96: "):].rstrip("\n"))
                 self.assertTrue(self.browser.evaluate(
                     "document.getElementById('download-program').disabled"))
+        self.assertEqual(self.browser.errors, [])
+
+    def preview_point(self, id_in_preview="screen"):
+        """The middle of an element of the preview, in the studio's coordinates."""
+        return self.browser.evaluate(
+            "(() => { const frame = document.getElementById('preview').getBoundingClientRect();"
+            " const box = %s.document.getElementById('%s').getBoundingClientRect();"
+            " return [frame.left + box.left + box.width / 2, frame.top + box.top + box.height / 2];"
+            " })()" % (PREVIEW, id_in_preview))
+
+    def test_phone_plays_the_preview_above_the_form_and_a_tap_ends_the_show(self):
+        self.browser.set_window(390, 844)
+        self.open_studio()
+        self.browser.wait_for("%s.flumox && %s.flumox.pictures > 100" % (PREVIEW, PREVIEW))
+        layout = self.browser.evaluate(
+            "(() => { const box = (element) => { const b = element.getBoundingClientRect();"
+            " return [b.left, b.top, b.right, b.bottom]; };"
+            " return { preview: box(document.getElementById('preview')),"
+            " form: box(document.getElementById('studio')),"
+            " picture: box(%s.document.getElementById('screen')),"
+            " width: document.documentElement.clientWidth,"
+            " scrollWidth: document.documentElement.scrollWidth }; })()" % PREVIEW)
+        left, top, right, bottom = layout["preview"]
+        # The whole width less the margins, above the form, nothing wider than the phone.
+        self.assertGreaterEqual(right - left, layout["width"] - 2 * 8 - 1, layout)
+        self.assertLessEqual(bottom, layout["form"][1], layout)
+        self.assertLessEqual(layout["scrollWidth"], layout["width"], layout)
+        picture_left, picture_top, picture_right, picture_bottom = layout["picture"]
+        self.assertGreaterEqual(picture_right - picture_left, right - left - 40, layout)
+        self.assertLessEqual(picture_bottom, bottom - top, layout)
+        self.browser.tap(*self.preview_point())
+        self.assertEqual(self.browser.wait_for(
+            "%s.flumox.exitCode !== null && String(%s.flumox.exitCode)" % (PREVIEW, PREVIEW)), "0")
+        self.assertIn("CoDeD By", self.browser.evaluate("%s.flumox.screenText()" % PREVIEW))
+        self.assertEqual(self.browser.errors, [])
+
+    def test_tab_goes_through_the_preview_and_on_to_the_form(self):
+        self.open_studio()
+        self.browser.wait_for("%s.flumox && %s.flumox.pictures > 0" % (PREVIEW, PREVIEW))
+        focus = ("[document.activeElement.id, document.activeElement.id === 'preview'"
+                 " ? %s.document.activeElement.id : null]" % PREVIEW)
+        visited = []
+        for _ in range(5):
+            self.browser.press_key("Tab", "Tab", 0x09)
+            visited.append(tuple(self.browser.evaluate(focus)))
+            if visited[-1][0] == "art":
+                break
+        self.assertEqual(visited, [("preview", "screen"), ("preview", "blend"),
+                                   ("preview", "full-screen"), ("art", None)])
+        # The preview took none of the keys as the show's.
+        self.assertIsNone(self.browser.evaluate("%s.flumox.exitCode" % PREVIEW))
+        self.assertEqual(self.browser.errors, [])
+
+    def test_file_dropped_on_the_preview_becomes_the_art(self):
+        path = self.write("bars.bin", bin_art())
+        expected = self.recorded(["--art", "bars.bin"])
+        query = "?test&key-at=%d&capture=%s" % (KEY_AT, ",".join(map(str, expected)))
+        self.open_studio(query)
+        self.browser.wait_for("%s.flumox && %s.flumox.pictures > 0" % (PREVIEW, PREVIEW))
+        point = self.preview_point()
+        # While the file is over the preview, the page shows that it lands in the Art field.
+        self.browser.drag_files(*point, [path], drop=False)
+        self.browser.wait_for("document.body.classList.contains('dragging')"
+                              " && !document.getElementById('drop-here').hidden")
+        self.change(lambda: self.browser.drag_files(*point, [path]))
+        self.assertFalse(self.browser.evaluate("document.body.classList.contains('dragging')"))
+        self.assertEqual(self.browser.evaluate(
+            "[studio.art.name, document.getElementById('art-name').textContent,"
+            " document.getElementById('art').files[0].name]"),
+            ["bars.bin", "The art: bars.bin", "bars.bin"])
+        self.assert_pictures(expected, PREVIEW)
         self.assertEqual(self.browser.errors, [])
 
     def test_player_page_tells_art_it_cannot_play(self):
