@@ -50,10 +50,34 @@ std::optional<Decoded> DecodeAt(std::string_view text, size_t index) {
   return Decoded{code_point, length};
 }
 
-// Control characters, and the two separators that some terminals take as line ends.
+// The format characters of Unicode 15 (general category Cf): invisible, yet they steer how a
+// terminal lays out what follows them. A bidirectional override in a file name would show
+// the rest of the message reversed. The loader also runs in the page, which has no Unicode
+// library, so the ranges are kept here; a test holds them to ICU's.
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+constexpr CodeRange kFormatCharacters[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+// Control characters, the two separators that some terminals take as line ends, and the
+// format characters.
 bool ActsOnTerminal(char32_t code_point) {
-  return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0) || code_point == 0x2028 ||
-         code_point == 0x2029;
+  if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0) || code_point == 0x2028 ||
+      code_point == 0x2029) {
+    return true;
+  }
+  for (const CodeRange& range : kFormatCharacters) {
+    if (code_point >= range.first && code_point <= range.last) return true;
+  }
+  return false;
 }
 
 std::string CodeName(char32_t code_point) {

@@ -13,11 +13,12 @@ std::optional<std::u32string> DecodeUtf8(std::string_view text);
 std::string Utf8(char32_t code_point);
 
 // A character as a message names it: in quotes as it shows, or as its code (U+001B) when a
-// terminal would act on it instead of showing it.
+// terminal would act on it instead of showing it: a control character, a line or paragraph
+// separator, or an invisible format character (a bidirectional override, U+202E).
 std::string Quoted(char32_t code_point);
 // Text from the user (a path, a line of a file) as a message shows it: always one line, with
-// nothing a terminal would act on. Line ends, escapes and other control characters become
-// their codes (U+000A), and bytes that are not UTF-8 their values (\xFF).
+// nothing a terminal would act on. Line ends, escapes, other control characters and format
+// characters become their codes (U+000A), and bytes that are not UTF-8 their values (\xFF).
 std::string Printable(std::string_view text);
 
 // The code of a character in code page 437; nothing for one it does not have. Code 00h is

@@ -522,6 +522,11 @@ TEST_F(OwnIntroTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNothi
        "escape-cell.txt: row 1, column 1: U+001B is not a character of code page 437"},
       {{"--make-com", out, "--art", folder_ / "missing\n\x1b[2Jname.bin"},
        "cannot read " + folder_ / "missingU+000AU+001B[2Jname.bin"},
+      // Format characters would have a terminal lay out the rest of the line otherwise.
+      {{"--make-com", out, "--art", folder_ / "\u202Eevil.ans"},
+       "cannot read " + folder_ / "U+202Eevil.ans"},
+      {{"--make-com", out, "--message", "\u2066evil\u2069"},
+       "--message, character 1: U+2066 is not a character of code page 437"},
       {{"--make-com", out, "--art", folder_ / "invalid.txt"},
        folder_ / "invalid.txt:" + std::to_string(invalid_line) + ": not valid UTF-8"},
       // Input that has no end, or no art.
