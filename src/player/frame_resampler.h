@@ -23,7 +23,15 @@
 
 namespace player {
 
-// Returns the window for an output of `rate` frames a second, in dots.
+// The rates an output may be resampled to, in frames a second. Each output frame is mixed
+// from the display frames of at least 1/rate seconds, which are held until it is made; the
+// lowest rate keeps them to some 190 MiB (bench/run measures it), and the highest is well
+// beyond any display's.
+constexpr double kLowestResampledRate = 1;
+constexpr double kHighestResampledRate = 1000;
+
+// Returns the window for an output of `rate` frames a second, in dots; `rate` is one of the
+// rates above.
 platform::emulated::DotClock ResamplingWindow(double rate);
 
 // Returns the moment output frame `index` (from 0) of an output of `rate` frames a second

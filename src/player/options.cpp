@@ -1,51 +1,14 @@
 #include "player/options.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "own_intro/cp437_text.h"
-#include "platform/emulated/clock.h"
+#include "player/option_checks.h"
 #include "player/own_intro_options.h"
+#include "player/record/record.h"
 
 namespace player {
-
-namespace {
-
-using platform::emulated::kLongestSeconds;
-
-// Returns the number the whole text writes, or NaN when it writes none.
-double NumberIn(const std::string& text) {
-  double number = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, number);
-  return error == std::errc() && stop == end ? number : std::nan("");
-}
-
-// A time in seconds is a finite number from 0 to the bound. Anything else, "nan" and "inf"
-// among them, is a usage error that names the option.
-const CLI::Validator kSeconds(
-    [](const std::string& text) -> std::string {
-      const double seconds = NumberIn(text);
-      if (seconds >= 0 && seconds <= kLongestSeconds) return "";
-      return "\"" + text + "\" is not a time from 0 to " +
-             std::to_string(static_cast<int64_t>(kLongestSeconds)) + " seconds";
-    },
-    "SECONDS");
-
-// A frame rate is a finite number above 0, up to a bound well beyond any display's.
-constexpr double kHighestRate = 1000;
-const CLI::Validator kRate(
-    [](const std::string& text) -> std::string {
-      const double rate = NumberIn(text);
-      if (rate > 0 && rate <= kHighestRate) return "";
-      return "\"" + text + "\" is not a frame rate above 0 and up to " +
-             std::to_string(static_cast<int>(kHighestRate)) + " a second";
-    },
-    "RATE");
-
-}  // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   Options options;
@@ -65,17 +28,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   auto* key_at = app.add_option("--key-at", options.key_at_seconds,
                                 "With --record: a key is pressed at this virtual time (default 4)")
                      ->type_name("SECONDS")
-                     ->check(kSeconds);
+                     ->check(Seconds());
   auto* break_at = app.add_option("--break-at", options.break_at_seconds,
                                   "With --record: Ctrl-Break at this virtual time")
                        ->type_name("SECONDS")
-                       ->check(kSeconds);
+                       ->check(Seconds());
   auto* fps = app.add_option("--fps", options.fps,
                              "With --record: frames resampled to this rate, for PNG frames, "
                              "video or GIF (at most 50), instead of the display's 70.086 Hz "
                              "(a GIF's own is 20)")
                   ->type_name("RATE")
-                  ->check(kRate);
+                  ->check(FrameRate());
   auto* trace = app.add_option("--trace", options.trace_path,
                                "Write every port access as CSV (time in dots, scan line, dot, "
                                "port, R/W, value, count); "
@@ -86,7 +49,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
                                "Starting window size, in multiples of 720x540 (default 2); "
                                "Alt-Enter toggles full screen")
                     ->type_name("N")
-                    ->check(CLI::Range(1, 8));
+                    ->check(WholeNumber("a window size", 1, 8));
   auto* fullscreen =
       app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen");
   bool no_blend = false;
@@ -109,6 +72,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
 
   try {
     app.parse(argc, argv);
+    if (options.fps && *options.fps > kHighestGifRate && RecordsGif(options.record_path)) {
+      throw CLI::ValidationError("--fps",
+                                 RateRefusal(fps->as<std::string>(), "a GIF", kHighestGifRate));
+    }
   } catch (const CLI::CallForHelp& help) {
     exit_code = app.exit(help);
     return std::nullopt;

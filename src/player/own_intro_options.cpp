@@ -2,21 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "own_intro/art_file.h"
 #include "own_intro/sauce.h"
+#include "player/option_checks.h"
 
 namespace player {
 
 using namespace own_intro;
-
-const CLI::Validator& NonEmptyPath() {
-  // An empty path would count as the option not given, and the run would go on without it.
-  static const CLI::Validator kValidator(
-      [](const std::string& text) -> std::string {
-        return text.empty() ? "the path is empty" : "";
-      },
-      "PATH");
-  return kValidator;
-}
 
 CLI::Option* AddOwnIntroOptions(CLI::App& app, OwnIntroOptions& options) {
   auto* art = app.add_option("--art", options.art_path,
@@ -30,14 +22,14 @@ CLI::Option* AddOwnIntroOptions(CLI::App& app, OwnIntroOptions& options) {
                  "The row of the art shown at the top, counted from 0 (default 0), for art "
                  "taller than the screen")
       ->type_name("N")
-      ->check(CLI::NonNegativeNumber)
+      ->check(WholeNumber("a row of the art", 0, static_cast<int>(kLargestCanvas) - 1))
       ->needs(art);
   app.add_option("--message", options.message, "The scroller's message instead of the default")
       ->type_name("TEXT");
   app.add_option("--message-row", options.message_row,
                  "The screen row the message runs on, columns 8-73 (1-25, default 20)")
       ->type_name("N")
-      ->check(CLI::Range(1, 25));
+      ->check(WholeNumber("a row of the screen", 1, kRows));
   app.add_option("--credits", options.credits_path,
                  "The credits instead of the default: up to four lines of text")
       ->type_name("FILE")

@@ -10,7 +10,6 @@
 namespace CLI {
 class App;
 class Option;
-class Validator;
 }  // namespace CLI
 
 namespace player {
@@ -30,9 +29,6 @@ struct OwnIntroOptions {
   // empty for the program's own.
   std::vector<uint8_t> intro_blocks;
 };
-
-// Refuses an empty path, naming the option.
-const CLI::Validator& NonEmptyPath();
 
 // Adds the options to the command line; returns --make-com, which excludes playing.
 CLI::Option* AddOwnIntroOptions(CLI::App& app, OwnIntroOptions& options);

@@ -88,6 +88,27 @@ TEST_F(PlayerTest, BadInputGivesOneShortLineNamingTheOptionAndExitCode2AndWrites
       {{"--record", out, "--fullscreen"}, "flumox96: --record excludes --fullscreen"},
       {{"--record", out, "--key-at", "1\x1b[2J\n2"},
        "flumox96: --key-at: \"1U+001B[2JU+000A2\" is not a time"},
+      // A number refused is quoted as given, with the range the option takes.
+      {{"--art", "a-file", "--art-row", "x"},
+       "flumox96: --art-row: \"x\" is not a row of the art from 0 to 4194303"},
+      {{"--art", "a-file", "--art-row", "-1"},
+       "flumox96: --art-row: \"-1\" is not a row of the art from 0 to 4194303"},
+      {{"--art", "a-file", "--art-row", ""},
+       "flumox96: --art-row: \"\" is not a row of the art from 0 to 4194303"},
+      {{"--art", "a-file", "--art-row", "5 6"},
+       "flumox96: --art-row: \"5 6\" is not a row of the art from 0 to 4194303"},
+      {{"--message-row", "26"},
+       "flumox96: --message-row: \"26\" is not a row of the screen from 1 to 25"},
+      {{"--scale", "x"}, "flumox96: --scale: \"x\" is not a window size from 1 to 8"},
+      {{"--record", "q.gif", "--fps", "50.4"},
+       "flumox96: --fps: \"50.4\" is not a frame rate a GIF shows, from 1 to 50 a second"},
+      // Below the lowest rate, the resampler would hold the display frames of 1/RATE seconds.
+      {{"--record", out, "--fps", "0.1"},
+       "flumox96: --fps: \"0.1\" is not a frame rate from 1 to 1000 a second"},
+      {{"--record", out, "--fps", "1e-20"},
+       "flumox96: --fps: \"1e-20\" is not a frame rate from 1 to 1000 a second"},
+      {{"--record", out, "--fps", "1001"},
+       "flumox96: --fps: \"1001\" is not a frame rate from 1 to 1000 a second"},
   };
   for (const Case& test : cases) {
     const Finished result = RunPlayer(test.arguments);

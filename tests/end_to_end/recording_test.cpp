@@ -365,8 +365,8 @@ TEST_F(RecorderRunTest, FailuresSayWhyAndLeaveNothing) {
   const Finished too_fast =
       RunToEnd({FLUMOX96_PATH, "--record", folder_ / "intro.gif", "--fps", "60"});
   EXPECT_EQ(too_fast.exit_code, 2);
-  EXPECT_EQ(too_fast.error, "flumox96: cannot record " + folder_ / "intro.gif" +
-                                " at 60 frames a second: a GIF shows at most 50\n");
+  EXPECT_EQ(too_fast.error,
+            "flumox96: --fps: \"60\" is not a frame rate a GIF shows, from 1 to 50 a second\n");
 }
 
 // Returns the ffmpeg a player has started, or 0.

@@ -28,9 +28,10 @@ namespace {
 
 using namespace platform::emulated;
 
+// A path ending in a slash, or an existing folder, takes the frames as PNG files.
 bool IsFolder(const std::string& path) {
   struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return path.ends_with('/') || (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
 }
 
 // Shows how far the recording has got, in virtual time, on the terminal's last line: the path
@@ -117,10 +118,6 @@ int RecordInto(Recorder& recorder, const std::optional<OutputTarget>& trace,
   return exit_code;
 }
 
-// A GIF holds exactly the rates whose frames last whole hundredths of a second, and at most
-// 50, as browsers stretch delays under 2 hundredths.
-constexpr double kHighestGifRate = 50;
-
 // Makes the recorder the path asks for: a folder, or a file whose extension names its format,
 // resampled when a rate is asked for. It is refused when it is the trace's file too.
 std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<double> fps,
@@ -135,7 +132,7 @@ std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<dou
     RefuseInputsAsOutput(inputs, target);
     return target;
   };
-  if (path.ends_with('/') || IsFolder(path)) {
+  if (IsFolder(path)) {
     return resampled(std::make_unique<PngFolder>(checked(ExamineFolder(path))));
   }
   const std::string extension = own_intro::LowerExtension(path);
@@ -143,10 +140,6 @@ std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<dou
     return resampled(std::make_unique<VideoRecorder>(checked(ExamineFile(path)), *format, fps));
   }
   if (extension == "gif") {
-    if (fps > kHighestGifRate) {
-      throw UsageError("cannot record " + path + " at " + std::to_string(std::lround(*fps)) +
-                       " frames a second: a GIF shows at most 50");
-    }
     return std::make_unique<GifRecorder>(checked(ExamineFile(path)),
                                          fps.value_or(GifEncoder::kRate));
   }
@@ -155,6 +148,10 @@ std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<dou
 }
 
 }  // namespace
+
+bool RecordsGif(const std::string& path) {
+  return !IsFolder(path) && own_intro::LowerExtension(path) == "gif";
+}
 
 int Record(const Options& options) {
   // Every output is looked at before anything is made, and two that are one file are refused.
