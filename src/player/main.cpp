@@ -17,14 +17,18 @@ int main(int argc, char** argv) {
   std::optional<Options> options = ParseOptions(argc, argv, exit_code);
   if (!options) return exit_code;
   try {
-    // A trace that cannot be written is refused before a window or the terminal is taken.
-    if (!options->trace_path.empty()) {
+    // Every output is looked at before the inputs are read, and one that cannot be written
+    // is refused before a window or the terminal is taken.
+    std::optional<RecordingOutputs> recording;
+    if (options->output == Output::kRecord) {
+      recording = ExamineRecordingOutputs(*options);
+    } else if (!options->trace_path.empty()) {
       RefuseInputsAsOutput(options->own_intro, ExamineFile(options->trace_path));
     }
     if (const std::optional<int> made = PrepareOwnIntro(options->own_intro)) return *made;
     switch (options->output) {
       case Output::kRecord:
-        return Record(*options);
+        return Record(*options, *recording);
       case Output::kWindow:
         return PlayInWindow(*options);
       case Output::kTerminal:

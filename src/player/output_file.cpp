@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,7 @@ OutputTarget NewTarget(const std::string& path, OutputKind kind, const std::stri
   struct stat link {};
   if (lstat(path.c_str(), &link) == 0)
     throw UsageError(what + ": it is a symbolic link to nothing");
-  OutputTarget target{path, path, kind, {}, FolderOf(path, what)};
+  OutputTarget target{path, path, kind, {}, FolderOf(path, what), {}};
   target.identity = target.folder;
   target.identity.name = SplitPath(path).name;
   return target;
@@ -86,11 +87,11 @@ bool IsFrameName(std::string_view name) {
   return number.size() >= 5 && number.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Returns the name of something in the folder that is not a frame of a recording, or
-// nothing.
-std::string OtherThanFrames(const std::string& folder, const std::string& what) {
+// Notes the identity of each of an earlier recording's frames in the folder. Throws
+// UsageError naming the first thing it holds that is not a frame of a recording.
+void ExamineFrames(OutputTarget& target, const std::string& what) {
   const auto close_entries = [](DIR* entries) { closedir(entries); };
-  const std::unique_ptr<DIR, decltype(close_entries)> entries(opendir(folder.c_str()),
+  const std::unique_ptr<DIR, decltype(close_entries)> entries(opendir(target.destination.c_str()),
                                                               close_entries);
   if (!entries) throw UsageError(what + ": " + Reason());
   while (const dirent* entry = readdir(entries.get())) {
@@ -100,10 +101,11 @@ std::string OtherThanFrames(const std::string& folder, const std::string& what) 
     if (!IsFrameName(name) ||
         fstatat(dirfd(entries.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(status.st_mode)) {
-      return std::string(name);
+      throw UsageError(what + ": the folder holds " + std::string(name) +
+                       ", and only an earlier recording's frames are replaced");
     }
+    target.frames.push_back(IdentityOf(status));
   }
-  return "";
 }
 
 // Opens a file or folder only to sync it to disk; on failure, errno says why.
@@ -152,7 +154,7 @@ OutputTarget ExamineFile(const std::string& path) {
     if (errno != ENOENT) throw UsageError(what + ": " + Reason());
     return NewTarget(path, OutputKind::kFile, what);
   }
-  OutputTarget target{path, path, OutputKind::kFile, IdentityOf(status), {}};
+  OutputTarget target{path, path, OutputKind::kFile, IdentityOf(status), {}, {}};
   if (S_ISREG(status.st_mode)) {
     if (access(path.c_str(), W_OK) != 0) throw UsageError(what + ": " + Reason());
     target.destination = Resolved(path, what);
@@ -180,14 +182,12 @@ OutputTarget ExamineFolder(const std::string& path) {
     return target;
   }
   if (!S_ISDIR(status.st_mode)) throw UsageError(what + ": it is not a folder");
-  OutputTarget target{path, Resolved(trimmed, what), OutputKind::kFolder, IdentityOf(status), {}};
+  OutputTarget target{path, Resolved(trimmed, what), OutputKind::kFolder, IdentityOf(status), {},
+                      {}};
   // The earlier frames are removed from the folder once the new one is in its place, which
   // a folder the player may not write would not allow.
   if (access(target.destination.c_str(), W_OK) != 0) throw UsageError(what + ": " + Reason());
-  if (const std::string other = OtherThanFrames(target.destination, what); !other.empty()) {
-    throw UsageError(what + ": the folder holds " + other +
-                     ", and only an earlier recording's frames are replaced");
-  }
+  ExamineFrames(target, what);
   target.folder = FolderOf(target.destination, what);
   return target;
 }
@@ -208,9 +208,15 @@ void RefuseInputAsOutput(const OutputTarget& output, const std::string& input,
   struct stat status {};
   // An input that cannot be looked at is reported when it is read.
   if (input.empty() || stat(input.c_str(), &status) != 0) return;
-  if (IdentityOf(status) == output.identity) {
+  const OutputIdentity identity = IdentityOf(status);
+  if (identity == output.identity) {
     throw UsageError("cannot write " + output.path + ": it is " + what + " " + input +
                      ", which is read: give the output a file of its own");
+  }
+  // The earlier frames go when the new ones take their place, whatever name the input has.
+  if (std::find(output.frames.begin(), output.frames.end(), identity) != output.frames.end()) {
+    throw UsageError("cannot record to " + output.path + ": its frames are replaced whole, and " +
+                     what + " " + input + " is one of them: put it elsewhere");
   }
 }
 

@@ -45,6 +45,8 @@ struct OutputTarget {
   OutputKind kind = OutputKind::kFile;
   OutputIdentity identity;
   OutputIdentity folder;  // the identity of the folder that holds it
+  // For an existing folder of frames: the earlier recording's frames, which are replaced.
+  std::vector<OutputIdentity> frames;
 };
 
 // Throws UsageError for a path that cannot take a file: a folder, a socket, a block
@@ -56,8 +58,9 @@ OutputTarget ExamineFolder(const std::string& path);
 // folder of frames.
 void RefuseOneFileTwice(const OutputTarget& recording, const OutputTarget& trace);
 
-// Throws UsageError when the output is the file `input` names, under whatever name, so that
-// a run never replaces what it reads; `what` says what the input is ("the art").
+// Throws UsageError when the output is the file `input` names, under whatever name, or a
+// folder whose frames it is among, so that a run never replaces what it reads; `what` says
+// what the input is ("the art").
 void RefuseInputAsOutput(const OutputTarget& output, const std::string& input,
                          const std::string& what);
 // The same for the art and the credits the options name.

@@ -440,6 +440,28 @@ TEST(PlayerRunTest, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) 
        2,
        "the trace frames/frame-00003.png is in frames/",
        {{"frames", "folder of 1"}}},
+      // An input among the frames would go with them when the new frames take their place.
+      {"credits named like a frame among the frames",
+       [](const TemporaryFolder& folder) {
+         fs::create_directory(folder / "frames");
+         std::ofstream(folder / "frames/frame-00003.png") << "MY CREDITS\n";
+       },
+       {"--record", "frames/", "--credits", "frames/frame-00003.png"},
+       2,
+       "cannot record to frames/: its frames are replaced whole, and the credits "
+       "frames/frame-00003.png is one of them",
+       {{"frames", "folder of 1"}}},
+      {"art that is one of the frames under another name",
+       [](const TemporaryFolder& folder) {
+         fs::create_directory(folder / "frames");
+         std::ofstream(folder / "art.bin") << std::string(4000, 'A');
+         fs::create_hard_link(folder / "art.bin", folder / "frames/frame-00000.png");
+       },
+       {"--record", "frames", "--art", "art.bin"},
+       2,
+       "cannot record to frames: its frames are replaced whole, and the art art.bin is one of "
+       "them",
+       {{"art.bin", "AAAAAA"}, {"frames", "folder of 1"}}},
       {"a folder holding other files",
        [](const TemporaryFolder& folder) {
          fs::create_directory(folder / "frames");

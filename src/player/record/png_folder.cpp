@@ -81,7 +81,7 @@ void PngFolder::Write(const Frame& frame) {
   std::snprintf(name, sizeof name, "frame-%05d.png", next_number_);
   std::string path = target_.path;
   if (!path.ends_with('/')) path += '/';
-  OutputFile file({path + name, temporary_ + "/" + name, OutputKind::kScratch, {}, {}});
+  OutputFile file({path + name, temporary_ + "/" + name, OutputKind::kScratch, {}, {}, {}});
   char reason[kReasonSize] = "";
   if (!WriteRows(file, frame, reason)) {
     throw file.HasFailed() ? file.Failure()

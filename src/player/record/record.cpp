@@ -118,33 +118,19 @@ int RecordInto(Recorder& recorder, const std::optional<OutputTarget>& trace,
   return exit_code;
 }
 
-// Makes the recorder the path asks for: a folder, or a file whose extension names its format,
-// resampled when a rate is asked for. It is refused when it is the trace's file too.
-std::unique_ptr<Recorder> RecorderFor(const std::string& path, std::optional<double> fps,
-                                      const std::optional<OutputTarget>& trace,
-                                      const OwnIntroOptions& inputs) {
+// Makes the recorder the output asks for: a folder, or a file whose extension names its
+// format, resampled when a rate is asked for.
+std::unique_ptr<Recorder> RecorderFor(const OutputTarget& target, std::optional<double> fps) {
   const auto resampled = [fps](std::unique_ptr<Recorder> recorder) -> std::unique_ptr<Recorder> {
     if (!fps) return recorder;
     return std::make_unique<ResamplingRecorder>(std::move(recorder), *fps);
   };
-  const auto checked = [&trace, &inputs](OutputTarget target) {
-    if (trace) RefuseOneFileTwice(target, *trace);
-    RefuseInputsAsOutput(inputs, target);
-    return target;
-  };
-  if (IsFolder(path)) {
-    return resampled(std::make_unique<PngFolder>(checked(ExamineFolder(path))));
-  }
-  const std::string extension = own_intro::LowerExtension(path);
+  if (target.kind == OutputKind::kFolder) return resampled(std::make_unique<PngFolder>(target));
+  const std::string extension = own_intro::LowerExtension(target.path);
   if (const std::optional<VideoFormat> format = VideoFormatFor(extension)) {
-    return resampled(std::make_unique<VideoRecorder>(checked(ExamineFile(path)), *format, fps));
+    return resampled(std::make_unique<VideoRecorder>(target, *format, fps));
   }
-  if (extension == "gif") {
-    return std::make_unique<GifRecorder>(checked(ExamineFile(path)),
-                                         fps.value_or(GifEncoder::kRate));
-  }
-  throw UsageError("cannot record to " + path +
-                   ": give a folder (PATH/) or a .mp4, .webm, .mkv or .gif file");
+  return std::make_unique<GifRecorder>(target, fps.value_or(GifEncoder::kRate));
 }
 
 }  // namespace
@@ -153,13 +139,27 @@ bool RecordsGif(const std::string& path) {
   return !IsFolder(path) && own_intro::LowerExtension(path) == "gif";
 }
 
-int Record(const Options& options) {
-  // Every output is looked at before anything is made, and two that are one file are refused.
+RecordingOutputs ExamineRecordingOutputs(const Options& options) {
+  const std::string& path = options.record_path;
+  const std::string extension = own_intro::LowerExtension(path);
+  if (!IsFolder(path) && !VideoFormatFor(extension) && extension != "gif") {
+    throw UsageError("cannot record to " + path +
+                     ": give a folder (PATH/) or a .mp4, .webm, .mkv or .gif file");
+  }
   std::optional<OutputTarget> trace;
-  if (!options.trace_path.empty()) trace = ExamineFile(options.trace_path);
-  const std::unique_ptr<Recorder> recorder =
-      RecorderFor(options.record_path, options.fps, trace, options.own_intro);
-  return RecordInto(*recorder, trace, options);
+  if (!options.trace_path.empty()) {
+    trace = ExamineFile(options.trace_path);
+    RefuseInputsAsOutput(options.own_intro, *trace);
+  }
+  OutputTarget recording = IsFolder(path) ? ExamineFolder(path) : ExamineFile(path);
+  if (trace) RefuseOneFileTwice(recording, *trace);
+  RefuseInputsAsOutput(options.own_intro, recording);
+  return {std::move(recording), std::move(trace)};
+}
+
+int Record(const Options& options, const RecordingOutputs& outputs) {
+  const std::unique_ptr<Recorder> recorder = RecorderFor(outputs.recording, options.fps);
+  return RecordInto(*recorder, outputs.trace, options);
 }
 
 }  // namespace player
