@@ -38,7 +38,6 @@ const kHeight = 400;
 
 const params = new URLSearchParams(location.search);
 const testing = params.has('test');
-const numberParam = (name, fallback) => (params.has(name) ? Number(params.get(name)) : fallback);
 // A time in the query takes the player's rule for --key-at and --break-at: a decimal
 // number of seconds from 0 to a billion. Anything else is named on the page, and the intro
 // does not start.
@@ -53,6 +52,17 @@ function timeParam(name, fallback) {
   return fallback;
 }
 const testTimes = [timeParam('key-at', 4), timeParam('break-at', -1)];
+// A refresh rate in the query takes the player's rule for --fps, whose bounds the module
+// gives once it is loaded; without one, the pictures are the display frames (0).
+function rateParam(name) {
+  if (!params.has(name)) return 0;
+  const text = params.get(name);
+  const rate = /^(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(text) ? Number(text) : NaN;
+  const [lowest, highest] = [wasm._flumox_lowest_rate(), wasm._flumox_highest_rate()];
+  if (rate >= lowest && rate <= highest) return rate;
+  queryProblems.push(`${name}=${text} is not a frame rate from ${lowest} to ${highest} a second`);
+  return 0;
+}
 const wanted = new Set((params.get('capture') || '').split(',').filter(Boolean).map(Number));
 
 const canvas = document.getElementById('screen');
@@ -78,8 +88,9 @@ const state = {
 };
 window.flumox = state;
 
-// The WebAssembly module, once loaded.
+// The WebAssembly module, once loaded, and the refresh rate the query gives.
 let wasm = null;
+let testRate = 0;
 let running = false;
 
 // Draws the picture at `picture` in the module's memory (by default the latest frame's).
@@ -228,7 +239,7 @@ async function play() {
   if (running) return;
   showEnding(false);
   state.exitCode = null;
-  const args = testing ? [0, ...testTimes, numberParam('refresh', 0)] : [1, -1, -1, 0];
+  const args = testing ? [0, ...testTimes, testRate] : [1, -1, -1, 0];
   if (testing && queryProblems.length > 0) {
     showProblem(queryProblems.join('; '));
     return;
@@ -407,6 +418,7 @@ for (const [id, action] of [['full-screen', toggleFullScreen], ['play-again', pl
 
 createFlumox({ pictureReady, waitUntil }).then(async (module) => {
   wasm = module;
+  testRate = rateParam('refresh');
   state.screenText = screenText;
   if (await prepareOwnIntro()) play();
 });

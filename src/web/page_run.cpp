@@ -74,7 +74,7 @@ class PageRun {
  public:
   PageRun(bool paced, double refresh_rate) {
     if (paced) pacer_.emplace(machine.Now());
-    if (refresh_rate > 0) {
+    if (refresh_rate != 0) {
       resampled_.emplace(refresh_rate, [this](const Frame& frame, DotClock) { Show(frame); });
     }
     machine.SetFrameSink([this](const Frame& frame) {
@@ -172,19 +172,32 @@ extern "C" {
 
 // Plays the intro once and returns its exit code. Flat out, a key press and a Ctrl-Break
 // may be set at moments of virtual time (in seconds; negative for none), as the recorder's,
-// and a refresh rate above 0 resamples the pictures to it. A time the clock cannot hold (NaN,
-// or past its end) is refused with -1, and nothing runs.
+// and a refresh rate other than 0 resamples the pictures to it. A time the clock cannot hold
+// (NaN, or past its end), or a rate the resampler does not take, is refused with -1, and
+// nothing runs.
 int flumox_play(int paced, double key_at, double break_at, double refresh_rate) {
   const std::optional<DotClock> key_dots = key_at < 0 ? std::nullopt : DotsFromSeconds(key_at);
   const std::optional<DotClock> break_dots =
       break_at < 0 ? std::nullopt : DotsFromSeconds(break_at);
   if ((!(key_at < 0) && !key_dots) || (!(break_at < 0) && !break_dots)) return -1;
+  if (refresh_rate != 0 && !(refresh_rate >= player::kLowestResampledRate &&
+                             refresh_rate <= player::kHighestResampledRate)) {
+    return -1;
+  }
   run.reset();
   run = std::make_unique<PageRun>(paced != 0, refresh_rate);
   if (key_dots) run->machine.ScheduleKeyPress(*key_dots, scan_code::kSpace);
   if (break_dots) run->machine.ScheduleCtrlBreak(*break_dots);
   const own_intro::IntroBlocksInPlace blocks(own_blocks);
   return run->Play();
+}
+
+// The rates the page's pictures may be resampled to, as the recorder's --fps takes them.
+double flumox_lowest_rate() {
+  return player::kLowestResampledRate;
+}
+double flumox_highest_rate() {
+  return player::kHighestResampledRate;
 }
 
 // Returns room for `size` bytes of blocks, which the page fills for the runs that follow; no

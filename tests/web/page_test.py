@@ -150,13 +150,21 @@ class PageTest(BrowserTest):
                     actual = rgb_of_rgba(self.browser.captured_picture(index))
                     self.assertIsNone(first_difference(expected, actual), "picture %d" % index)
 
-    def test_times_in_the_query_outside_the_players_rule_are_named_and_nothing_runs(self):
-        for query in ("key-at=abc", "key-at=nan", "key-at=inf", "key-at=1e12", "key-at=1e400",
-                      "key-at=0x10", "key-at=", "break-at=-1"):
+    def test_times_and_rates_in_the_query_outside_the_players_rules_are_named_and_nothing_runs(
+            self):
+        times = ("key-at=abc", "key-at=nan", "key-at=inf", "key-at=1e12", "key-at=1e400",
+                 "key-at=0x10", "key-at=", "break-at=-1")
+        # A rate below the lowest would have the resampler hold the display frames of
+        # 1/rate seconds at once.
+        rates = ("refresh=0.01", "refresh=1e-20", "refresh=0", "refresh=1001", "refresh=x",
+                 "refresh=")
+        cases = [(query, " is not a time from 0 to 1000000000 seconds") for query in times] + \
+            [(query, " is not a frame rate from 1 to 1000 a second") for query in rates]
+        for query, says in cases:
             with self.subTest(query=query):
                 self.browser.navigate(self.server.url + "index.html?test&" + query)
                 self.assertEqual(self.browser.wait_for("window.flumox && flumox.problem"),
-                                 query + " is not a time from 0 to 1000000000 seconds")
+                                 query + says)
                 self.assertFalse(self.browser.evaluate(
                     "document.getElementById('problem').hidden"))
                 self.assertEqual(self.browser.evaluate("flumox.pictures"), 0)
