@@ -24,9 +24,9 @@
 namespace player {
 
 // The rates an output may be resampled to, in frames a second. Each output frame is mixed
-// from the display frames of at least 1/rate seconds, which are held until it is made; the
-// lowest rate keeps them to some 190 MiB (bench/run measures it), and the highest is well
-// beyond any display's.
+// from the display frames of at least 1/rate seconds, which are held until it is made; at the
+// lowest rate a recording stays under 256 MiB (bench/run measures it), and the highest is
+// well beyond any display's.
 constexpr double kLowestResampledRate = 1;
 constexpr double kHighestResampledRate = 1000;
 
