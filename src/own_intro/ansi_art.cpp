@@ -55,24 +55,38 @@ enum class Ignored {
   kCharacterSet,
   kKeypad,
 };
-constexpr std::array<const char*, 23> kIgnoredNames = {
-    "cursor visibility",     "mouse reporting",  "auto-wrap",
-    "ANSI.SYS screen modes", "conceal",          "queries",
-    "terminal modes",        "underline",        "overline",
-    "italic",                "faint",            "crossed-out",
-    "fonts by escape",       "other renditions", "scrolling regions",
-    "window operations",     "tab stops",        "terminal settings",
-    "operating system commands (titles)",       "device control strings",
-    "control strings",       "character sets",   "keypad modes"};
+constexpr std::array<const char*, 23> kIgnoredNames = {"cursor visibility",
+                                                       "mouse reporting",
+                                                       "auto-wrap",
+                                                       "ANSI.SYS screen modes",
+                                                       "conceal",
+                                                       "queries",
+                                                       "terminal modes",
+                                                       "underline",
+                                                       "overline",
+                                                       "italic",
+                                                       "faint",
+                                                       "crossed-out",
+                                                       "fonts by escape",
+                                                       "other renditions",
+                                                       "scrolling regions",
+                                                       "window operations",
+                                                       "tab stops",
+                                                       "terminal settings",
+                                                       "operating system commands (titles)",
+                                                       "device control strings",
+                                                       "control strings",
+                                                       "character sets",
+                                                       "keypad modes"};
 
 // One escape as ECMA-48 lays it out. A control sequence is ESC [, parameter bytes (30h-3Fh),
 // intermediate bytes (20h-2Fh) and a final byte (40h-7Eh); a control string (ESC ], ESC P,
 // ESC X, ESC ^, ESC _) runs to its terminator; any other is ESC, intermediate bytes and a
 // final byte (30h-7Eh).
 struct Escape {
-  size_t offset = 0;  // where ESC is in the file
-  size_t end = 0;     // the offset after its last byte
-  std::string text;   // as quoted in messages
+  size_t offset = 0;       // where ESC is in the file
+  size_t end = 0;          // the offset after its last byte
+  std::string text;        // as quoted in messages
   uint8_t introducer = 0;  // the byte after ESC
   bool control_sequence = false;
   char marker = 0;  // a private marker first among the parameters: '<', '=', '>' or '?'
@@ -84,8 +98,7 @@ struct Escape {
 
   // The parameter's value, or `fallback` where it is left out or 0.
   int Parameter(size_t index, int fallback) const {
-    return index < parameters.size() && parameters[index][0] > 0 ? parameters[index][0]
-                                                                 : fallback;
+    return index < parameters.size() && parameters[index][0] > 0 ? parameters[index][0] : fallback;
   }
 };
 
@@ -140,7 +153,9 @@ Escape ReadEscape(std::span<const uint8_t> content, size_t start, const std::str
   Escape escape;
   escape.offset = start;
   size_t next = start + 1;
-  const auto rest = [&] { return content.subspan(start, std::min(next + 1, content.size()) - start); };
+  const auto rest = [&] {
+    return content.subspan(start, std::min(next + 1, content.size()) - start);
+  };
   if (next >= content.size()) Refuse(path, start, "the file ends in an escape", rest());
   escape.introducer = content[next];
   if (escape.introducer == '[') {
@@ -258,8 +273,8 @@ class AnsiDrawing {
       ignored += std::string(ignored.empty() ? "" : ", ") + kIgnoredNames[kind];
     }
     if (!ignored.empty()) {
-      art.warnings.push_back(path_ + ": escapes that draw nothing on a VGA are ignored: " +
-                             ignored);
+      art.warnings.push_back(path_ +
+                             ": escapes that draw nothing on a VGA are ignored: " + ignored);
     }
   }
 
@@ -474,7 +489,9 @@ class AnsiDrawing {
       const auto grey = static_cast<uint8_t>(8 + (index - 232) * 10);
       return {grey, grey, grey};
     }
-    const auto level = [](int step) { return static_cast<uint8_t>(step == 0 ? 0 : 55 + step * 40); };
+    const auto level = [](int step) {
+      return static_cast<uint8_t>(step == 0 ? 0 : 55 + step * 40);
+    };
     const int cube = index - 16;
     return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
   }
@@ -530,8 +547,7 @@ class AnsiDrawing {
     const auto component = [&](size_t index) {
       return static_cast<uint8_t>(std::max(parameters[index][0], 0));
     };
-    const int nearest =
-        NearestColour({component(1), component(2), component(3)}, kVgaPalette);
+    const int nearest = NearestColour({component(1), component(2), component(3)}, kVgaPalette);
     if (parameters[0][0] == 1) {
       foreground_ = static_cast<uint8_t>(nearest);
       bold_ = false;

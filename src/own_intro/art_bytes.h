@@ -23,7 +23,8 @@ Font FontFrom(std::span<const uint8_t> bytes);
 Palette PaletteFrom(std::span<const uint8_t> bytes);
 
 // Character/attribute pairs, `columns` cells a row (the first of each that the intro can show
-// kept); a last row left short is filled with blank cells. Throws UsageError for a half cell at the end or a picture past the largest.
+// kept); a last row left short is filled with blank cells. Throws UsageError for a half cell at the
+// end or a picture past the largest.
 void SetCellPairs(std::span<const uint8_t> pairs, int columns, const std::string& path, Art& art);
 
 }  // namespace own_intro

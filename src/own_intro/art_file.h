@@ -46,9 +46,7 @@ struct Art {
   std::vector<std::string> warnings;
 
   int StoredColumns() const { return std::min(columns, kColumns); }
-  int Rows() const {
-    return columns <= 0 ? 0 : static_cast<int>(cells.size()) / StoredColumns();
-  }
+  int Rows() const { return columns <= 0 ? 0 : static_cast<int>(cells.size()) / StoredColumns(); }
 };
 
 // A cell shows something unless it is a blank character on background colour 0.

@@ -28,9 +28,8 @@ void WarnOfBytesAfterCells(size_t extra, size_t offset, const std::string& path,
 // XBin's run-length compression: a count byte whose top two bits say what repeats (nothing,
 // the character, the attribute, or both), then the cells of a run of up to 64.
 // Returns the cells and how many bytes of `data` they took.
-std::pair<std::vector<uint8_t>, size_t> Decompress(std::span<const uint8_t> data,
-                                                   size_t cell_count, size_t offset,
-                                                   const std::string& path) {
+std::pair<std::vector<uint8_t>, size_t> Decompress(std::span<const uint8_t> data, size_t cell_count,
+                                                   size_t offset, const std::string& path) {
   std::vector<uint8_t> cells;
   size_t at = 0;
   const auto take = [&]() {

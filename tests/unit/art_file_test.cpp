@@ -188,8 +188,9 @@ TEST_F(ArtFileTest, BytesAfterAnXBinsCellsAreLeftOutWithOneWarning) {
   const Screen screen = Pattern();
   // An editor that saved the file twice left a record of its own before the last.
   const Bytes second_record = Trailer(Sauce{.title = "first", .author = "", .group = ""});
-  const Art plain = ReadArtFile(Write("plain.xb", XBinHeader(80, 25, 0) + CellBytes(screen) +
-                                                      second_record + Trailer(Sauce{.title = "last", .author = "", .group = ""})));
+  const Art plain = ReadArtFile(
+      Write("plain.xb", XBinHeader(80, 25, 0) + CellBytes(screen) + second_record +
+                            Trailer(Sauce{.title = "last", .author = "", .group = ""})));
   EXPECT_TRUE(Same(plain.screen, screen));
   EXPECT_EQ(plain.Rows(), kRows);
   ASSERT_EQ(plain.warnings.size(), 1u);
@@ -537,14 +538,29 @@ TEST_F(ArtFileTest, AnsiCursorAndEraseEscapesDrawWhereTheySay) {
     int row, column;  // from 1, where the last character lands
     uint8_t attribute;
   } cases[] = {
-      {"ab\x1B[10GX", 1, 10, 0x07},         {"ab\x1B[10`X", 1, 10, 0x07},
-      {"ab\x1B[3aX", 1, 6, 0x07},           {"abc\x1B[2EX", 3, 1, 0x07},
-      {"\x1B[5;5H\x1B[2FX", 3, 1, 0x07},    {"ab\x1B[4dX", 4, 3, 0x07},
-      {"ab\x1B[2eX", 3, 3, 0x07},           {"ab\x1B" "7\x1B[9;9H\x1B" "8X", 1, 3, 0x07},
-      {"ab\x1B" "DX", 2, 3, 0x07},          {"\x1B[3;3H\x1BMX", 2, 3, 0x07},
-      {"ab\x1B" "EX", 2, 1, 0x07},          {"\x1B[38;5;9mX", 1, 1, 0x0C},
-      {"\x1B[38;5;4mX", 1, 1, 0x01},        {"\x1B[38;2;0;0;170mX", 1, 1, 0x01},
-      {"\x1B[48:2::170:0:0mX", 1, 1, 0x47}, {"\x1B[6;31mX", 1, 1, 0x84},
+      {"ab\x1B[10GX", 1, 10, 0x07},
+      {"ab\x1B[10`X", 1, 10, 0x07},
+      {"ab\x1B[3aX", 1, 6, 0x07},
+      {"abc\x1B[2EX", 3, 1, 0x07},
+      {"\x1B[5;5H\x1B[2FX", 3, 1, 0x07},
+      {"ab\x1B[4dX", 4, 3, 0x07},
+      {"ab\x1B[2eX", 3, 3, 0x07},
+      {"ab\x1B"
+       "7\x1B[9;9H\x1B"
+       "8X",
+       1, 3, 0x07},
+      {"ab\x1B"
+       "DX",
+       2, 3, 0x07},
+      {"\x1B[3;3H\x1BMX", 2, 3, 0x07},
+      {"ab\x1B"
+       "EX",
+       2, 1, 0x07},
+      {"\x1B[38;5;9mX", 1, 1, 0x0C},
+      {"\x1B[38;5;4mX", 1, 1, 0x01},
+      {"\x1B[38;2;0;0;170mX", 1, 1, 0x01},
+      {"\x1B[48:2::170:0:0mX", 1, 1, 0x47},
+      {"\x1B[6;31mX", 1, 1, 0x84},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ansi.substr(0, 12));
