@@ -479,6 +479,7 @@ TEST_F(OwnIntroTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNothi
     return static_cast<int>(layer - lines.begin()) + 2;
   });
   std::filesystem::create_hard_link(credits_, folder_ / "CREDITS.COM");
+  std::filesystem::create_symlink("art.bin", folder_ / "link.bin");
   const std::string own_program = std::filesystem::path(FLUMOX96_PATH).parent_path() / "FLUMOX.COM";
   const std::string out = folder_ / "OUT.COM";
   const std::string frames = folder_ / "frames/";
@@ -505,6 +506,10 @@ TEST_F(OwnIntroTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNothi
       {{"--record", frames, "--message-row", "26"}, "--message-row"},
       // An output that is also an input, under any name.
       {{"--make-com", art_, "--art", art_}, "cannot write " + art_ + ": it is the art " + art_},
+      {{"--make-com", art_, "--art", folder_ / "link.bin"},
+       "cannot write " + art_ + ": it is the art " + folder_ / "link.bin"},
+      {{"--make-com", folder_ / "link.bin", "--art", art_},
+       "cannot write " + folder_ / "link.bin: it is the art " + art_},
       {{"--make-com", folder_ / "CREDITS.COM", "--credits", credits_},
        "cannot write " + folder_ / "CREDITS.COM: it is the credits " + credits_},
       {{"--make-com", own_program}, "cannot write " + own_program + ": it is the intro's program"},
@@ -546,8 +551,8 @@ TEST_F(OwnIntroTest, BadInputGivesOneLineNamingTheFileAndExitCode2AndWritesNothi
   EXPECT_EQ(folder_.Names(),
             (std::vector<std::string>{"CREDITS.COM", "art.bin", "bad.ans", "credits.txt",
                                       "empty.bin", "escape-cell.txt", "escape.txt", "five.txt",
-                                      "font.xb", "invalid.txt", "nul.txt", "overlong.txt",
-                                      "record-only.ans", "short.bin"}));
+                                      "font.xb", "invalid.txt", "link.bin", "nul.txt",
+                                      "overlong.txt", "record-only.ans", "short.bin"}));
   EXPECT_EQ(own_intro::ReadFileBytes(art_, 0x10000), BinFile(data_.logo));
   EXPECT_EQ(own_intro::ReadFileBytes(own_program, 0x10000),
             own_intro::ReadFileBytes(FLUMOX_COM_PATH, 0x10000));
