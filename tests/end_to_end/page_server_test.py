@@ -64,8 +64,10 @@ class PageServerTest(unittest.TestCase):
         for connection in halves:
             with connection:
                 self.assertEqual(connection.recv(100), b"")
-        # Well before the client's own time-out, which a server that waits would reach.
-        self.assertLess(time.monotonic() - started, 20)
+        # Once the second the server was given has passed: well before the ten seconds of a
+        # server given no time, and the client's own time-out, which a server that waits
+        # would reach.
+        self.assertLess(time.monotonic() - started, REQUEST_SECONDS + 4)
         with self.connect() as connection:
             connection.sendall(b"GET /index.html HTTP/1.0\r\n\r\n")
             self.assertTrue(connection.makefile("rb").readline().startswith(b"HTTP/1.0 200 "))
