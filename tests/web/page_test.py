@@ -219,19 +219,23 @@ class PageTest(BrowserTest):
 
     def test_canvas_shows_the_bars_and_the_scroller_move_as_it_plays(self):
         """The canvas itself, read while the page plays in real time: the pictures the model
-        made must also have been drawn."""
-        self.open_page()
-        self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
-        readings = []
-        for _ in range(6):
-            readings.append(self.browser.evaluate(CANVAS_READING))
-            time.sleep(0.1)
-        self.assertIsNone(self.browser.evaluate("flumox.exitCode"))
-        # The logo's light red is on the canvas, and the bars move from one reading to the
-        # next.
-        for lit in (reading[1] for reading in readings):
-            self.assertGreater(lit, 5000)
-        self.assertGreaterEqual(len(set(reading[0] for reading in readings)), 5, readings)
+        made must also have been drawn, blended or, without blending, each frame that
+        changed."""
+        for query in ("", "?blend=0"):
+            with self.subTest(query=query):
+                self.open_page(query)
+                self.browser.wait_for("flumox.pictures > %d" % MAIN_DISPLAY_PICTURE)
+                readings = []
+                for _ in range(6):
+                    readings.append(self.browser.evaluate(CANVAS_READING))
+                    time.sleep(0.1)
+                self.assertIsNone(self.browser.evaluate("flumox.exitCode"))
+                # The logo's light red is on the canvas, and the bars move from one reading
+                # to the next.
+                for lit in (reading[1] for reading in readings):
+                    self.assertGreater(lit, 5000)
+                self.assertGreaterEqual(len(set(reading[0] for reading in readings)), 5,
+                                        readings)
         self.assertEqual(self.browser.errors, [])
 
     def test_picture_and_controls_share_the_window_in_the_monitors_shape(self):
