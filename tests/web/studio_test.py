@@ -99,11 +99,12 @@ class StudioTest(BrowserTest):
     def test_downloaded_program_equals_the_players(self):
         # Art, the fields typed, and the program's name.
         cases = [
-            ("ourpack.ans", ansi_art(), {"message": "Our own pack, out now \u2665",
-                                         "message-row": "24"}, "OURPACK.COM"),
-            ("bars.bin", bin_art(), {"credits": "Art by us\nCode by them\n\nGreets to all",
-                                     "title": "Bars", "author": "Somebody",
-                                     "group": "Some Group"}, "BARS.COM"),
+            # A DOS name has up to eight characters.
+            ("ourpacks.ans", ansi_art(), {"message": "Our own pack, out now \u2665",
+                                          "message-row": "24"}, "OURPACKS.COM"),
+            ("colourbars.bin", bin_art(), {"credits": "Art by us\nCode by them\n\nGreets to all",
+                                           "title": "Bars", "author": "Somebody",
+                                           "group": "Some Group"}, "COLOURBA.COM"),
             ("letters.xb", xbin_art(), {"message": "XBin", "title": "Letters \u00e9"},
              "LETTERS.COM"),
         ]
