@@ -166,13 +166,19 @@ class StudioTest(BrowserTest):
         credits = "Made in\nthe studio"
         self.write("credits.txt", credits.encode())
         self.write("ourpack.ans", ansi_art())
-        expected = self.recorded(["--art", "ourpack.ans", "--message", "Hello from the studio",
-                                  "--credits", "credits.txt"])
+        # Every field differs from the others, so that none can come back from another's
+        # place unnoticed.
+        fields = {"message": "Hello from the studio", "credits": credits, "art-row": "2",
+                  "message-row": "5", "title": "Shared", "author": "The author",
+                  "group": "The group"}
+        expected = self.recorded(["--art", "ourpack.ans", "--message", fields["message"],
+                                  "--credits", "credits.txt", "--art-row", "2",
+                                  "--message-row", "5"])
         # The last picture is the screen left behind.
         query = "?test&key-at=%d&capture=%s" % (KEY_AT, ",".join(map(str, expected)))
         self.open_studio(query)
         self.choose_art("ourpack.ans", ansi_art())
-        self.type_fields({"message": "Hello from the studio", "credits": credits})
+        self.type_fields(fields)
         self.assert_pictures(expected, PREVIEW)
 
         # The link holds the loader: the player page plays it, and a link to the studio
@@ -184,8 +190,9 @@ class StudioTest(BrowserTest):
         self.assert_pictures(expected, "window")
         self.browser.navigate(studio_link)
         self.browser.wait_for("window.studio && studio.made > 0")
-        self.assertEqual(self.browser.evaluate("document.getElementById('credits').value"),
-                         credits)
+        for field, text in fields.items():
+            self.assertEqual(self.browser.evaluate(
+                "document.getElementById('%s').value" % field), text, field)
         self.assert_pictures(expected, PREVIEW)
         self.assertEqual(self.browser.errors, [])
 
