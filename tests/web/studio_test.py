@@ -205,20 +205,24 @@ class StudioTest(BrowserTest):
         os.mkdir(site_folder)
         os.symlink(PAGE_FOLDER, os.path.join(site_folder, "flumox"))
         shutil.copyfile(self.write("bars.bin", bin_art()), os.path.join(site_folder, "bars.bin"))
+        shutil.copyfile(self.write("credits.txt", b"Embedded by\nthe archive"),
+                        os.path.join(site_folder, "credits.txt"))
+        # The art and the credits lie beside the embedding page, not the player.
         with open(os.path.join(site_folder, "pack.html"), "w") as page:
             page.write('<!DOCTYPE html><title>pack</title><link rel="icon" href="data:,"><p>Our pack</p><script'
                        ' src="flumox/embed.js" data-art="bars.bin" data-message="Embedded"'
-                       ' data-test data-key-at="%d" data-capture="%s"></script>'
-                       % (KEY_AT, capture))
+                       ' data-credits="credits.txt" data-test data-key-at="%d"'
+                       ' data-capture="%s"></script>' % (KEY_AT, capture))
         site = PageServer(site_folder, cors=True)
         try:
-            expected = self.recorded(["--art", "bars.bin", "--message", "Embedded"])
+            expected = self.recorded(["--art", "bars.bin", "--message", "Embedded",
+                                      "--credits", "credits.txt"])
             expected = {index: expected[index] for index in PICTURES}
             players = [
                 (site.url + "pack.html", "document.querySelector('iframe').contentWindow"),
                 # The player of another site, given the archive's art by its address.
                 (self.server.url + "index.html?%s&art=%sbars.bin&message=Embedded"
-                 % (test_query, site.url), "window"),
+                 "&credits=%scredits.txt" % (test_query, site.url, site.url), "window"),
             ]
             for url, player in players:
                 with self.subTest(url):
