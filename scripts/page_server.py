@@ -5,7 +5,9 @@ Usage: page_server.py FOLDER [REQUEST_SECONDS]
 
 Every request is answered, even a malformed one: a path holding a NUL, which no file can
 have, gets 400 rather than a dropped connection. A client has a bounded time to send its
-whole request, so that requests sent by halves hold no thread for long."""
+whole request, so that requests sent by halves hold no thread for long. A burst of clients
+at once waits in a long queue of connections, each taken by a thread of its own, rather
+than being dropped as the standard library's queue of 5 would."""
 
 import functools
 import http.server
@@ -61,11 +63,17 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class PageServer(http.server.ThreadingHTTPServer):
+    # Connections made but not yet taken: enough for a burst of a thousand clients at once.
+    # The kernel caps it at net.core.somaxconn (4096 on current kernels).
+    request_queue_size = 1024
+
+
 def make_server(folder, request_seconds=REQUEST_SECONDS, handler=PageHandler):
     """A server of the folder at a free port of 127.0.0.1, one thread a request; `handler` is
     PageHandler or a class made from it."""
     handler = functools.partial(handler, directory=folder, request_seconds=request_seconds)
-    return http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    return PageServer(("127.0.0.1", 0), handler)
 
 
 def url_of(server):

@@ -9,6 +9,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -71,6 +72,33 @@ class PageServerTest(unittest.TestCase):
         with self.connect() as connection:
             connection.sendall(b"GET /index.html HTTP/1.0\r\n\r\n")
             self.assertTrue(connection.makefile("rb").readline().startswith(b"HTTP/1.0 200 "))
+        self.server.terminate()
+        self.assertEqual(self.server.stderr.read(), "")
+
+    def test_a_burst_of_clients_at_once_is_answered_in_full(self):
+        # A page and its tests open many connections at once. Each is to be answered within
+        # its client's time-out, not dropped from a short queue of connections not yet taken;
+        # the clients are released together and each waits at most 10 s.
+        clients = 500
+        released = threading.Barrier(clients)
+        answers = [b""] * clients
+
+        def client(index):
+            try:
+                released.wait(timeout=30)
+                with socket.create_connection(("127.0.0.1", self.port), timeout=10) as connection:
+                    connection.sendall(b"GET /index.html HTTP/1.0\r\n\r\n")
+                    answers[index] = connection.makefile("rb").readline()
+            except (OSError, threading.BrokenBarrierError) as error:
+                answers[index] = repr(error).encode()
+
+        threads = [threading.Thread(target=client, args=(index,)) for index in range(clients)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join(60)
+        unanswered = [answer for answer in answers if not answer.startswith(b"HTTP/1.0 200 ")]
+        self.assertEqual(len(unanswered), 0, unanswered[:3])
         self.server.terminate()
         self.assertEqual(self.server.stderr.read(), "")
 
