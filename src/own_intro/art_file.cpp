@@ -29,22 +29,51 @@ void ReadOwnSource(std::span<const uint8_t> content, const std::string& path, Ar
   art.cells.assign(screen.begin(), screen.end());
 }
 
+constexpr ArtFormat kArtFormats[] = {
+    // Character and attribute bytes, 80 cells a row unless SAUCE gives the width.
+    {"BIN", {"bin"}, "", ReadBin},
+    // Its header, its own font and palette if it has them, then the cells.
+    {"XBin", {"xb"}, "XBIN\x1A", ReadXBin},
+    // A palette, a font, then rows of 80 cells.
+    {"Artworx", {"adf"}, "", ReadAdf},
+    // Its header, the cells (runs compressed), a font and a palette.
+    {"iCE Draw", {"idf"}, "", ReadIdf},
+    // Code page 437 text with the escapes ANSI.SYS and art editors write.
+    {"ANSI", {"ans", "asc"}, "", ReadAnsi},
+    // Code page 437 text with @X colour codes.
+    {"PCBoard", {"pcb"}, "", ReadPcBoard},
+    // Text with commands that place the cursor and set 24-bit colours.
+    {"Tundra", {"tnd"}, "\x18TUNDRA24", ReadTundra},
+    // The form the default logo is written in (art_source.h).
+    {"the project's own art source", {"txt"}, "", ReadOwnSource},
+};
+
+// A format's extensions with their dots: ".ans, .asc".
+std::string ExtensionsText(const ArtFormat& format) {
+  std::string text;
+  for (const std::string_view extension : format.extensions) {
+    if (!extension.empty()) text += (text.empty() ? "." : ", .") + std::string(extension);
+  }
+  return text;
+}
+
 // The reader for a file: by the magic bytes the formats that have them open with, else by
 // the name's extension.
 ArtReader ReaderFor(std::span<const uint8_t> content, const std::string& path) {
-  if (Starts(content, "XBIN\x1A")) return ReadXBin;
-  if (Starts(content, "\x18TUNDRA24")) return ReadTundra;
-  const std::string extension = LowerExtension(path);
-  static constexpr std::pair<std::string_view, ArtReader> kByExtension[] = {
-      {"bin", ReadBin},     {"xb", ReadXBin},    {"adf", ReadAdf},
-      {"idf", ReadIdf},     {"ans", ReadAnsi},   {"asc", ReadAnsi},
-      {"pcb", ReadPcBoard}, {"tnd", ReadTundra}, {"txt", ReadOwnSource}};
-  for (const auto& [name, reader] : kByExtension) {
-    if (extension == name) return reader;
+  for (const ArtFormat& format : kArtFormats) {
+    if (!format.magic.empty() && Starts(content, format.magic)) return format.reader;
   }
-  throw UsageError(Printable(path) +
-                   ": not a kind of art the intro reads (.bin, .xb, .adf, .idf, .ans, .asc, .pcb, "
-                   ".tnd, .txt)");
+  const std::string extension = LowerExtension(path);
+  for (const ArtFormat& format : kArtFormats) {
+    for (const std::string_view name : format.extensions) {
+      if (!name.empty() && extension == name) return format.reader;
+    }
+  }
+  std::string extensions;
+  for (const ArtFormat& format : kArtFormats) {
+    extensions += (extensions.empty() ? "" : ", ") + ExtensionsText(format);
+  }
+  throw UsageError(Printable(path) + ": not a kind of art the intro reads (" + extensions + ")");
 }
 
 // The family of VGA fonts SAUCE names ("IBM VGA", "IBM VGA 437", "IBM VGA50" and so on) is
@@ -86,6 +115,20 @@ bool Drawn(const Cell& cell, bool ice_colours) {
   const uint8_t background = (cell.attribute >> 4) & (ice_colours ? 0x0F : 0x07);
   const bool blank = cell.character == 0x00 || cell.character == ' ' || cell.character == 0xFF;
   return !blank || background != 0;
+}
+
+std::span<const ArtFormat> ArtFormats() {
+  return kArtFormats;
+}
+
+std::string ArtFormatsText() {
+  std::string text;
+  for (size_t at = 0; at < std::size(kArtFormats); ++at) {
+    const ArtFormat& format = kArtFormats[at];
+    if (at > 0) text += at + 1 == std::size(kArtFormats) ? " or " : ", ";
+    text += std::string(format.name) + " (" + ExtensionsText(format) + ")";
+  }
+  return text;
 }
 
 Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int first_row) {

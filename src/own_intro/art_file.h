@@ -1,21 +1,17 @@
-// A screen of art from a file in one of the formats the scene uses, read whole and then cut to
-// the 80x25 cells of the intro's logo block:
-//   .bin        BIN: character/attribute pairs, 80 cells a row unless SAUCE gives the width
-//   .xb         XBin: its header, its own font and palette if it has them, then the cells
-//   .adf        Artworx: a palette, a font, then rows of 80 cells
-//   .idf        iCE Draw: its header, the cells (runs compressed), a font and a palette
-//   .ans, .asc  ANSI: code page 437 text with the escapes ANSI.SYS and art editors write
-//   .pcb        PCBoard: code page 437 text with @X colour codes
-//   .tnd        Tundra: text with commands that place the cursor and set 24-bit colours
-//   .txt        the project's own art source (art_source.h)
-// each optionally followed by a SAUCE record.
+// A screen of art from a file in one of the formats the scene uses, each optionally followed by
+// a SAUCE record, read whole and then cut to the 80x25 cells of the intro's logo block. The
+// formats are the rows of one table (ArtFormats), which chooses the reader and which every
+// list of the formats is made from: the refusal of another file, the option's help, the fuzz
+// target's kinds of file; a test holds the README and the manual page to it.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "own_intro/sauce.h"
@@ -69,5 +65,23 @@ void ReadIdf(std::span<const uint8_t> content, const std::string& path, Art& art
 void ReadAnsi(std::span<const uint8_t> content, const std::string& path, Art& art);
 void ReadPcBoard(std::span<const uint8_t> content, const std::string& path, Art& art);
 void ReadTundra(std::span<const uint8_t> content, const std::string& path, Art& art);
+
+struct ArtFormat {
+  // As users call it, to stand in a sentence: "BIN", "iCE Draw".
+  std::string_view name;
+  // Its files' extensions, lower case and without the dot; the second is empty where it has
+  // one only.
+  std::array<std::string_view, 2> extensions;
+  // The bytes its files begin with, which choose it whatever the file's name; empty where
+  // its files have none.
+  std::string_view magic;
+  ArtReader reader;
+};
+
+// Every format the intro reads, in the order they are listed to users.
+std::span<const ArtFormat> ArtFormats();
+// The formats as a sentence lists them: "BIN (.bin), ..., ANSI (.ans, .asc), ... or the
+// project's own art source (.txt)".
+std::string ArtFormatsText();
 
 }  // namespace own_intro

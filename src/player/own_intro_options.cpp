@@ -12,10 +12,8 @@ using namespace own_intro;
 
 CLI::Option* AddOwnIntroOptions(CLI::App& app, OwnIntroOptions& options) {
   auto* art = app.add_option("--art", options.art_path,
-                             "Another screen of art instead of the logo: BIN (.bin), XBin (.xb), "
-                             "Artworx (.adf), iCE Draw (.idf), ANSI (.ans, .asc), PCBoard (.pcb), "
-                             "Tundra (.tnd) or the project's art source (.txt), with or without "
-                             "SAUCE; 80 columns and 25 rows of it are shown")
+                             "Another screen of art instead of the logo: " + ArtFormatsText() +
+                                 ", with or without SAUCE; 80 columns and 25 rows of it are shown")
                   ->type_name("FILE")
                   ->check(NonEmptyPath());
   app.add_option("--art-row", options.art_row,
