@@ -7,6 +7,7 @@
 #include "player/option_checks.h"
 #include "player/own_intro_options.h"
 #include "player/record/record.h"
+#include "player/record/recording_files.h"
 
 namespace player {
 
@@ -20,9 +21,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   auto* window_flag =
       app.add_flag("--window", window, "Play in a window (the default when there is a display)");
   auto* terminal_flag = app.add_flag("--terminal", terminal, "Play in the terminal");
-  auto* record = app.add_option("--record", options.record_path,
-                                "Record instead of playing: PNG frames into a folder (PATH/), "
-                                "or a .mp4, .webm, .mkv (through ffmpeg) or .gif file")
+  const std::string record_help =
+      "Record instead of playing: PNG frames into a folder (PATH/), or a " + RecordingFilesText() +
+      " file (video through ffmpeg)";
+  auto* record = app.add_option("--record", options.record_path, record_help)
                      ->type_name("PATH")
                      ->check(NonEmptyPath());
   auto* key_at = app.add_option("--key-at", options.key_at_seconds,

@@ -19,6 +19,7 @@
 #include "player/intro_machine.h"
 #include "player/record/gif_recorder.h"
 #include "player/record/png_folder.h"
+#include "player/record/recording_files.h"
 #include "player/record/resampled_recording.h"
 #include "player/record/video_recorder.h"
 
@@ -126,25 +127,24 @@ std::unique_ptr<Recorder> RecorderFor(const OutputTarget& target, std::optional<
     return std::make_unique<ResamplingRecorder>(std::move(recorder), *fps);
   };
   if (target.kind == OutputKind::kFolder) return resampled(std::make_unique<PngFolder>(target));
-  const std::string extension = own_intro::LowerExtension(target.path);
-  if (const std::optional<VideoFormat> format = VideoFormatFor(extension)) {
-    return resampled(std::make_unique<VideoRecorder>(target, *format, fps));
-  }
+  // The path's extension was looked at before: it is one of the table's.
+  const RecordingFile& file = *RecordingFileFor(own_intro::LowerExtension(target.path));
+  if (file.video) return resampled(std::make_unique<VideoRecorder>(target, *file.video, fps));
   return std::make_unique<GifRecorder>(target, fps.value_or(GifEncoder::kRate));
 }
 
 }  // namespace
 
 bool RecordsGif(const std::string& path) {
-  return !IsFolder(path) && own_intro::LowerExtension(path) == "gif";
+  const RecordingFile* file = RecordingFileFor(own_intro::LowerExtension(path));
+  return !IsFolder(path) && file && !file->video;
 }
 
 RecordingOutputs ExamineRecordingOutputs(const Options& options) {
   const std::string& path = options.record_path;
-  const std::string extension = own_intro::LowerExtension(path);
-  if (!IsFolder(path) && !VideoFormatFor(extension) && extension != "gif") {
-    throw UsageError("cannot record to " + path +
-                     ": give a folder (PATH/) or a .mp4, .webm, .mkv or .gif file");
+  if (!IsFolder(path) && !RecordingFileFor(own_intro::LowerExtension(path))) {
+    throw UsageError("cannot record to " + path + ": give a folder (PATH/) or a " +
+                     RecordingFilesText() + " file");
   }
   std::optional<OutputTarget> trace;
   if (!options.trace_path.empty()) {

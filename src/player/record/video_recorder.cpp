@@ -61,13 +61,6 @@ std::vector<std::string> EncoderArguments(VideoFormat format, bool stream) {
 
 }  // namespace
 
-std::optional<VideoFormat> VideoFormatFor(std::string_view extension) {
-  if (extension == "mp4") return VideoFormat::kMp4;
-  if (extension == "webm") return VideoFormat::kWebm;
-  if (extension == "mkv") return VideoFormat::kMatroska;
-  return std::nullopt;
-}
-
 VideoRecorder::VideoRecorder(const OutputTarget& target, VideoFormat format,
                              std::optional<double> rate)
     : path_(target.path), file_(target) {

@@ -12,13 +12,9 @@
 #include "platform/emulated/frame.h"
 #include "player/output_file.h"
 #include "player/record/recorder.h"
+#include "player/record/recording_files.h"
 
 namespace player {
-
-enum class VideoFormat { kMp4, kWebm, kMatroska };
-
-// Returns the format a file name's extension (lower case, without the dot) asks for.
-std::optional<VideoFormat> VideoFormatFor(std::string_view extension);
 
 class VideoRecorder : public Recorder {
  public:
