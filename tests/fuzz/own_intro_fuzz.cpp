@@ -5,8 +5,10 @@
 // blocks. Anything else ends the run as a finding.
 //
 // An input is a header of four bytes, the credits, the message and then the art: the first
-// byte chooses the art's file name (and so its format), the next two give the length of the
-// credits, the fourth the length of the message.
+// byte chooses the art's file name (and so its format) among one for each extension of the
+// formats' table and one that no format has, the next two give the length of the credits, the
+// fourth the length of the message. `own_intro_fuzz --kinds` prints those names in their
+// order, one a line, for the seeds.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "own_intro/art_file.h"
 #include "own_intro/cp437_text.h"
@@ -25,9 +28,21 @@ namespace {
 
 using namespace own_intro;
 
-constexpr const char* kArtNames[] = {"art.bin", "art.xb",  "art.adf", "art.idf", "art.ans",
-                                     "art.asc", "art.pcb", "art.tnd", "art.txt", "art.doc"};
 constexpr size_t kHeaderSize = 4;
+
+const std::vector<std::string>& ArtNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> made;
+    for (const ArtFormat& format : ArtFormats()) {
+      for (const std::string_view extension : format.extensions) {
+        if (!extension.empty()) made.push_back("art." + std::string(extension));
+      }
+    }
+    made.push_back("art.doc");
+    return made;
+  }();
+  return names;
+}
 
 void Require(bool holds, const char* what, std::string_view detail = {}) {
   if (holds) return;
@@ -92,10 +107,19 @@ void RequireRemadeProgramUnpacks(const std::vector<uint8_t>& blocks) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  if (*argc == 2 && std::string_view((*argv)[1]) == "--kinds") {
+    for (const std::string& name : ArtNames()) std::puts(name.c_str());
+    std::exit(0);
+  }
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeaderSize) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const char* art_name = kArtNames[data[0] % std::size(kArtNames)];
+  const std::vector<std::string>& art_names = ArtNames();
+  const std::string& art_name = art_names[data[0] % art_names.size()];
   const size_t credits_size = std::min<size_t>(data[1] | data[2] << 8, size - kHeaderSize);
   const size_t message_size = std::min<size_t>(data[3], size - kHeaderSize - credits_size);
   const std::string_view credits = input.substr(kHeaderSize, credits_size);
@@ -105,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   IntroData intro = DecodeBlocks(BuiltProgram().blocks.data());
   try {
-    const Art read = ReadArt(art, art_name, data[0] / std::size(kArtNames) % 4);
+    const Art read = ReadArt(art, art_name, data[0] / art_names.size() % 4);
     for (const std::string& warning : read.warnings) RequireOneLine(warning);
     intro.logo = read.screen;
     intro.ice_colours = read.ice_colours;

@@ -2,18 +2,17 @@
 credits, and a small file of each art format, each with words of its own.
 
 An input is a header of four bytes (the art's kind, the length of the credits in two bytes,
-the length of the message), then the credits, the message and the art.
+the length of the message), then the credits, the message and the art. The kinds are the
+file names the target prints with --kinds, in their order; every kind must have a seed.
 
-Usage: seeds.py FOLDER"""
+Usage: seeds.py TARGET FOLDER"""
 
 import os
 import struct
+import subprocess
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-# The order of the names in own_intro_fuzz.cpp.
-KINDS = {"bin": 0, "xb": 1, "adf": 2, "idf": 3, "ans": 4, "asc": 5, "pcb": 6, "tnd": 7, "txt": 8,
-         "doc": 9}
 
 
 def asset(name):
@@ -21,9 +20,9 @@ def asset(name):
         return source.read()
 
 
+# A seed is its kind, the extension of the art's name, and the input after the kind's byte.
 def seed(kind, art, credits=b"Art by us\n\nWords by us\n", message=b"Greetings to all"):
-    return bytes([KINDS[kind]]) + struct.pack("<HB", len(credits), len(message)) + credits + \
-        message + art
+    return kind, struct.pack("<HB", len(credits), len(message)) + credits + message + art
 
 
 def cells(count, character=0xB1):
@@ -57,9 +56,20 @@ SEEDS = {
     "other.doc": seed("doc", b"no art the intro reads", b"", b""),
 }
 
+
+def kinds(target):
+    names = subprocess.run([target, "--kinds"], check=True, capture_output=True, text=True)
+    return {name.rsplit(".", 1)[1]: index for index, name in enumerate(names.stdout.split())}
+
+
 if __name__ == "__main__":
-    folder = sys.argv[1]
+    target, folder = sys.argv[1:]
+    indexes = kinds(target)
+    seeded = sorted({kind for kind, _ in SEEDS.values()})
+    if seeded != sorted(indexes):
+        sys.exit("seeds.py: the target reads the kinds " + ", ".join(indexes) +
+                 " and the seeds are of " + ", ".join(seeded) + ": give each kind a seed")
     os.makedirs(folder, exist_ok=True)
-    for name, content in SEEDS.items():
+    for name, (kind, content) in SEEDS.items():
         with open(os.path.join(folder, name), "wb") as file:
-            file.write(content)
+            file.write(bytes([indexes[kind]]) + content)
