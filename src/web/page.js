@@ -84,7 +84,13 @@ const state = {
   exitCode: null,
   problem: null,
   blending: true,
+  // How many runs have started, and whether the intro stands still at its main display,
+  // waiting for the play button.
+  runs: 0,
+  holding: false,
   screenText: () => '',
+  // For the studio: plays another loader's blocks in place (see playOwnIntro).
+  playOwnIntro: null,
 };
 window.flumox = state;
 
@@ -165,24 +171,54 @@ const channel = new MessageChannel();
 let wake = null;
 channel.port1.onmessage = () => wake();
 
+// Wakes the wait under way at once, when a run is stopped.
+let wakeWaiting = null;
+
 function waitUntil(due) {
   return new Promise((resolve) => {
+    let done = false;
+    let timer = null;
+    const finish = () => {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      wakeWaiting = null;
+      resolve();
+    };
+    wakeWaiting = finish;
     const resume = (inEventLoop) => {
+      if (done) return;
       if (document.hidden) {
         // No frames run while the page is hidden; the model picks up where it was.
         document.addEventListener('visibilitychange', () => resume(true), { once: true });
       } else if (due - performance.now() > 1) {
-        setTimeout(() => resume(true), due - performance.now());
+        timer = setTimeout(() => resume(true), due - performance.now());
       } else if (inEventLoop) {
-        resolve();
+        finish();
       } else {
         // The moment is already due, but the browser still gets its turn to draw and take
         // input.
-        wake = resolve;
+        wake = finish;
         channel.port2.postMessage(null);
       }
     };
     resume(false);
+  });
+}
+
+// With reduced motion asked for, the intro stands still at the main display's first picture
+// until the play button is pressed.
+const playButton = document.getElementById('play');
+function waitForPlay() {
+  state.holding = true;
+  playButton.hidden = false;
+  return new Promise((resolve) => {
+    wakeWaiting = () => {
+      wakeWaiting = null;
+      state.holding = false;
+      playButton.hidden = true;
+      resolve();
+    };
   });
 }
 
@@ -205,7 +241,7 @@ function letKeysGo() {
 // The keys reach the PC only while the picture has the focus. Tab is the browser's, so that
 // a keyboard moves on from the picture, in a frame as on a page of its own.
 function keyEvent(event, down) {
-  if (!running || event.code === 'Tab') return;
+  if (!running || state.holding || event.code === 'Tab') return;
   if (down && event.ctrlKey && (event.code === 'Pause' || event.code === 'KeyC')) {
     // Ctrl-Break breaks the intro off, as in the window player. Ctrl-C does the same,
     // because DOS takes it as a break too.
@@ -226,7 +262,7 @@ function keyEvent(event, down) {
 // so that a touch screen ends the show as a keyboard does.
 const kTapScanCode = kScanCodes.Space;
 function tapEvent(event, down) {
-  if (!running || !event.isPrimary || (down && event.button !== 0)) return;
+  if (!running || state.holding || !event.isPrimary || (down && event.button !== 0)) return;
   if (down) canvas.setPointerCapture(event.pointerId);
   sendKey(kTapScanCode, down);
 }
@@ -235,19 +271,37 @@ function showEnding(shown) {
   ending.hidden = !shown;
 }
 
-async function play() {
+// Where a run begins to be shown (flumox_play's start), and its answer for a run stopped.
+const kStart = { beginning: 0, mainDisplay: 1, stillAtMainDisplay: 2 };
+const kStopped = -2;
+const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+
+// The loader the studio gives next, with what it plays, while the run under way stops.
+let nextOwnIntro = null;
+
+async function play(start = kStart.beginning) {
   if (running) return;
   showEnding(false);
   state.exitCode = null;
-  const args = testing ? [0, ...testTimes, testRate] : [1, -1, -1, 0];
+  // The test mode runs as the recorder does, from the beginning.
+  const args = testing ? [0, ...testTimes, testRate, kStart.beginning] : [1, -1, -1, 0, start];
   if (testing && queryProblems.length > 0) {
     showProblem(queryProblems.join('; '));
     return;
   }
   running = true;
-  const code = await wasm.ccall('flumox_play', 'number', ['number', 'number', 'number', 'number'],
-                                args, { async: true });
+  state.runs += 1;
+  const code = await wasm.ccall('flumox_play', 'number', Array(5).fill('number'), args,
+                                { async: true });
   running = false;
+  letKeysGo();
+  if (code === kStopped) {
+    // The stopped run's latest picture is not drawn: the picture stays as it is until the
+    // next run shows its first.
+    latestChanged = false;
+    playNextOwnIntro();
+    return;
+  }
   if (code < 0) {
     showProblem('the times in the query cannot be run');
     return;
@@ -329,6 +383,30 @@ function nameWhatPlays(given) {
   canvas.setAttribute('aria-label', `A loader playing ${art} with colour bars running behind it `
     + `and ${message} scrolling across it; a key, a tap or a click ends it, and the credits `
     + 'roll in.');
+}
+
+// The studio's preview plays each new loader in place: the picture stays until the new one's
+// first, which is its main display's (standing still, with reduced motion asked for), so
+// that an edit neither goes to black nor fades in again.
+function playOwnIntro(blocks, given) {
+  nextOwnIntro = { blocks, given };
+  state.pictures = 0;
+  state.captured = {};
+  state.exitCode = null;
+  if (running) {
+    wasm._flumox_stop();
+    if (wakeWaiting) wakeWaiting();
+  } else {
+    playNextOwnIntro();
+  }
+}
+
+function playNextOwnIntro() {
+  const { blocks, given } = nextOwnIntro;
+  nextOwnIntro = null;
+  wasm.HEAPU8.set(blocks, wasm._flumox_own_blocks(blocks.length));
+  nameWhatPlays(given);
+  play(reducedMotion.matches ? kStart.stillAtMainDisplay : kStart.mainDisplay);
 }
 
 function showProblem(text) {
@@ -416,9 +494,15 @@ for (const [id, action] of [['full-screen', toggleFullScreen], ['play-again', pl
   });
 }
 
-createFlumox({ pictureReady, waitUntil }).then(async (module) => {
+playButton.addEventListener('click', () => {
+  if (wakeWaiting) wakeWaiting();
+  canvas.focus({ preventScroll: true });
+});
+
+createFlumox({ pictureReady, waitUntil, waitForPlay }).then(async (module) => {
   wasm = module;
   testRate = rateParam('refresh');
   state.screenText = screenText;
-  if (await prepareOwnIntro()) play();
+  state.playOwnIntro = playOwnIntro;
+  if (await prepareOwnIntro()) play(reducedMotion.matches ? kStart.stillAtMainDisplay : kStart.beginning);
 });

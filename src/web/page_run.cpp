@@ -30,6 +30,17 @@ using namespace platform::emulated;
 // given, or longer while the page is hidden; a moment already past resumes at once.
 EM_JS(void, PictureReady, (double index, bool changed), { Module.pictureReady(index, changed); });
 EM_ASYNC_JS(void, WaitUntil, (double due_ms), { await Module.waitUntil(due_ms); });
+// Hands the browser back its thread until the page's play button is pressed, or the run is
+// stopped.
+EM_ASYNC_JS(void, WaitForPlay, (), { await Module.waitForPlay(); });
+
+// Where a run begins to be shown: at the start, or at the main display's first frame (the
+// program's first look for a key), reached flat out and unseen; there it plays on paced, or
+// stands still until the page's play button is pressed.
+enum class Start { kBeginning, kMainDisplay, kStillAtMainDisplay };
+
+// flumox_play's answer for a run stopped by flumox_stop, which is no exit code.
+constexpr int kStopped = -2;
 
 // A key code from the page with this bit set is a grey key, sent after the 0E0h prefix.
 constexpr int kGreyKey = 0x100;
@@ -70,28 +81,48 @@ class CanvasPicture {
 // Flat out, it only lets the browser draw and take input between frames; given a refresh
 // rate, its pictures are then the frames resampled to that rate, as the recorder's --fps
 // gives them, instead of the display frames.
+//
+// A run that starts later than the beginning runs flat out and unseen until then; its
+// pictures are numbered from the run's first frame all the same.
 class PageRun {
  public:
-  PageRun(bool paced, double refresh_rate) {
-    if (paced) pacer_.emplace(machine.Now());
+  PageRun(bool paced, double refresh_rate, Start start)
+      : paced_(paced), start_(start), showing_(start == Start::kBeginning) {
+    if (paced && showing_) pacer_.emplace(machine.Now());
     if (refresh_rate != 0) {
       resampled_.emplace(refresh_rate, [this](const Frame& frame, DotClock) { Show(frame); });
     }
     machine.SetFrameSink([this](const Frame& frame) {
-      if (resampled_) {
+      if (!showing_) {
+        // The picture is kept up to date, so that it is whole when the showing starts.
+        picture_.Take(frame);
+        ++pictures_shown_;
+      } else if (resampled_) {
         resampled_->Add(frame);
       } else {
         Show(frame);
       }
-      if (pacer_) resampler_.Add(frame, frame.completed_at);
+      if (pacer_) {
+        resampler_.Add(frame, frame.completed_at);
+        resampler_fed_ = true;
+      }
       newest_end_ = frame.completed_at + kDotsPerFrame;
       frame_ended_ = true;
     });
     machine.SetSyncHandler([this](DotClock now) { Sync(now); });
+    if (!showing_) {
+      // The main display looks for a key after each of its frames (INT 16h, function 01h);
+      // nothing before it does.
+      machine.SetInterruptObserver([this](uint8_t number, const platform::Registers& registers) {
+        if (number == 0x16 && registers.ax >> 8 == 0x01) main_display_reached_ = true;
+      });
+    }
   }
 
+  // Returns the program's exit code, or kStopped.
   int Play() {
     const int exit_code = RunProgram(machine, &intro::IntroSequence);
+    if (stopping_) return kStopped;
     // This is the screen as the program left it, like the recorder's last frame.
     Frame still;
     machine.RenderStill(still);
@@ -106,18 +137,25 @@ class PageRun {
 
   uint8_t* Picture() { return picture_.Bytes(); }
 
+  // Ends the run at its next moment of virtual time, unshown.
+  void Stop() { stopping_ = true; }
+
   // Returns the resampler's picture for the present moment on a display that refreshes
   // every `refresh_ms`, or null when the picture is the latest frame's: on a display within
-  // 1 % of the model's rate, before the run is paced, and when nothing changed.
+  // 1 % of the model's rate, before the run is paced, and when nothing changed. A resampler
+  // that has no frame yet (the run has just begun to be shown, or the rate changed) has no
+  // picture to give either.
   uint8_t* Refreshed(double refresh_ms) {
     if (!pacer_ || refresh_ms <= 0) return nullptr;
     const double rate = 1000 / refresh_ms;
     if (std::abs(rate * kDotsPerFrame / kDotClockHz - 1) <= 0.01) return nullptr;
     if (resampler_.Window() != player::ResamplingWindow(rate)) {
       resampler_ = player::FrameResampler(player::ResamplingWindow(rate));
+      resampler_fed_ = false;
       refreshed_until_ = 0;
       return nullptr;
     }
+    if (!resampler_fed_) return nullptr;
     // The moment is never one the model has not reached, nor earlier than the last.
     const DotClock now = std::min(pacer_->At(player::WallClock::now()), newest_end_);
     if (now <= refreshed_until_) return nullptr;
@@ -138,6 +176,9 @@ class PageRun {
   }
 
   void Sync(DotClock now) {
+    // The machine ends the program by unwinding it, as the program's own exit does.
+    if (stopping_) throw ProgramExit{};
+    if (!showing_ && main_display_reached_) StartShowing();
     if (!frame_ended_) return;
     frame_ended_ = false;
     double due = 0;
@@ -146,8 +187,25 @@ class PageRun {
       due = emscripten_get_now() + lead.count();
     }
     WaitUntil(due);
+    if (stopping_) throw ProgramExit{};
   }
 
+  // Shows the latest frame, the main display's first, and from then on every frame.
+  void StartShowing() {
+    showing_ = true;
+    PictureReady(static_cast<double>(pictures_shown_ - 1), true);
+    if (start_ == Start::kStillAtMainDisplay) {
+      WaitForPlay();
+      if (stopping_) throw ProgramExit{};
+    }
+    if (paced_) pacer_.emplace(machine.Now());
+  }
+
+  const bool paced_;
+  const Start start_;
+  bool showing_;
+  bool main_display_reached_ = false;
+  bool stopping_ = false;
   std::optional<player::WallClockPacer> pacer_;
   bool frame_ended_ = false;
   uint64_t pictures_shown_ = 0;
@@ -156,6 +214,7 @@ class PageRun {
   // For the refreshes of a paced run: the frames so far, the end of the newest, and the
   // moment of the last refresh's picture.
   player::FrameResampler resampler_{player::ResamplingWindow(60)};
+  bool resampler_fed_ = false;
   DotClock newest_end_ = 0;
   DotClock refreshed_until_ = 0;
   CanvasPicture refreshed_;
@@ -170,12 +229,13 @@ std::vector<uint8_t> own_blocks;
 
 extern "C" {
 
-// Plays the intro once and returns its exit code. Flat out, a key press and a Ctrl-Break
-// may be set at moments of virtual time (in seconds; negative for none), as the recorder's,
-// and a refresh rate other than 0 resamples the pictures to it. A time the clock cannot hold
-// (NaN, or past its end), or a rate the resampler does not take, is refused with -1, and
-// nothing runs.
-int flumox_play(int paced, double key_at, double break_at, double refresh_rate) {
+// Plays the intro once and returns its exit code, or kStopped when flumox_stop ended it.
+// Flat out, a key press and a Ctrl-Break may be set at moments of virtual time (in seconds;
+// negative for none), as the recorder's, and a refresh rate other than 0 resamples the
+// pictures to it. A time the clock cannot hold (NaN, or past its end), a rate the resampler
+// does not take, or a start that is no Start is refused with -1, and nothing runs. `start`
+// is where the showing begins.
+int flumox_play(int paced, double key_at, double break_at, double refresh_rate, int start) {
   const std::optional<DotClock> key_dots = key_at < 0 ? std::nullopt : DotsFromSeconds(key_at);
   const std::optional<DotClock> break_dots =
       break_at < 0 ? std::nullopt : DotsFromSeconds(break_at);
@@ -184,8 +244,9 @@ int flumox_play(int paced, double key_at, double break_at, double refresh_rate) 
                              refresh_rate <= player::kHighestResampledRate)) {
     return -1;
   }
+  if (start < 0 || start > static_cast<int>(Start::kStillAtMainDisplay)) return -1;
   run.reset();
-  run = std::make_unique<PageRun>(paced != 0, refresh_rate);
+  run = std::make_unique<PageRun>(paced != 0, refresh_rate, static_cast<Start>(start));
   if (key_dots) run->machine.ScheduleKeyPress(*key_dots, scan_code::kSpace);
   if (break_dots) run->machine.ScheduleCtrlBreak(*break_dots);
   const own_intro::IntroBlocksInPlace blocks(own_blocks);
@@ -238,6 +299,12 @@ void flumox_key(int code, int down) {
 
 void flumox_break() {
   if (run) run->machine.PressCtrlBreak();
+}
+
+// Ends the run under way without showing more of it; its flumox_play returns kStopped once
+// the page has woken it from its wait.
+void flumox_stop() {
+  if (run) run->Stop();
 }
 
 }  // extern "C"

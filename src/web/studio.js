@@ -24,6 +24,8 @@ const studio = {
   gifs: 0,
   problems: {},
   warnings: [],
+  // The blocks the preview plays.
+  previewBlocks: null,
 };
 window.studio = studio;
 
@@ -73,16 +75,28 @@ function showWarnings(warnings) {
   }
 }
 
-function showPreview(encoded) {
+const sameBytes = (one, other) => one && other && one.length === other.length
+  && one.every((byte, at) => byte === other[at]);
+
+// The preview plays the loader made last. Once its page is ready, a new loader plays in it in
+// place, from the main display on, and one that plays the same (only the SAUCE fields changed)
+// leaves it playing; until then each gets a new frame.
+function showPreview(encoded, blocks, given) {
+  const before = element('preview');
+  if (before && sameBytes(blocks, studio.previewBlocks)) return;
+  studio.previewBlocks = blocks;
+  const player = before && before.contentWindow.flumox;
+  if (player && player.playOwnIntro) {
+    player.playOwnIntro(blocks, given);
+    return;
+  }
   const frame = document.createElement('iframe');
   frame.id = 'preview';
   frame.title = 'preview of the loader';
   frame.allow = 'fullscreen';
   frame.src = `index.html${location.search}#${encoded}`;
   frame.addEventListener('load', () => takeDrops(frame.contentWindow));
-  const before = element('preview');
   if (before) dragDepths.delete(before.contentWindow);
-  // A new frame plays the new loader from its start; the one before is dropped with its run.
   element('preview-box').replaceChildren(frame);
 }
 
@@ -115,7 +129,7 @@ async function remake() {
     element('share-link').href = link;
     element('embed').value = `<iframe src="${link}" width="720" height="540" allow="fullscreen"`
       + ' style="border: 0" title="an art pack\'s loader"></iframe>';
-    showPreview(encoded);
+    showPreview(encoded, made.blocks, given);
   }
   studio.made += 1;
 }

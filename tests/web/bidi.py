@@ -53,16 +53,18 @@ MODIFIERS = [(1, "\ue00a"), (2, "\ue009"), (4, "\ue03d"), (8, "\ue008")]
 
 class Firefox(PageActions):
     """One headless Firefox with a fresh profile in a temporary folder (made in `folder`),
-    attached to its first tab. Errors the page logs are collected in `errors`; downloads go
+    attached to its first tab, asking pages for less motion with `reduced_motion`. Errors the page logs are collected in `errors`; downloads go
     into the folder `downloads`."""
 
-    def __init__(self, width=1280, height=720, folder=None):
+    def __init__(self, width=1280, height=720, folder=None, reduced_motion=False):
         self._folder = tempfile.mkdtemp(prefix="flumox-firefox-", dir=folder)
         profile = os.path.join(self._folder, "profile")
         self.downloads = os.path.join(self._folder, "downloads")
         os.makedirs(profile)
         os.makedirs(self.downloads)
         preferences = dict(PREFERENCES, **{"browser.download.dir": self.downloads})
+        if reduced_motion:
+            preferences["ui.prefersReducedMotion"] = 1
         with open(os.path.join(profile, "user.js"), "w") as file:
             for name, value in preferences.items():
                 file.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))

@@ -49,11 +49,12 @@ class CorsHandler(page_server.PageHandler):
 
 class Browser(PageActions):
     """One headless Chromium with a fresh profile in a temporary folder (made in `folder`,
-    by default under TMPDIR), attached to its first page. Console errors and uncaught
+    by default under TMPDIR), attached to its first page, asking pages for less motion with
+    `reduced_motion`. Console errors and uncaught
     exceptions of the page are collected in `errors`; downloads go into the folder
     `downloads`."""
 
-    def __init__(self, width=1280, height=720, folder=None):
+    def __init__(self, width=1280, height=720, folder=None, reduced_motion=False):
         self._folder = tempfile.mkdtemp(prefix="flumox-chromium-", dir=folder)
         command_read, self._command_write = os.pipe()
         self._reply_read, reply_write = os.pipe()
@@ -94,6 +95,9 @@ class Browser(PageActions):
         for domain in ("Page", "Runtime", "Log"):
             self.call(domain + ".enable", session=True)
         self.set_window(width, height)
+        if reduced_motion:
+            self.call("Emulation.setEmulatedMedia", {"features": [
+                {"name": "prefers-reduced-motion", "value": "reduce"}]}, session=True)
         self.downloads = os.path.join(self._folder, "downloads")
         os.mkdir(self.downloads)
         self.call("Browser.setDownloadBehavior",

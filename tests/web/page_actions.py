@@ -28,3 +28,14 @@ class PageActions:
             "   text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));"
             " return btoa(text); })()" % (player, index))
         return base64.b64decode(encoded)
+
+    def shown_picture(self, player="window"):
+        """The RGBA bytes of the picture on the player page's canvas now; `player` as for
+        captured_picture."""
+        encoded = self.evaluate(
+            "(() => { const bytes = %s.document.getElementById('screen').getContext('2d')"
+            ".getImageData(0, 0, 720, 400).data; let text = '';"
+            " for (let at = 0; at < bytes.length; at += 0x8000)"
+            "   text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));"
+            " return btoa(text); })()" % player)
+        return base64.b64decode(encoded)

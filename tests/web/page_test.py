@@ -56,6 +56,11 @@ CANVAS_READING = ("(() => { const data = document.getElementById('screen').getCo
                   " return [hash, lit]; })()" % (WIDTH, HEIGHT))
 
 
+def lit_pixels(rgb):
+    """How many pixels of a picture show the logo's light red at its full level (FB5151)."""
+    return sum(1 for at in range(0, len(rgb), 3) if rgb[at:at + 3] == b"\xfb\x51\x51")
+
+
 def contrast_on_black(colour, opacity):
     """The contrast ratio of a CSS rgb() colour, shown at that opacity, to black."""
     channels = [float(value) / 255 * opacity for value in re.findall(r"[\d.]+", colour)[:3]]
@@ -83,11 +88,18 @@ class BrowserTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="flumox page test ")
         self.server = PageServer(self.page_folder)
+        self.browser = self.new_browser()
+
+    def new_browser(self, **options):
         if self.browser_name == "firefox":
             from bidi import Firefox
-            self.browser = Firefox(folder=self.folder)
-        else:
-            self.browser = Browser(folder=self.folder)
+            return Firefox(folder=self.folder, **options)
+        return Browser(folder=self.folder, **options)
+
+    def use_browser(self, **options):
+        """Goes on in a browser of its own with those options."""
+        self.browser.close()
+        self.browser = self.new_browser(**options)
 
     def tearDown(self):
         self.browser.close()
@@ -206,6 +218,31 @@ class PageTest(BrowserTest):
             " return [box.left + box.width / 2, box.top + box.height / 2]; })()"))
         self.assertEqual(self.wait_for_end(), "0")
         self.assertIn("CoDeD By", self.browser.evaluate("flumox.screenText()"))
+        self.assertEqual(self.browser.errors, [])
+
+    def test_reduced_motion_shows_the_main_displays_first_picture_until_play(self):
+        frames = os.path.join(self.folder, "frames")
+        subprocess.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT)], check=True)
+        recorded = lambda index: read_png(os.path.join(frames, "frame-%05d.png" % index))
+        self.use_browser(reduced_motion=True)
+        self.open_page()
+        self.browser.wait_for("flumox.holding")
+        index = self.browser.evaluate("flumox.pictures") - 1
+        still = rgb_of_rgba(self.browser.shown_picture())
+        self.assertIsNone(first_difference(recorded(index), still))
+        # The first picture fully lit: ten before, the logo is still fading in.
+        self.assertGreater(lit_pixels(still), 5000)
+        self.assertEqual(lit_pixels(recorded(index - 10)), 0)
+        time.sleep(1)
+        self.assertEqual(rgb_of_rgba(self.browser.shown_picture()), still)
+        self.assertEqual(self.browser.evaluate("[flumox.pictures, flumox.exitCode]"),
+                         [index + 1, None])
+        # Play goes on from there, as the intro does.
+        self.browser.click_element("play")
+        self.browser.wait_for("!flumox.holding && flumox.pictures > %d" % (index + 35))
+        self.assertTrue(self.browser.evaluate("document.getElementById('play').hidden"))
+        self.browser.press_key("Space", " ", 0x20)
+        self.assertEqual(self.wait_for_end(), "0")
         self.assertEqual(self.browser.errors, [])
 
     def test_key_held_down_ends_the_show_before_its_release(self):

@@ -13,7 +13,7 @@ import time
 import unittest
 
 from devtools import PageServer
-from page_test import BrowserTest, first_difference, read_png, rgb_of_rgba
+from page_test import MAIN_DISPLAY_PICTURE, BrowserTest, first_difference, read_png, rgb_of_rgba
 
 PAGE_FOLDER = FLUMOX96 = None
 KEY_AT = 3
@@ -348,6 +348,35 @@ class StudioTest(BrowserTest):
             " document.getElementById('art').files[0].name]"),
             ["bars.bin", "The art: bars.bin", "bars.bin"])
         self.assert_pictures(expected, PREVIEW)
+        self.assertEqual(self.browser.errors, [])
+
+    def test_preview_plays_on_across_edits_or_goes_on_from_the_main_display(self):
+        self.open_studio()
+        self.browser.wait_for("%s.flumox && %s.flumox.pictures > %d"
+                              % (PREVIEW, PREVIEW, MAIN_DISPLAY_PICTURE))
+        # Every picture the preview shows from now on, as the number of the logo's light red
+        # pixels in it.
+        self.browser.evaluate(
+            "(() => { const player = %s; const canvas = player.document.getElementById('screen');"
+            " window.litCounts = []; const count = () => { const data = canvas.getContext('2d')"
+            ".getImageData(0, 0, 720, 400).data; let lit = 0;"
+            " for (let at = 0; at < data.length; at += 4) if (data[at] === 0xFB &&"
+            " data[at + 1] === 0x51 && data[at + 2] === 0x51) ++lit; litCounts.push(lit);"
+            " player.requestAnimationFrame(count); }; count(); })()" % PREVIEW)
+        runs, pictures = self.browser.evaluate("[%s.flumox.runs, %s.flumox.pictures]"
+                                               % (PREVIEW, PREVIEW))
+        # The SAUCE title changes the program only: the preview plays on.
+        self.type_fields({"title": "Same show"})
+        self.browser.wait_for("%s.flumox.pictures > %d" % (PREVIEW, pictures + 10))
+        self.assertEqual(self.browser.evaluate("%s.flumox.runs" % PREVIEW), runs)
+        # A new message plays from the main display, the picture before staying until then.
+        self.type_fields({"message": "Another message"})
+        self.browser.wait_for("%s.flumox.runs > %d && %s.flumox.pictures > 0"
+                              % (PREVIEW, runs, PREVIEW))
+        first = self.browser.evaluate("%s.flumox.pictures" % PREVIEW)
+        self.browser.wait_for("%s.flumox.pictures > %d" % (PREVIEW, first + 20))
+        self.assertGreater(min(self.browser.evaluate("litCounts")), 5000)
+        self.assertIsNone(self.browser.evaluate("%s.flumox.exitCode" % PREVIEW))
         self.assertEqual(self.browser.errors, [])
 
     def test_player_page_tells_art_it_cannot_play(self):
