@@ -3,7 +3,7 @@
 // instructions of FrameWork and what it calls.
 #include "intro/scroller.h"
 #include "platform/console.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "raster/bars.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "player/frame_resampler.h"
 #include "player/window/picture_scaler.h"
 

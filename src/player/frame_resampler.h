@@ -18,8 +18,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/emulated/clock.h"
-#include "platform/emulated/frame.h"
+#include "platform/emulated/machine/clock.h"
+#include "platform/emulated/vga/frame.h"
 
 namespace player {
 

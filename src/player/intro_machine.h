@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "player/options.h"
 #include "player/port_trace.h"
 

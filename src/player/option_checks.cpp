@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/emulated/clock.h"
+#include "platform/emulated/machine/clock.h"
 #include "player/frame_resampler.h"
 
 namespace player {

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "player/output_file.h"
 
 namespace player {

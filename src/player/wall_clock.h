@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/emulated/clock.h"
+#include "platform/emulated/machine/clock.h"
 
 namespace player {
 

@@ -12,7 +12,7 @@
 #include "intro/intro_sequence.h"
 #include "own_intro/intro_blocks_in_place.h"
 #include "own_intro/own_intro.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "player/record/gif_encoder.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "intro/intro_sequence.h"
 #include "own_intro/intro_blocks_in_place.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "player/frame_resampler.h"
 #include "player/record/resampled_recording.h"
 #include "player/wall_clock.h"

@@ -23,7 +23,7 @@
 #include "own_intro/intro_blocks_in_place.h"
 #include "own_intro/intro_data.h"
 #include "own_intro/read_file.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "text_screen.h"
 #include "video_reader.h"
 

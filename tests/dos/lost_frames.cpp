@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "raster/bars.h"
 #include "video_reader.h"
 

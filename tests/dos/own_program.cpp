@@ -19,7 +19,7 @@
 #include "helpers/child_process.h"
 #include "own_intro/art_file.h"
 #include "own_intro/sauce.h"
-#include "platform/emulated/font.h"
+#include "platform/emulated/vga/font.h"
 
 namespace {
 

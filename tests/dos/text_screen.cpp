@@ -7,10 +7,10 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/emulated/crtc.h"
-#include "platform/emulated/dac.h"
-#include "platform/emulated/font.h"
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/vga/crtc.h"
+#include "platform/emulated/vga/dac.h"
+#include "platform/emulated/vga/font.h"
+#include "platform/emulated/vga/renderer.h"
 #include "raster/bars.h"
 
 namespace dos_test {
@@ -191,13 +191,13 @@ Font Font::Model() {
   Crtc crtc;
   crtc.cursor_start = 0x20;
   AttributeController attributes;
-  ModeRegisters modes;
+  Sequencer sequencer;
   CharacterGenerator characters;
   for (int character = 0; character < 256; ++character) {
     std::copy_n(kFont8x16[character], kCellHeight,
                 characters.plane.begin() + character * kGlyphBytes);
   }
-  Renderer renderer(text.data(), characters, dac, crtc, attributes, modes);
+  Renderer renderer(text.data(), characters, dac, crtc, attributes, sequencer);
   Frame still;
   renderer.RenderStill(still);
 

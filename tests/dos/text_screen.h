@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 
 namespace dos_test {
 

@@ -19,7 +19,7 @@
 #include "own_intro/intro_data.h"
 #include "own_intro/read_file.h"
 #include "own_intro/sauce.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 
 namespace {
 

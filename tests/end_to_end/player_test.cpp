@@ -21,7 +21,7 @@
 
 #include "helpers/child_process.h"
 #include "helpers/picture.h"
-#include "platform/emulated/font.h"
+#include "platform/emulated/vga/font.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "helpers/child_process.h"
 #include "helpers/picture.h"
-#include "platform/emulated/clock.h"
+#include "platform/emulated/machine/clock.h"
 
 namespace {
 

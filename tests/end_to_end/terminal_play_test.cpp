@@ -18,7 +18,7 @@
 
 #include "helpers/child_process.h"
 #include "helpers/intro_blocks_view.h"
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 #include "player/terminal/terminal_screen.h"
 
 namespace {

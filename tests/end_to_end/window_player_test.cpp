@@ -12,8 +12,8 @@
 
 #include "helpers/child_process.h"
 #include "helpers/virtual_display.h"
-#include "platform/emulated/clock.h"
-#include "platform/emulated/frame.h"
+#include "platform/emulated/machine/clock.h"
+#include "platform/emulated/vga/frame.h"
 #include "player/frame_resampler.h"
 
 namespace {

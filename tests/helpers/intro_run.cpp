@@ -1,6 +1,6 @@
 #include "helpers/intro_run.h"
 
-#include "platform/emulated/clock.h"
+#include "platform/emulated/machine/clock.h"
 
 namespace testing_support {
 

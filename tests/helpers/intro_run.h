@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "platform/vga_ports.h"
 
 namespace testing_support {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/emulated/clock.h"
+#include "platform/emulated/machine/clock.h"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/emulated/vga.h"
+#include "platform/emulated/vga/vga.h"
 
 namespace testing_support {
 

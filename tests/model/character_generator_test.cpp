@@ -5,8 +5,8 @@
 #include <array>
 #include <functional>
 
-#include "platform/emulated/font.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
+#include "platform/emulated/vga/font.h"
 
 namespace {
 

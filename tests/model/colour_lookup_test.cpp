@@ -1,5 +1,5 @@
 // The dots of a scan line turned into pixels, whole blocks of 16 at once and the rest one by one.
-#include "platform/emulated/colour_lookup.h"
+#include "platform/emulated/vga/colour_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/bios_data_area.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "platform/video.h"
 
 extern "C" char __start_system_state[];

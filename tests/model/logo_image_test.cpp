@@ -7,7 +7,7 @@
 
 #include "helpers/intro_blocks_view.h"
 #include "intro/intro_sequence.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 
 namespace {
 

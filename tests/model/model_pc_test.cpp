@@ -9,8 +9,8 @@
 
 #include "intro/intro_sequence.h"
 #include "platform/bios_data_area.h"
-#include "platform/emulated/font.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
+#include "platform/emulated/vga/font.h"
 #include "platform/vga_ports.h"
 
 namespace {

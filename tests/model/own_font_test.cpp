@@ -10,8 +10,8 @@
 #include "intro/intro_sequence.h"
 #include "own_intro/intro_blocks_in_place.h"
 #include "own_intro/intro_data.h"
-#include "platform/emulated/font.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
+#include "platform/emulated/vga/font.h"
 #include "raster/palette_fade.h"
 
 namespace {

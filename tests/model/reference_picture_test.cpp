@@ -10,8 +10,8 @@
 
 #include "helpers/reference_display.h"
 #include "intro/intro_sequence.h"
-#include "platform/emulated/font.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
+#include "platform/emulated/vga/font.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "own_intro/intro_blocks_in_place.h"
 #include "own_intro/intro_data.h"
 #include "platform/console.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 
 namespace {
 

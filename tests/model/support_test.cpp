@@ -3,8 +3,8 @@
 
 #include "intro/intro_sequence.h"
 #include "platform/bios_data_area.h"
-#include "platform/emulated/font.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
+#include "platform/emulated/vga/font.h"
 #include "support/display_probe.h"
 #include "support/graphics_helpers.h"
 #include "support/text_defaults.h"

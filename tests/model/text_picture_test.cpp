@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 
 namespace {
 

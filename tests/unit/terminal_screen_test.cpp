@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "intro/intro_sequence.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "player/terminal/frame_blend.h"
 
 namespace {

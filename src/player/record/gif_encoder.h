@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 #include "player/record/resampled_recording.h"
 
 namespace player {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 #include "player/output_file.h"
 #include "player/record/gif_encoder.h"
 #include "player/record/recorder.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 #include "player/output_file.h"
 #include "player/record/recorder.h"
 

@@ -14,7 +14,7 @@
 
 #include "own_intro/cp437_text.h"
 #include "own_intro/file_name.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "player/errors.h"
 #include "player/intro_machine.h"
 #include "player/record/gif_recorder.h"

@@ -2,7 +2,7 @@
 // puts the finished recording in place.
 #pragma once
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 
 namespace player {
 

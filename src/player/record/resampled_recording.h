@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 #include "player/frame_resampler.h"
 #include "player/record/recorder.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 #include "player/output_file.h"
 #include "player/record/recorder.h"
 #include "player/record/recording_files.h"

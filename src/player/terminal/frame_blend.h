@@ -4,7 +4,7 @@
 // the bytes.
 #pragma once
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 
 namespace player {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "player/ending_signals.h"
 #include "player/errors.h"
 #include "player/intro_machine.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 
 namespace player {
 

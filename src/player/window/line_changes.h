@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 
 namespace player {
 

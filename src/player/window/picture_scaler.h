@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 #include "player/window/line_changes.h"
 
 namespace player {

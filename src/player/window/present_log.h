@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/emulated/clock.h"
-#include "platform/emulated/frame.h"
+#include "platform/emulated/machine/clock.h"
+#include "platform/emulated/vga/frame.h"
 
 namespace player {
 

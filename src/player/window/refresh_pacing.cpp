@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/emulated/clock.h"
+#include "platform/emulated/machine/clock.h"
 
 namespace player {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/emulated/frame.h"
+#include "platform/emulated/vga/frame.h"
 #include "player/errors.h"
 #include "player/window/picture_scaler.h"
 

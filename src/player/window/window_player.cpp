@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "player/frame_resampler.h"
 #include "player/intro_machine.h"
 #include "player/wall_clock.h"

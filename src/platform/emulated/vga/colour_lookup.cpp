@@ -1,4 +1,4 @@
-#include "platform/emulated/colour_lookup.h"
+#include "platform/emulated/vga/colour_lookup.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

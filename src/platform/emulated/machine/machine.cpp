@@ -1,4 +1,4 @@
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,6 @@
 // The CRTC registers the text display depends on: where the displayed page starts and the
-// hardware cursor's shape and place. The VGA holds them; the renderer reads them.
+// hardware cursor's shape and place, and their decoding. The VGA holds them; the renderer
+// reads them.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,22 @@ constexpr uint8_t kCursorLocationLow = 0x0F;
 }  // namespace crtc_register
 
 struct Crtc {
+  static bool Decodes(uint16_t port) {
+    return port == kCrtcIndexPort || port == kCrtcDataPort || port == kMonochromeCrtcIndexPort ||
+           port == kMonochromeCrtcDataPort;
+  }
+  // A read of the index or of the register it names: false, with nothing read, for a
+  // register the model does not have.
+  bool ReadPort(uint16_t port, uint8_t& value) const;
+  // A write, made on this state: false, with nothing changed, for a register the model does
+  // not have.
+  bool WritePort(uint16_t port, uint8_t value);
+  // Whether the display shows both states alike: all but the index.
+  bool ShowsAs(const Crtc& other) const {
+    return start_address == other.start_address && cursor_start == other.cursor_start &&
+           cursor_end == other.cursor_end && cursor_location == other.cursor_location;
+  }
+
   uint8_t index = 0;            // the register the data port reaches
   uint16_t start_address = 0;   // in character cells
   uint8_t cursor_start = 0x0D;  // first scan line of the cursor in its cell; bit 5 hides it
@@ -31,7 +48,6 @@ struct Crtc {
   uint16_t cursor_location = 0;  // in character cells
 
   bool CursorEnabled() const { return (cursor_start & 0x20) == 0; }
-  bool operator==(const Crtc&) const = default;
 };
 
 }  // namespace platform::emulated

@@ -1,9 +1,9 @@
-// The BIOS's start and its data area; the video and keyboard services are in bios_video.cpp
-// and bios_keyboard.cpp.
-#include "platform/emulated/bios.h"
+// The BIOS's start, its data area and the timer's tick; the video, font and keyboard services
+// are in video_services.cpp, font_services.cpp and keyboard_services.cpp.
+#include "platform/emulated/bios/bios.h"
 
 #include "platform/bios_data_area.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 
 namespace platform::emulated {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/emulated/vga.h"
+#include "platform/emulated/vga/vga.h"
 #include "platform/machine.h"
 
 namespace platform::emulated {
@@ -24,6 +24,7 @@ struct AdapterModel {
   uint8_t start_mode = 0x03;
 };
 
+// Its members are grouped by the file that defines them.
 class Bios {
  public:
   Bios(Machine& machine, Vga& vga, const AdapterModel& adapter)
@@ -31,30 +32,36 @@ class Bios {
   Bios(const Bios&) = delete;
   Bios& operator=(const Bios&) = delete;
 
+  // bios.cpp
   // Sets the machine up as DOS leaves it after boot: the data area filled in, the start
   // mode set, and a prompt with the cursor after it.
   void Boot();
-
-  // The services of INT 10h and INT 16h. Each returns false, with the registers as they
-  // were, for a function the model's BIOS does not know.
-  bool VideoService(Registers& registers);
-  bool KeyboardService(Registers& registers);
-  // INT 09h for a scan code from the keyboard, and what it does for Ctrl-Break.
-  void KeyboardInterrupt(uint8_t scan);
-  void CtrlBreakInterrupt();
   // The INT 08h handler: it adds one tick of the timer to the data area's count.
   void TimerTick();
-
   uint8_t DataByte(uint16_t offset) const;
   uint16_t DataWord(uint16_t offset) const;
   void SetDataByte(uint16_t offset, uint8_t value);
   // The keystrokes waiting in the keyboard buffer.
   int KeysWaiting() const;
 
+  // video_services.cpp, font_services.cpp and keyboard_services.cpp
+  // The services of INT 10h and INT 16h. Each returns false, with the registers as they
+  // were, for a function the model's BIOS does not know.
+  bool VideoService(Registers& registers);
+  bool KeyboardService(Registers& registers);
+
+  // keyboard_services.cpp
+  // INT 09h for a scan code from the keyboard, and what it does for Ctrl-Break.
+  void KeyboardInterrupt(uint8_t scan);
+  void CtrlBreakInterrupt();
+
  private:
+  // bios.cpp
   void SetDataWord(uint16_t offset, uint16_t value);
   uint8_t VgaIn(uint16_t port);
   void VgaOut(uint16_t port, uint8_t value);
+
+  // video_services.cpp
   uint8_t ReadInputStatus();
   void WriteModeControl(uint8_t value);
   void SetBlink(bool on);
@@ -63,6 +70,10 @@ class Bios {
   void SetCursorShape(uint16_t shape);
   void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column);
   void SelectPage(uint8_t page);
+
+  // font_services.cpp
+  // INT 10h AH=11h, the character generator's functions.
+  bool FontService(Registers& registers);
   void LoadRomFonts();
   // How the processor reaches display memory, as the BIOS sets it up.
   struct MemoryAccess {
@@ -78,8 +89,9 @@ class Bios {
   // Copies `count` glyphs of `height` lines from `table` (an address of the PC's) into the
   // character generator's `block`, from character `first` on, through the VGA's ports.
   void LoadFont(uint32_t table, uint16_t count, uint16_t first, uint8_t height, uint8_t block);
-  bool FontService(Registers& registers);
   static const uint32_t kRomFont8x16;
+
+  // keyboard_services.cpp
   bool StoreKey(uint16_t key);
 
   Machine& machine_;

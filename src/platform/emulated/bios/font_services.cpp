@@ -1,9 +1,9 @@
 // The BIOS's fonts: the ROM fonts, and INT 10h 11h, which loads a font into the character
 // generator or says where the ROM's fonts are.
 #include "platform/bios_data_area.h"
-#include "platform/emulated/bios.h"
-#include "platform/emulated/font.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/bios/bios.h"
+#include "platform/emulated/machine/machine.h"
+#include "platform/emulated/vga/font.h"
 
 namespace platform::emulated {
 
@@ -71,24 +71,36 @@ void Bios::LoadFont(uint32_t table, uint16_t count, uint16_t first, uint8_t heig
   WriteMemoryAccess(TextAccess());
 }
 
+namespace {
+
+// The character generator's functions of INT 10h AH=11h the model serves (AL).
+constexpr uint8_t kLoadFont = 0x00;
+constexpr uint8_t kLoadRomFont8x16 = 0x04;
+constexpr uint8_t kLoadFontAndFitRows = 0x10;
+constexpr uint8_t kLoadRomFont8x16AndFitRows = 0x14;
+constexpr uint8_t kFontInformation = 0x30;
+
+}  // namespace
+
 bool Bios::FontService(Registers& registers) {
   const uint8_t block = Low(registers.bx) & 7;
   switch (Low(registers.ax)) {
-    case 0x00:
-    case 0x10: {
+    case kLoadFont:
+    case kLoadFontAndFitRows: {
       const uint8_t height = High(registers.bx);
       if (height == 0 || height > kGlyphBytes) return false;
       // With 10h the BIOS also fits the rows to the font's height; the model's CRTC keeps
       // the 16-line cells of 400 lines, so only that height is served.
-      if (Low(registers.ax) == 0x10 && height != DataByte(kCharacterHeight)) return false;
+      if (Low(registers.ax) == kLoadFontAndFitRows && height != DataByte(kCharacterHeight))
+        return false;
       LoadFont(Linear(registers.es, registers.bp), registers.cx, registers.dx, height, block);
       return true;
     }
-    case 0x04:
-    case 0x14:
+    case kLoadRomFont8x16:
+    case kLoadRomFont8x16AndFitRows:
       LoadFont(kRomFont8x16, kGlyphCount, 0, 16, block);
       return true;
-    case 0x30: {
+    case kFontInformation: {
       static constexpr uint16_t kFontOffsets[8] = {0,
                                                    0,
                                                    kFont8x14Offset,

@@ -1,7 +1,7 @@
 // The attribute controller's mode control register, the one of its registers the text display
 // depends on beyond the fixed palette of mode 3: its bit 3 decides whether attribute bit 7
-// blinks the character or selects a bright background. The VGA holds it; the renderer reads
-// it.
+// blinks the character or selects a bright background. Here with its decoding; the VGA holds
+// it, the renderer reads it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,20 @@ constexpr uint8_t kModeControl = 0x10;
 }  // namespace attribute_register
 
 struct AttributeController {
+  static bool Decodes(uint16_t port) {
+    return port == kAttributeIndexDataPort || port == kAttributeDataReadPort;
+  }
+  // Of its registers only mode control is modelled: a read or a data write of any other,
+  // such as the palette registers a program loads with the screen off (index bit 5 clear),
+  // is refused (false, nothing changed); the screen is shown whatever bit 5 says.
+  bool ReadPort(uint16_t port, uint8_t& value) const;
+  // A write, made on this state.
+  bool WritePort(uint16_t port, uint8_t value);
+  // Whether the display shows both states alike: the flip-flop and the index show nothing.
+  bool ShowsAs(const AttributeController& other) const {
+    return mode_control == other.mode_control;
+  }
+
   static constexpr uint8_t kIndexBits = 0x1F;
   static constexpr uint8_t kBlinkEnable = 0x08;
   // Mode control as a mode set of mode 3 leaves it: line graphics and blink enabled.

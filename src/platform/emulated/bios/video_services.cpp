@@ -1,7 +1,7 @@
 // INT 10h as a VGA BIOS answers it, for the services the system uses.
 #include "platform/bios_data_area.h"
-#include "platform/emulated/bios.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/bios/bios.h"
+#include "platform/emulated/machine/machine.h"
 #include "platform/text_mode_colours.h"
 #include "platform/vga_ports.h"
 
@@ -56,7 +56,7 @@ void Bios::SetMode(uint8_t mode_and_flag) {
   // B0000h; the 40-column modes halve the dot clock.
   VgaOut(kMiscOutputWritePort, monochrome ? 0x66 : 0x67);
   VgaOut(kSequencerIndexPort, kSequencerClockingMode);
-  VgaOut(kSequencerDataPort, columns == 40 ? ModeRegisters::kHalfDotClock : 0x00);
+  VgaOut(kSequencerDataPort, columns == 40 ? Sequencer::kHalfDotClock : 0x00);
   VgaOut(kSequencerIndexPort, kSequencerCharacterMapSelect);
   VgaOut(kSequencerDataPort, 0x00);
   WriteMemoryAccess(TextAccess());
@@ -133,25 +133,46 @@ void Bios::SelectPage(uint8_t page) {
   SetCursorPosition(page, High(position), Low(position));
 }
 
+namespace {
+
+// The functions of INT 10h the model serves (AH), and of those that have subfunctions the ones
+// it serves (in AL, or BL for the alternate select).
+constexpr uint8_t kSetMode = 0x00;
+constexpr uint8_t kSetCursorShape = 0x01;
+constexpr uint8_t kSetCursorPosition = 0x02;
+constexpr uint8_t kReadCursor = 0x03;
+constexpr uint8_t kSelectPage = 0x05;
+constexpr uint8_t kReadCharacterAndAttribute = 0x08;
+constexpr uint8_t kGetMode = 0x0F;
+constexpr uint8_t kPalette = 0x10;
+constexpr uint8_t kToggleBlink = 0x03;
+constexpr uint8_t kCharacterGenerator = 0x11;  // served in font_services.cpp
+constexpr uint8_t kAlternateSelect = 0x12;
+constexpr uint8_t kEgaInformation = 0x10;
+constexpr uint8_t kDisplayCombination = 0x1A;
+constexpr uint8_t kReadDisplayCombination = 0x00;
+
+}  // namespace
+
 bool Bios::VideoService(Registers& registers) {
   switch (High(registers.ax)) {
-    case 0x00:
+    case kSetMode:
       SetMode(Low(registers.ax));
       return true;
-    case 0x01:
+    case kSetCursorShape:
       SetCursorShape(registers.cx);
       return true;
-    case 0x02:
+    case kSetCursorPosition:
       SetCursorPosition(High(registers.bx), High(registers.dx), Low(registers.dx));
       return true;
-    case 0x03:
+    case kReadCursor:
       registers.dx = DataWord(kCursorPositions + (High(registers.bx) & 7) * 2);
       registers.cx = DataWord(kCursorShape);
       return true;
-    case 0x05:
+    case kSelectPage:
       SelectPage(Low(registers.ax));
       return true;
-    case 0x08: {
+    case kReadCharacterAndAttribute: {
       const uint8_t page = High(registers.bx) & 7;
       const uint16_t position = DataWord(kCursorPositions + page * 2);
       const uint32_t text = DataByte(kVideoMode) == 7 ? kMonochromeTextAddress : kColourTextAddress;
@@ -160,19 +181,19 @@ bool Bios::VideoService(Registers& registers) {
       registers.ax = Word(machine_.ReadMemory(cell + 1), machine_.ReadMemory(cell));
       return true;
     }
-    case 0x0F:
+    case kGetMode:
       registers.ax = Word(static_cast<uint8_t>(DataWord(kColumns)), DataByte(kVideoMode));
       registers.bx = Word(DataByte(kActivePage), Low(registers.bx));
       return true;
-    case 0x10:
+    case kPalette:
       // Of the palette services only the blink toggle, which the system uses.
-      if (Low(registers.ax) != 0x03) return false;
+      if (Low(registers.ax) != kToggleBlink) return false;
       SetBlink(Low(registers.bx) != 0);
       return true;
-    case 0x11:
+    case kCharacterGenerator:
       return FontService(registers);
-    case 0x12:
-      if (Low(registers.bx) != 0x10) return false;
+    case kAlternateSelect:
+      if (Low(registers.bx) != kEgaInformation) return false;
       // An adapter older than the EGA leaves the registers as they were.
       if (adapter_.ega_information_service) {
         const bool monochrome_display = DataByte(kVideoMode) == 7;
@@ -180,8 +201,8 @@ bool Bios::VideoService(Registers& registers) {
         registers.cx = Word(0, adapter_.switch_settings);
       }
       return true;
-    case 0x1A:
-      if (Low(registers.ax) != 0x00) return false;
+    case kDisplayCombination:
+      if (Low(registers.ax) != kReadDisplayCombination) return false;
       // An adapter older than the VGA leaves the registers as they were.
       if (adapter_.display_combination_service) {
         registers.ax = Word(High(registers.ax), 0x1A);

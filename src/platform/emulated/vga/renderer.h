@@ -9,13 +9,13 @@
 #include <functional>
 #include <vector>
 
-#include "platform/emulated/attribute_controller.h"
-#include "platform/emulated/character_generator.h"
-#include "platform/emulated/clock.h"
-#include "platform/emulated/crtc.h"
-#include "platform/emulated/dac.h"
-#include "platform/emulated/frame.h"
-#include "platform/emulated/mode_registers.h"
+#include "platform/emulated/machine/clock.h"
+#include "platform/emulated/vga/attribute_controller.h"
+#include "platform/emulated/vga/character_generator.h"
+#include "platform/emulated/vga/crtc.h"
+#include "platform/emulated/vga/dac.h"
+#include "platform/emulated/vga/frame.h"
+#include "platform/emulated/vga/sequencer.h"
 
 namespace platform::emulated {
 
@@ -26,13 +26,13 @@ class Renderer {
   using FrameSink = std::function<void(const Frame&)>;
 
   Renderer(const uint8_t* text_memory, const CharacterGenerator& characters, const Dac& dac,
-           const Crtc& crtc, const AttributeController& attributes, const ModeRegisters& modes)
+           const Crtc& crtc, const AttributeController& attributes, const Sequencer& sequencer)
       : text_memory_(text_memory),
         characters_(characters),
         dac_(dac),
         crtc_(crtc),
         attributes_(attributes),
-        modes_(modes) {
+        sequencer_(sequencer) {
     for (int colour = 0; colour < 16; ++colour) PaletteChanged(kTextPalette[colour]);
   }
 
@@ -76,7 +76,7 @@ class Renderer {
   const Dac& dac_;
   const Crtc& crtc_;
   const AttributeController& attributes_;
-  const ModeRegisters& modes_;
+  const Sequencer& sequencer_;
   FrameSink sink_;
   Frame frame_;
   DotClock rendered_until_ = 0;

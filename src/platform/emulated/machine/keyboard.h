@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/emulated/clock.h"
+#include "platform/emulated/machine/clock.h"
 
 namespace platform::emulated {
 

@@ -1,11 +1,12 @@
-// The model VGA: the DAC, the CRTC registers of the text display, the attribute controller's
-// mode control, the registers that place and size the text display and open display memory
-// to the processor (mode_registers.h), the 32 KiB of text memory at B800h or B000h, the
+// The model VGA: its register groups, each a file with its state and the decoding of its
+// ports (the DAC, the CRTC, the attribute controller, the sequencer, the graphics controller
+// and the miscellaneous output register), the 32 KiB of text memory at B800h or B000h, the
 // character generator in plane 2, input status 1, and the renderer that draws them.
 // Every access reaches the VGA through the port and memory entry points below, the BIOS's as
-// much as the program's. Before an access changes anything the picture shows, the VGA lets
-// the renderer draw every dot the beam has passed with the state as it was; that catching up
-// happens in one place, CatchUp.
+// much as the program's. A group decodes an access on a copy of its state; before a change
+// that the picture shows is made, the VGA lets the renderer draw every dot the beam has
+// passed with the state as it was, then tells it what changed. That rule is written once,
+// in Change.
 #pragma once
 
 #include <array>
@@ -13,14 +14,16 @@
 #include <functional>
 #include <utility>
 
-#include "platform/emulated/attribute_controller.h"
-#include "platform/emulated/character_generator.h"
-#include "platform/emulated/clock.h"
-#include "platform/emulated/crtc.h"
-#include "platform/emulated/dac.h"
-#include "platform/emulated/frame.h"
-#include "platform/emulated/mode_registers.h"
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/machine/clock.h"
+#include "platform/emulated/vga/attribute_controller.h"
+#include "platform/emulated/vga/character_generator.h"
+#include "platform/emulated/vga/crtc.h"
+#include "platform/emulated/vga/dac.h"
+#include "platform/emulated/vga/frame.h"
+#include "platform/emulated/vga/graphics_controller.h"
+#include "platform/emulated/vga/misc_output.h"
+#include "platform/emulated/vga/renderer.h"
+#include "platform/emulated/vga/sequencer.h"
 #include "platform/vga_ports.h"
 
 namespace platform::emulated {
@@ -53,7 +56,7 @@ class Vga {
   // The part of ReadPort for input status 1, which programs poll: false, with nothing read,
   // for any other port. The value read holds until StatusHoldsUntil().
   bool ReadInputStatus(uint16_t port, DotClock now, uint8_t& value) {
-    if (port != (modes_.ColourAddressing() ? kInputStatusPort : kMonochromeInputStatusPort)) {
+    if (port != (misc_.ColourAddressing() ? kInputStatusPort : kMonochromeInputStatusPort)) {
       return false;
     }
     value = InputStatus(now);
@@ -65,19 +68,19 @@ class Vga {
   bool WritePort(uint16_t port, uint8_t value, DotClock now);
   // Where the processor's window onto display memory lies in the PC's address space, as the
   // memory map puts it: text memory in the text modes.
-  uint32_t TextMemoryAddress() const { return modes_.WindowAddress(); }
+  uint32_t TextMemoryAddress() const { return graphics_.WindowAddress(); }
   // A memory access at `address` of the PC's address space. Each returns false, and does
   // nothing, for an address outside the window. In the odd/even way the window reaches text
   // memory; with odd/even off it reaches the planes, of which the model keeps plane 2, the
   // character generator, apart: a write to planes 0 and 1 that way changes nothing, and a
   // read of them gives FFh.
   bool ReadMemory(uint32_t address, uint8_t& value) const {
-    const uint32_t offset = address - modes_.WindowAddress();
-    if (offset >= modes_.WindowBytes()) return false;
-    if (!modes_.PlanarReads()) {
+    const uint32_t offset = address - graphics_.WindowAddress();
+    if (offset >= graphics_.WindowBytes()) return false;
+    if (!graphics_.PlanarReads()) {
       value = offset < kTextMemoryBytes ? text_[offset] : 0xFF;
     } else {
-      value = modes_.ReadPlane() == 2 ? characters_.plane[offset % kPlaneBytes] : 0xFF;
+      value = graphics_.ReadPlane() == 2 ? characters_.plane[offset % kPlaneBytes] : 0xFF;
     }
     return true;
   }
@@ -101,6 +104,34 @@ class Vga {
  private:
   // Draws what the beam has passed up to `now`, with the state as it was.
   void CatchUp(DotClock now) { renderer_.CatchUp(now); }
+  // Makes `state` what an access changed it to. Where the display shows the change, the
+  // renderer first catches up to `now`, then the state changes, then `tell` lets the
+  // renderer know what changed, given the state as it was.
+  template <typename State, typename Tell>
+  void Change(State& state, const State& changed, DotClock now, Tell tell) {
+    if (ShowsAs(state, changed)) {
+      state = changed;
+      return;
+    }
+    CatchUp(now);
+    const State before = state;
+    state = changed;
+    tell(before);
+  }
+  template <typename Group>
+  static bool ShowsAs(const Group& state, const Group& changed) {
+    return state.ShowsAs(changed);
+  }
+  static bool ShowsAs(uint8_t byte, uint8_t changed) { return byte == changed; }
+  static bool ShowsAs(const Colour& colour, const Colour& changed) { return colour == changed; }
+  // A port write to a register group, decoded on a copy of its state.
+  template <typename Group, typename Tell>
+  bool WriteGroup(Group& group, uint16_t port, uint8_t value, DotClock now, Tell tell) {
+    Group changed = group;
+    if (!changed.WritePort(port, value)) return false;
+    Change(group, changed, now, tell);
+    return true;
+  }
   // The status changes at most twice a scan line, while a program waiting on it reads it
   // about thirty times a line, so it is worked out once for each stretch in which it holds.
   uint8_t InputStatus(DotClock now) {
@@ -109,14 +140,6 @@ class Vga {
   }
   void WorkOutStatus(DotClock now);
   bool Addressed(uint16_t port) const;
-  // The sequencer's or graphics controller's register its index names, if it is modelled.
-  uint8_t* SequencerRegister();
-  uint8_t* GraphicsRegister();
-  bool ReadModeRegister(uint16_t port, uint8_t& value);
-  bool WriteModeRegister(uint16_t port, uint8_t value, DotClock now);
-  bool ReadCrtcRegister(uint8_t& value) const;
-  bool WriteCrtcRegister(uint8_t value, DotClock now);
-  bool WriteAttributeController(uint8_t value, DotClock now);
   void WriteText(uint32_t offset, uint8_t value, DotClock now);
   void WriteCharacterGenerator(uint32_t offset, uint8_t value, DotClock now);
 
@@ -128,10 +151,12 @@ class Vga {
   Dac dac_;
   Crtc crtc_;
   AttributeController attributes_;
-  ModeRegisters modes_;
+  Sequencer sequencer_;
+  GraphicsController graphics_;
+  MiscOutput misc_;
   std::array<uint8_t, kTextMemoryBytes> text_{};
   CharacterGenerator characters_;
-  Renderer renderer_{text_.data(), characters_, dac_, crtc_, attributes_, modes_};
+  Renderer renderer_{text_.data(), characters_, dac_, crtc_, attributes_, sequencer_};
 };
 
 }  // namespace platform::emulated

@@ -1,8 +1,8 @@
-#include "platform/emulated/renderer.h"
+#include "platform/emulated/vga/renderer.h"
 
 #include <algorithm>
 
-#include "platform/emulated/colour_lookup.h"
+#include "platform/emulated/vga/colour_lookup.h"
 
 namespace platform::emulated {
 
@@ -53,14 +53,14 @@ void Renderer::CaptureCells(Frame& frame) const {
   for (size_t at = 0; at < frame.cells.size(); ++at) {
     frame.cells[at] = text_memory_[(start + at) % kTextMemoryBytes];
   }
-  frame.columns = static_cast<int>(modes_.Columns());
+  frame.columns = static_cast<int>(sequencer_.Columns());
   frame.cursor_cell =
       static_cast<int>(crtc_.cursor_location) - static_cast<int>(crtc_.start_address);
   frame.blink_enabled = attributes_.BlinkEnabled();
 }
 
 void Renderer::TextChanged(uint32_t offset) {
-  const uint32_t columns = modes_.Columns();
+  const uint32_t columns = sequencer_.Columns();
   const uint32_t cell = (offset / 2 - crtc_.start_address) % (kTextMemoryBytes / 2);
   if (cell >= columns * kTextRows) return;
   const uint32_t first_line = cell / columns * kCellHeight;
@@ -84,7 +84,7 @@ void Renderer::FollowBlink(uint64_t frame_number) {
 void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
   const uint32_t row = line / kCellHeight;
   const uint32_t glyph_line = line % kCellHeight;
-  const uint32_t columns = modes_.Columns();
+  const uint32_t columns = sequencer_.Columns();
   // With the dot clock halved, each dot of a cell is drawn twice.
   const uint32_t dot_width = kTextColumns / columns;
   const uint32_t row_start = crtc_.start_address + row * columns;

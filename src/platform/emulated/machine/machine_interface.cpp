@@ -1,5 +1,5 @@
 // The machine interface of the system code, served by the model PC.
-#include "platform/emulated/machine.h"
+#include "platform/emulated/machine/machine.h"
 #include "platform/machine.h"
 
 namespace platform {

@@ -11,12 +11,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/emulated/bios.h"
-#include "platform/emulated/clock.h"
-#include "platform/emulated/keyboard.h"
-#include "platform/emulated/scan_codes.h"
-#include "platform/emulated/timer.h"
-#include "platform/emulated/vga.h"
+#include "platform/emulated/bios/bios.h"
+#include "platform/emulated/machine/clock.h"
+#include "platform/emulated/machine/keyboard.h"
+#include "platform/emulated/machine/scan_codes.h"
+#include "platform/emulated/machine/timer.h"
+#include "platform/emulated/vga/vga.h"
 #include "platform/machine.h"
 
 namespace platform::emulated {

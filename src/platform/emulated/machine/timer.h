@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/emulated/clock.h"
+#include "platform/emulated/machine/clock.h"
 
 namespace platform::emulated {
 

@@ -1,8 +1,8 @@
 // The BIOS keyboard: the INT 09h handler that turns scan codes into buffer entries, and the
 // INT 16h services that read them.
 #include "platform/bios_data_area.h"
-#include "platform/emulated/bios.h"
-#include "platform/emulated/machine.h"
+#include "platform/emulated/bios/bios.h"
+#include "platform/emulated/machine/machine.h"
 
 namespace platform::emulated {
 
@@ -111,10 +111,22 @@ void Bios::CtrlBreakInterrupt() {
   StoreKey(0x0000);
 }
 
+namespace {
+
+// The functions of INT 16h the model serves (AH). The extended ones differ from the others
+// only in the keys of 101-key keyboards, which the model's keyboard does not have.
+constexpr uint8_t kReadKey = 0x00;
+constexpr uint8_t kKeyStatus = 0x01;
+constexpr uint8_t kReadShiftFlags = 0x02;
+constexpr uint8_t kReadExtendedKey = 0x10;
+constexpr uint8_t kExtendedKeyStatus = 0x11;
+
+}  // namespace
+
 bool Bios::KeyboardService(Registers& registers) {
   switch (High(registers.ax)) {
-    case 0x00:
-    case 0x10: {
+    case kReadKey:
+    case kReadExtendedKey: {
       // Waits for a key as the BIOS does, with interrupts on so one can arrive.
       const bool enabled = machine_.InterruptsEnabled();
       machine_.SetInterruptFlag(true);
@@ -127,8 +139,8 @@ bool Bios::KeyboardService(Registers& registers) {
       SetDataWord(kKeyboardHead, next);
       return true;
     }
-    case 0x01:
-    case 0x11:
+    case kKeyStatus:
+    case kExtendedKeyStatus:
       if (KeysWaiting() == 0) {
         registers.flags |= kZeroFlag;
       } else {
@@ -136,7 +148,7 @@ bool Bios::KeyboardService(Registers& registers) {
         registers.ax = DataWord(DataWord(kKeyboardHead));
       }
       return true;
-    case 0x02:
+    case kReadShiftFlags:
       registers.ax = Word(High(registers.ax), DataByte(kShiftFlags));
       return true;
     default:
