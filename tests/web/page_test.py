@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from devtools import Browser, DevToolsError, PageServer
+from devtools import Browser, PageServer
 
 PAGE_FOLDER = FLUMOX96 = None
 WIDTH, HEIGHT = 720, 400
