@@ -1,18 +1,34 @@
-// The own-intro library fed whatever a hostile user could give it: art of every format, credits and
-// a message, made into the intro's blocks and a DOS program of its own. It holds that only usage
-// errors escape, that every error and warning is one printable line, that the blocks read back as
-// they were written, and that a remade program unpacks to the built program's code and the new
-// blocks. Anything else ends the run as a finding.
+// The own-intro library fed whatever a hostile user could give it: art of every format, credits,
+// a message, a message row and a SAUCE field, made into the intro's blocks and a DOS program of
+// its own, both by the library's parts one by one and through the studio's entry
+// (src/web/own_intro_run.cpp, built natively here), which reads them from files as the page's
+// file system holds them and makes them with MakeOwnIntro. It holds that only usage errors
+// escape, that every error and warning is one printable line, that the blocks read back as
+// they were written, that a remade program unpacks to the built program's code and the new
+// blocks, and that the studio's entry makes the same blocks, or refuses the same input with the
+// same message, as the parts do. An input may also ask for the studio's GIF of what it made,
+// which runs the intro with those blocks on the model PC. Anything else ends the run as a
+// finding.
 //
-// An input is a header of four bytes, the credits, the message and then the art: the first
-// byte chooses the art's file name (and so its format) among one for each extension of the
-// formats' table and one that no format has, the next two give the length of the credits, the
-// fourth the length of the message. `own_intro_fuzz --kinds` prints those names in their
-// order, one a line, for the seeds.
-#include <cctype>
+// An input is a header of six bytes, then the credits, the message, the SAUCE field's text and
+// the art:
+//   0     the art's file name (and so its format), and the row of the art shown (0-3): a
+//         name for each extension of the formats' table and one that no format has, which
+//         `own_intro_fuzz --kinds` prints in their order, one a line, for the seeds
+//   1, 2  the length of the credits
+//   3     the length of the message
+//   4     the length of the SAUCE text (bits 0-5) and its field: title, author, group or none
+//   5     the message row (bits 0-4, 0 for none); bit 5: no message, bit 6: no credits,
+//         bit 7: record the GIF
+// The files go into the folder FLUMOX_FUZZ_FOLDER names (tests/fuzz/run makes one for the
+// run), else the working folder.
+#include <unicode/uchar.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,15 +39,31 @@
 #include "own_intro/dos_program.h"
 #include "own_intro/errors.h"
 #include "own_intro/intro_data.h"
+#include "own_intro/own_intro.h"
+
+// The studio's entry, as the page calls it.
+extern "C" {
+int flumox_make(const char* art_path, const char* message, const char* credits_path,
+                const char* title, const char* author, const char* group, int art_row,
+                int message_row, const char* program_path);
+const char* flumox_failure();
+const char* flumox_warnings();
+const uint8_t* flumox_blocks();
+int flumox_blocks_size();
+int flumox_gif(double key_at);
+const char* flumox_gif_bytes();
+const uint8_t* flumox_program();
+int flumox_program_size();
+}
 
 namespace {
 
 using namespace own_intro;
 
-constexpr size_t kHeaderSize = 4;
+constexpr size_t kHeaderSize = 6;
 
 const std::vector<std::string>& ArtNames() {
-  static const std::vector<std::string> names = [] {
+  static const std::vector<std::string> kNames = [] {
     std::vector<std::string> made;
     for (const ArtFormat& format : ArtFormats()) {
       for (const std::string_view extension : format.extensions) {
@@ -41,7 +73,7 @@ const std::vector<std::string>& ArtNames() {
     made.push_back("art.doc");
     return made;
   }();
-  return names;
+  return kNames;
 }
 
 void Require(bool holds, const char* what, std::string_view detail = {}) {
@@ -50,22 +82,25 @@ void Require(bool holds, const char* what, std::string_view detail = {}) {
   std::abort();
 }
 
-// A message is one line a terminal shows as it is: valid UTF-8 with no control character.
+// A message is one line a terminal shows as it is: valid UTF-8 with no control character, no
+// line or paragraph separator and no invisible format character (Unicode's categories, from
+// ICU).
 void RequireOneLine(std::string_view message) {
   Require(!message.empty(), "an empty message");
   const std::optional<std::u32string> decoded = DecodeUtf8(message);
   Require(decoded.has_value(), "a message that is not UTF-8", message);
   for (const char32_t code_point : *decoded) {
-    Require(code_point >= 0x20 && (code_point < 0x7F || code_point >= 0xA0) &&
-                code_point != 0x2028 && code_point != 0x2029,
+    const int8_t category = u_charType(static_cast<UChar32>(code_point));
+    Require(category != U_CONTROL_CHAR && category != U_FORMAT_CHAR &&
+                category != U_LINE_SEPARATOR && category != U_PARAGRAPH_SEPARATOR,
             "a message that is not one printable line", message);
   }
 }
 
 // The built program, read once; the fuzz build takes it from the native build.
 const DosProgram& BuiltProgram() {
-  static const DosProgram program = ReadDosProgram(FLUMOX_COM_PATH);
-  return program;
+  static const DosProgram kProgram = ReadDosProgram(FLUMOX_COM_PATH);
+  return kProgram;
 }
 
 bool SameScreen(const Screen& first, const Screen& second) {
@@ -90,6 +125,12 @@ void RequireBlocksReadBack(const IntroData& data, const std::vector<uint8_t>& bl
   Require(EncodeBlocks(read) == blocks, "the blocks written again differ");
 }
 
+void RequireProgramUnpacks(const std::vector<uint8_t>& file, const std::vector<uint8_t>& blocks) {
+  const DosProgram remade = SplitDosProgram(file, "OWN.COM");
+  Require(remade.image == BuiltProgram().image, "the remade program's code differs");
+  Require(remade.blocks == blocks, "the remade program's blocks differ");
+}
+
 void RequireRemadeProgramUnpacks(const std::vector<uint8_t>& blocks) {
   const DosProgram& built = BuiltProgram();
   std::vector<uint8_t> file;
@@ -100,9 +141,144 @@ void RequireRemadeProgramUnpacks(const std::vector<uint8_t>& blocks) {
     RequireOneLine(error.what());
     return;
   }
-  const DosProgram remade = SplitDosProgram(file, "OWN.COM");
-  Require(remade.image == built.image, "the remade program's code differs");
-  Require(remade.blocks == blocks, "the remade program's blocks differ");
+  RequireProgramUnpacks(file, blocks);
+}
+
+// What one input gives, cut from the fuzzer's bytes.
+struct Given {
+  std::string art_name;
+  int art_row;
+  std::optional<std::string> message;
+  std::optional<std::string> credits;
+  std::optional<std::string> sauce_text;
+  int sauce_field;  // 0 title, 1 author, 2 group
+  int message_row;  // 0 for none
+  bool gif;
+  std::span<const uint8_t> art;
+};
+
+Given Cut(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  size_t at = kHeaderSize;
+  const auto take = [&](size_t wanted) {
+    const std::string_view part = input.substr(at, std::min(wanted, size - at));
+    at += part.size();
+    return std::string(part);
+  };
+  Given given{};
+  const std::vector<std::string>& art_names = ArtNames();
+  given.art_name = art_names[data[0] % art_names.size()];
+  given.art_row = static_cast<int>(data[0] / art_names.size() % 4);
+  // The studio's entry takes its texts as C strings, which end at a NUL, as the page passes
+  // them; the files are read whole.
+  const auto text = [&take](size_t wanted) {
+    const std::string taken = take(wanted);
+    return taken.substr(0, taken.find('\0'));
+  };
+  const std::string credits = take(data[1] | data[2] << 8);
+  const std::string message = text(data[3]);
+  const std::string sauce_text = text(data[4] & 0x3F);
+  given.sauce_field = data[4] >> 6;
+  given.message_row = data[5] & 0x1F;
+  if ((data[5] & 0x20) == 0) given.message = message;
+  if ((data[5] & 0x40) == 0) given.credits = credits;
+  if (given.sauce_field < 3) given.sauce_text = sauce_text;
+  given.gif = (data[5] & 0x80) != 0;
+  given.art = {data + at, size - at};
+  return given;
+}
+
+// The folder the studio's files go into, as the page's file system holds them.
+std::string Folder() {
+  const char* folder = std::getenv("FLUMOX_FUZZ_FOLDER");
+  return folder != nullptr ? std::string(folder) + "/" : std::string();
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  Require(file.good(), "cannot write the input file", path);
+}
+
+// The intro the library's parts make of what is given, each part as MakeOwnIntro takes it, or
+// the first refusal in MakeOwnIntro's order: the art, the message, the credits.
+struct ByParts {
+  IntroData intro;
+  std::optional<std::string> refusal;
+};
+
+ByParts MakeByParts(const Given& given, const std::string& art_path,
+                    const std::string& credits_path) {
+  ByParts made{DecodeBlocks(BuiltProgram().blocks.data()), std::nullopt};
+  const auto refused = [&](const UsageError& error) {
+    RequireOneLine(error.what());
+    if (!made.refusal) made.refusal = error.what();
+  };
+  try {
+    const Art read = ReadArt(given.art, art_path, given.art_row);
+    for (const std::string& warning : read.warnings) RequireOneLine(warning);
+    made.intro.logo = read.screen;
+    made.intro.ice_colours = read.ice_colours;
+    made.intro.font = read.font;
+    made.intro.palette = read.palette;
+  } catch (const UsageError& error) {
+    refused(error);
+  }
+  try {
+    if (given.message) made.intro.message = MessageFromText(*given.message);
+  } catch (const UsageError& error) {
+    refused(error);
+  }
+  try {
+    if (given.credits) made.intro.credits = CreditsFromText(*given.credits, credits_path);
+  } catch (const UsageError& error) {
+    refused(error);
+  }
+  return made;
+}
+
+// The studio's entry on the same input: it makes what the parts make, or refuses what they
+// refuse with the same message; a row or a SAUCE field the parts do not look at may be
+// refused too. Returns whether it made them.
+bool RequireStudioMakesTheSame(const Given& given, const ByParts& parts,
+                               const std::string& art_path, const std::string& credits_path) {
+  const char* fields[3] = {nullptr, nullptr, nullptr};
+  if (given.sauce_text) fields[given.sauce_field] = given.sauce_text->c_str();
+  const int result =
+      flumox_make(art_path.c_str(), given.message ? given.message->c_str() : nullptr,
+                  given.credits ? credits_path.c_str() : nullptr, fields[0], fields[1], fields[2],
+                  given.art_row, given.message_row, FLUMOX_COM_PATH);
+  if (result != 0) {
+    const std::string failure = flumox_failure();
+    RequireOneLine(failure);
+    Require(result >= 1 && result <= 1 + static_cast<int>(Input::kMessageRow),
+            "the studio's entry names no input", failure);
+    if (parts.refusal) {
+      Require(failure == *parts.refusal, "the studio's entry refuses with another message",
+              failure + " / " + *parts.refusal);
+    }
+    return false;
+  }
+  Require(!parts.refusal.has_value(), "the studio's entry takes what the parts refuse",
+          parts.refusal.value_or(""));
+  const std::string warnings = flumox_warnings();
+  for (size_t start = 0; start < warnings.size();) {
+    const size_t end = warnings.find('\n', start);
+    Require(end != std::string::npos, "a warning without its line end", warnings);
+    RequireOneLine(std::string_view(warnings).substr(start, end - start));
+    start = end + 1;
+  }
+  IntroData expected = parts.intro;
+  if (given.message_row != 0) expected.message_row = given.message_row;
+  const std::vector<uint8_t> blocks(flumox_blocks(), flumox_blocks() + flumox_blocks_size());
+  Require(blocks == EncodeBlocks(expected), "the studio's blocks differ from the parts'");
+  RequireProgramUnpacks({flumox_program(), flumox_program() + flumox_program_size()}, blocks);
+  if (!given.gif) return true;
+  const int gif_size = flumox_gif(0);
+  Require(gif_size > 0, "the studio's GIF was not made", flumox_failure());
+  const std::string_view gif(flumox_gif_bytes(), static_cast<size_t>(gif_size));
+  Require(gif.starts_with("GIF89a") && gif.ends_with(';'), "the studio's GIF is not whole");
+  return true;
 }
 
 }  // namespace
@@ -117,39 +293,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeaderSize) return 0;
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string>& art_names = ArtNames();
-  const std::string& art_name = art_names[data[0] % art_names.size()];
-  const size_t credits_size = std::min<size_t>(data[1] | data[2] << 8, size - kHeaderSize);
-  const size_t message_size = std::min<size_t>(data[3], size - kHeaderSize - credits_size);
-  const std::string_view credits = input.substr(kHeaderSize, credits_size);
-  const std::string message(input.substr(kHeaderSize + credits_size, message_size));
-  const std::span<const uint8_t> art(data + kHeaderSize + credits_size + message_size,
-                                     size - kHeaderSize - credits_size - message_size);
+  const Given given = Cut(data, size);
+  const std::string art_path = Folder() + given.art_name;
+  const std::string credits_path = Folder() + "credits.txt";
 
-  IntroData intro = DecodeBlocks(BuiltProgram().blocks.data());
-  try {
-    const Art read = ReadArt(art, art_name, data[0] / art_names.size() % 4);
-    for (const std::string& warning : read.warnings) RequireOneLine(warning);
-    intro.logo = read.screen;
-    intro.ice_colours = read.ice_colours;
-    intro.font = read.font;
-    intro.palette = read.palette;
-  } catch (const UsageError& error) {
-    RequireOneLine(error.what());
+  const ByParts parts = MakeByParts(given, art_path, credits_path);
+  const std::vector<uint8_t> blocks = EncodeBlocks(parts.intro);
+  RequireBlocksReadBack(parts.intro, blocks);
+
+  WriteFile(art_path, {reinterpret_cast<const char*>(given.art.data()), given.art.size()});
+  if (given.credits) WriteFile(credits_path, *given.credits);
+  // A program the studio made of the same blocks was checked already.
+  if (!RequireStudioMakesTheSame(given, parts, art_path, credits_path)) {
+    RequireRemadeProgramUnpacks(blocks);
   }
-  try {
-    intro.credits = CreditsFromText(credits, "credits.txt");
-  } catch (const UsageError& error) {
-    RequireOneLine(error.what());
-  }
-  try {
-    intro.message = MessageFromText(message);
-  } catch (const UsageError& error) {
-    RequireOneLine(error.what());
-  }
-  const std::vector<uint8_t> blocks = EncodeBlocks(intro);
-  RequireBlocksReadBack(intro, blocks);
-  RequireRemadeProgramUnpacks(blocks);
   return 0;
 }

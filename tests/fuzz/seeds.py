@@ -1,9 +1,13 @@
 """Writes the fuzz target's seed corpus into a folder: the project's own logo, message and
-credits, and a small file of each art format, each with words of its own.
+credits, a small file of each art format, each with words of its own, and art that reaches
+the readers' limits: canvases as large as a file may draw, clears of the widest canvas SAUCE
+gives, escapes of thousands of parameters.
 
-An input is a header of four bytes (the art's kind, the length of the credits in two bytes,
-the length of the message), then the credits, the message and the art. The kinds are the
-file names the target prints with --kinds, in their order; every kind must have a seed.
+An input is a header of six bytes (the art's kind, the length of the credits in two bytes,
+the length of the message, the length and field of a SAUCE text, the message row and flags),
+then the credits, the message, the SAUCE text and the art; own_intro_fuzz.cpp says what each
+byte means. The kinds are the file names the target prints with --kinds, in their order;
+every kind must have a seed.
 
 Usage: seeds.py TARGET FOLDER"""
 
@@ -14,15 +18,21 @@ import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
-
 def asset(name):
     with open(os.path.join(ROOT, "src", "assets", name), "rb") as source:
         return source.read()
 
 
+# The fields a SAUCE text of the header goes to, and the flags of its last byte.
+TITLE, AUTHOR, GROUP, NO_FIELD = 0, 1, 2, 3
+NO_MESSAGE, NO_CREDITS, GIF = 0x20, 0x40, 0x80
+
+
 # A seed is its kind, the extension of the art's name, and the input after the kind's byte.
-def seed(kind, art, credits=b"Art by us\n\nWords by us\n", message=b"Greetings to all"):
-    return kind, struct.pack("<HB", len(credits), len(message)) + credits + message + art
+def seed(kind, art, credits=b"Art by us\n\nWords by us\n", message=b"Greetings to all",
+         sauce_text=b"", field=NO_FIELD, row=0, flags=0):
+    return kind, struct.pack("<HB", len(credits), len(message)) + \
+        bytes([len(sauce_text) | field << 6, row | flags]) + credits + message + sauce_text + art
 
 
 def cells(count, character=0xB1):
@@ -54,8 +64,26 @@ SEEDS = {
     # Words that a terminal would act on, and bytes that are not UTF-8.
     "hostile.ans": seed("ans", b"\x1b[6n", b"a\x1b[2J\n\x00\n\xc0\x80\n", b"\x1b]0;x\x07\xff"),
     "other.doc": seed("doc", b"no art the intro reads", b"", b""),
+    # The studio's other inputs: a SAUCE field, a message row, inputs not given, and the GIF
+    # of what was made.
+    "fields.bin": seed("bin", cells(2000), sauce_text=b"Our own title", field=TITLE, row=3),
+    "long-author.bin": seed("bin", cells(2000), sauce_text=b"a" * 40, field=AUTHOR, row=26),
+    "group-only.xb": seed("xb", b"XBIN\x1a" + struct.pack("<HHBB", 80, 1, 16, 0) + cells(80),
+                          sauce_text=b"Group \x1b[2J", field=GROUP, flags=NO_MESSAGE | NO_CREDITS),
+    "recorded.ans": seed("ans", b"\x1b[1;31mGIF\x1b[0m", row=1, flags=GIF),
+    # Canvases as large as the readers allow, and past it.
+    "tall.ans": seed("ans", b"top\x1b[52000;1Hbottom"),
+    "past-largest.ans": seed("ans", b"\x1b[9999;9999Hx"),
+    "wide.xb": seed("xb", b"XBIN\x1a" + struct.pack("<HHBB", 65535, 1, 16, 0x04) +
+                    bytes([0xFF, 0xB1, 0x1E]) * 514),
+    "far.tnd": seed("tnd", b"\x18TUNDRA24" + b"\x01\x00\x00\xff\xff\x00\x00\x00\x50X"),
+    # Clears of a canvas as wide as SAUCE says, many times over.
+    "clears.ans": seed("ans", b"x" + b"\x1b[2J\x1b[K" * 2000 + sauce(65535, 1)),
+    "clears.pcb": seed("pcb", b"x" + b"@CLS@" * 2000 + sauce(65535, 1)),
+    # An escape of thousands of parameters, known and unknown.
+    "parameters.ans": seed("ans", b"\x1b[" + b"1;" * 5000 + b"z"),
+    "colours.ans": seed("ans", b"\x1b[" + b"31;" * 5000 + b"mx"),
 }
-
 
 def kinds(target):
     names = subprocess.run([target, "--kinds"], check=True, capture_output=True, text=True)
