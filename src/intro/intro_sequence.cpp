@@ -58,6 +58,8 @@ void IntroSequence() {
   // on them.
   if (const uint8_t* colours = assets::OwnPalette()) raster::SetTextColours(colours);
   raster::CapturePalette(raster::SavedPalette);
+  // Its colour 0 is the paper the bars cross, which the raster shows at the palette's level.
+  if (const uint8_t* colours = assets::OwnPalette()) raster::SetPaper(colours);
   raster::ScalePalette();
   raster::SetPaletteLevel(0);
   // The logo is copied as the fixed 4000 bytes, whatever the image's header says.

@@ -8,6 +8,15 @@
 namespace raster {
 
 SYSTEM_STATE uint8_t SavedPalette[kPaletteBytes];
+SYSTEM_STATE const uint8_t* Paper;
+
+namespace {
+
+// Text colour 0 at every level, worked out with the rest of the palette, so that a fade step
+// only points at it.
+SYSTEM_STATE uint8_t PaperAtLevel[(kTopLevel + 1) * 3];
+
+}  // namespace
 
 // A DAC component has six bits; the two above them are no part of it, and the fade's table
 // has an entry for each of the 64 values only.
@@ -35,6 +44,9 @@ void ScalePalette() {
         ++quotient;
       }
     }
+    for (int component = 0; component < 3; ++component) {
+      PaperAtLevel[level * 3 + component] = scaled[SavedPalette[component]];
+    }
     platform::CopyTranslatedToMemory(platform::SpareSegment(),
                                      static_cast<uint16_t>(level * kPaletteBytes), scaled,
                                      SavedPalette, kPaletteBytes);
@@ -42,9 +54,13 @@ void ScalePalette() {
 }
 
 void SetPaletteLevel(uint8_t level) {
+  // A level's colours lie at level * 768, three times the paper's offset shifted by 8: a
+  // shift where a multiplication by 768 would cost the 386 more than the paper's pointer.
+  const unsigned paper_offset = level * 3u;
+  Paper = &PaperAtLevel[paper_offset];
   platform::WritePort(platform::kDacWriteIndexPort, 0);
   platform::WritePortFromMemory(platform::kDacDataPort, platform::SpareSegment(),
-                                static_cast<uint16_t>(level * kPaletteBytes), kPaletteBytes);
+                                static_cast<uint16_t>(paper_offset << 8), kPaletteBytes);
 }
 
 void SetTextColours(const uint8_t* colours) {
@@ -53,6 +69,10 @@ void SetTextColours(const uint8_t* colours) {
     for (int at = 0; at < 3; ++at)
       platform::WritePort(platform::kDacDataPort, colours[colour * 3 + at]);
   }
+}
+
+void SetPaper(const uint8_t* colour) {
+  for (int at = 0; at < 3; ++at) SavedPalette[at] = colour[at];
 }
 
 }  // namespace raster

@@ -1,5 +1,7 @@
 #include "lost_frames.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -109,17 +111,27 @@ LostFrames CountLostFrames(const std::string& video, const Font& dosbox_font, co
       charset_shown = charset_shown || lit >= kLeastLitDotsOfTheCharset;
       if (charset_shown && lit <= kMostLitDotsOfAClearedScreen) launch = frames.size();
     }
+    // The lines no bar lights show the art's colour 0, its paper, at the fade's level: black
+    // for the intro's own logo. No bar colour fills as many lines as the paper does.
+    std::map<uint32_t, int> lines_of_colour;
+    for (int line = 0; line < raster::kRasterLines; ++line) {
+      if ((*dots)[line] >= 0) ++lines_of_colour[picture.Pixel((*dots)[line], line)];
+    }
+    const uint32_t paper =
+        std::max_element(lines_of_colour.begin(), lines_of_colour.end(), [](auto& a, auto& b) {
+          return a.second < b.second;
+        })->first;
     int lit = 0;
     int changes = 0;
     int repeats = 0;
     for (int line = 0; line < raster::kRasterLines; ++line) {
       if ((*dots)[line] < 0) continue;
       const uint32_t colour = picture.Pixel((*dots)[line], line);
-      lit += colour != 0;
+      lit += colour != paper;
       if (line == 0 || (*dots)[line - 1] < 0) continue;
       const uint32_t above = picture.Pixel((*dots)[line - 1], line - 1);
       changes += colour != above;
-      repeats += colour != 0 && colour == above;
+      repeats += colour != paper && colour == above;
     }
     // Between two frames with bars colour 0 keeps the last bar line's colour on every line.
     const bool bars = lit >= kLeastLitLinesOfBars && changes >= kLeastLitLinesOfBars;

@@ -1,9 +1,9 @@
 // Test fixture: makes a DOS program of one's own as a user would, then runs it in DOSBox.
 // The art is drawn in an ANSI file written here with the escapes art uses and a SAUCE record,
 // then saved as an XBin with a font and colours of its own (the VGA's glyphs mirrored, the
-// VGA's colours with red, green and blue turned round); the credits are a file of four lines
-// of their own lengths; the message is given on the command line and runs on row 12, in the
-// art's empty middle.
+// VGA's colours with red, green and blue turned round, on white paper); the credits are a file of
+// four lines of their own lengths; the message is given on the command line and runs on row 12, in
+// the art's empty middle.
 //
 //   own_program FOLDER FLUMOX96 DOSBOX-SESSION CYCLES DOSBOX-SCRIPT CHARSET.COM BREAKKEY.COM
 //
@@ -46,7 +46,8 @@ std::string AnsiArt() {
   return art;
 }
 
-// The standard text colours, each with its red, green and blue turned round.
+// The standard text colours, each with its red, green and blue turned round, on white paper:
+// colour 0 is white, so the bars cross the paper where the art's black was.
 own_intro::Palette TurnedColours() {
   own_intro::Palette palette;
   for (int colour = 0; colour < 16; ++colour) {
@@ -58,6 +59,7 @@ own_intro::Palette TurnedColours() {
     palette[colour * 3 + 1] = static_cast<uint8_t>(blue);
     palette[colour * 3 + 2] = static_cast<uint8_t>(red);
   }
+  palette[0] = palette[1] = palette[2] = 63;
   return palette;
 }
 

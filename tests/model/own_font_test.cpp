@@ -117,16 +117,15 @@ TEST(OwnFontTest, ArtPlaysInItsOwnFontAndColoursAndTheCreditsInTheRomFont) {
   data.palette = OwnPalette();
   const IntroShown run = RunWith(data, 3);
 
-  // The palette the intro captured holds the art's colours in the entries of text colours
-  // 1-15; entry 0 is the bars'.
-  for (int colour = 1; colour < 16; ++colour) {
+  // The palette the intro captured holds the art's colours in the entries of the 16 text
+  // colours; colour 0, the raster's, only there and not in the DAC.
+  for (int colour = 0; colour < 16; ++colour) {
     const int entry = platform::kTextColourEntries[colour];
     for (int at = 0; at < 3; ++at) {
       EXPECT_EQ(raster::SavedPalette[entry * 3 + at], (*data.palette)[colour * 3 + at])
           << "colour " << colour;
     }
   }
-  EXPECT_EQ(raster::SavedPalette[0], 0);
 
   // In the warm-up and at the first two levels of the fade-in (at which no component of these
   // colours reaches 1) the art's colours are black, as every colour but the bars'.
@@ -145,7 +144,7 @@ TEST(OwnFontTest, ArtPlaysInItsOwnFontAndColoursAndTheCreditsInTheRomFont) {
   }
 
   // A frame of the main display, at level 62: the art's glyphs in the art's colours one
-  // step down, and the bars behind colour 0.
+  // step down, and colour 0, the art's paper, where no bar lights the line.
   ASSERT_GT(run.frames.size(), 100u);
   const Frame& shown = run.frames[100];
   EXPECT_EQ(DotsUnlike(shown, *data.font, kScrollerRow), 0);
@@ -156,7 +155,20 @@ TEST(OwnFontTest, ArtPlaysInItsOwnFontAndColoursAndTheCreditsInTheRomFont) {
               Rgb8(level_62(rgb[0]), level_62(rgb[1]), level_62(rgb[2])))
         << "colour " << colour;
   }
-  EXPECT_NE(shown.line_colours[200][0], Rgb8(62, 0, 62)) << "colour 0 shows the bars";
+  // The bars are drawn in every other frame; in the other, the paper fills the screen.
+  const uint32_t paper = Rgb8(level_62(63), level_62(0), level_62(63));
+  std::vector<int> paper_lines;
+  for (const Frame& frame : {run.frames[100], run.frames[101]}) {
+    paper_lines.push_back(0);
+    for (const auto& colours : frame.line_colours) {
+      EXPECT_NE(colours[0], Rgb8(0, 0, 0)) << "black where the intro's own logo has it";
+      paper_lines.back() += colours[0] == paper;
+    }
+  }
+  std::sort(paper_lines.begin(), paper_lines.end());
+  EXPECT_EQ(paper_lines[1], static_cast<int>(shown.line_colours.size()));
+  EXPECT_GT(paper_lines[0], 100);
+  EXPECT_LT(paper_lines[0], paper_lines[1] - 60) << "the bars cross it";
 
   // The credits after the mode set are in the ROM font again.
   EXPECT_EQ(DotsUnlike(run.still, RomFont(), -1), 0);
