@@ -131,10 +131,12 @@ std::string ArtFormatsText() {
   return text;
 }
 
-Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int first_row) {
+Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int first_row,
+            int width) {
   // Messages name the file as the user can read it, whatever characters its name holds.
   const std::string path = Printable(file_name);
   Art art;
+  art.width_given = width;
   size_t content_size = file.size();
   art.sauce = ReadSauce(file, content_size);
   const std::span<const uint8_t> content = file.first(content_size);
@@ -144,7 +146,11 @@ Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int fir
     throw UsageError(path + (art.sauce ? ": a SAUCE record and no art" : ": the file is empty"));
   }
   if (art.sauce) art.ice_colours = (art.sauce->flags & kSauceIceColours) != 0;
-  ReaderFor(content, file_name)(content, path, art);
+  const ArtReader reader = ReaderFor(content, file_name);
+  if (width != 0 && reader != ReadBin) {
+    art.warnings.push_back(path + ": --art-width is for BIN files; this art has its own width");
+  }
+  reader(content, path, art);
   // Art that draws no cell (only line ends, only colour changes, a header alone) would play as
   // a blank screen, as an empty file would.
   if (std::none_of(art.cells.begin(), art.cells.end(),
@@ -156,9 +162,9 @@ Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int fir
   return art;
 }
 
-Art ReadArtFile(const std::string& path, int first_row) {
+Art ReadArtFile(const std::string& path, int first_row, int width) {
   const std::vector<uint8_t> bytes = ReadFileBytes(path, kLargestArtFile);
-  return ReadArt(bytes, path, first_row);
+  return ReadArt(bytes, path, first_row, width);
 }
 
 }  // namespace own_intro

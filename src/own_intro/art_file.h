@@ -36,6 +36,8 @@ struct Art {
   std::optional<Font> font;
   std::optional<Palette> palette;
   std::optional<Sauce> sauce;
+  // The width given for a format whose files have none of their own (BIN), or 0.
+  int width_given = 0;
   // Attribute bit 7 is a bright background, not blink.
   bool ice_colours = false;
   // Each warning is printed once on standard error before the intro runs.
@@ -48,11 +50,16 @@ struct Art {
 // A cell shows something unless it is a blank character on background colour 0.
 bool Drawn(const Cell& cell, bool ice_colours);
 
-// Reads the file and shows it from row `first_row` (counted from 0). Throws UsageError with
+// The widest picture any format lays out: XBin's and SAUCE's 16-bit width.
+constexpr int kWidestArt = 65535;
+
+// Reads the file and shows it from row `first_row` (counted from 0); `width`, when not 0, is
+// the art's width in cells for a BIN, whatever its SAUCE record says. Throws UsageError with
 // one line naming the file and the place.
-Art ReadArtFile(const std::string& path, int first_row = 0);
+Art ReadArtFile(const std::string& path, int first_row = 0, int width = 0);
 // The same for a file's bytes already read; `path` names it in messages.
-Art ReadArt(std::span<const uint8_t> file, const std::string& path, int first_row = 0);
+Art ReadArt(std::span<const uint8_t> file, const std::string& path, int first_row = 0,
+            int width = 0);
 
 // Each reader takes the bytes that come before the SAUCE record (art.sauce is already read)
 // and fills in the picture, with whatever font, palette, colour mode and warnings go with it;

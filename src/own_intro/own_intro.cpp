@@ -65,7 +65,14 @@ OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
   OwnIntro made;
   std::optional<Sauce> art_sauce;
   if (!inputs.art_path.empty()) {
-    Art art = ForInput(Input::kArt, [&] { return ReadArtFile(inputs.art_path, inputs.art_row); });
+    if (inputs.art_width && (*inputs.art_width < 1 || *inputs.art_width > kWidestArt)) {
+      throw InputError(Input::kArtWidth, "--art-width: " + std::to_string(*inputs.art_width) +
+                                             " is not a width of art, 1-" +
+                                             std::to_string(kWidestArt));
+    }
+    Art art = ForInput(Input::kArt, [&] {
+      return ReadArtFile(inputs.art_path, inputs.art_row, inputs.art_width.value_or(0));
+    });
     data.logo = art.screen;
     data.ice_colours = art.ice_colours;
     data.font = std::move(art.font);

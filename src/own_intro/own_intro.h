@@ -16,7 +16,17 @@ namespace own_intro {
 
 // The inputs, each named as the player's option that gives it, so that a form can show a
 // problem beside the field it concerns.
-enum class Input { kArt, kMessage, kCredits, kTitle, kAuthor, kGroup, kProgram, kMessageRow };
+enum class Input {
+  kArt,
+  kMessage,
+  kCredits,
+  kTitle,
+  kAuthor,
+  kGroup,
+  kProgram,
+  kMessageRow,
+  kArtWidth
+};
 
 // A bad input: the one-line message the player prints, and the input it concerns.
 struct InputError : UsageError {
@@ -35,6 +45,8 @@ struct OwnIntroInputs {
   std::optional<std::string> group;
   // The row of the art shown at the top of the screen, counted from 0.
   int art_row = 0;
+  // The art's width in cells, for a BIN; not given, its SAUCE record's or 80.
+  std::optional<int> art_width;
   // The screen row the message runs on, 1-25; not given, it is the program's.
   std::optional<int> message_row;
 };

@@ -55,9 +55,9 @@ std::optional<int> PrepareOwnIntro(OwnIntroOptions& options) {
     RefuseInputAsOutput(*output_target, program_path, "the intro's program");
     program = ReadDosProgram(program_path);
   }
-  const OwnIntroInputs inputs{options.art_path, options.message,    options.credits_path,
-                              options.title,    options.author,     options.group,
-                              options.art_row,  options.message_row};
+  const OwnIntroInputs inputs{options.art_path, options.message,   options.credits_path,
+                              options.title,    options.author,    options.group,
+                              options.art_row,  options.art_width, options.message_row};
   OwnIntro made = MakeOwnIntro(inputs, program ? &*program : nullptr);
   SayWarnings(made.warnings);
   if (!make_com) {

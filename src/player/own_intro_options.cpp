@@ -22,6 +22,12 @@ CLI::Option* AddOwnIntroOptions(CLI::App& app, OwnIntroOptions& options) {
       ->type_name("N")
       ->check(WholeNumber("a row of the art", 0, static_cast<int>(kLargestCanvas) - 1))
       ->needs(art);
+  app.add_option("--art-width", options.art_width,
+                 "The width of a BIN in cells, whatever its SAUCE record says (without either: "
+                 "80)")
+      ->type_name("N")
+      ->check(WholeNumber("a width of art", 1, kWidestArt))
+      ->needs(art);
   app.add_option("--message", options.message, "The scroller's message instead of the default")
       ->type_name("TEXT");
   app.add_option("--message-row", options.message_row,

@@ -16,7 +16,8 @@ namespace player {
 
 struct OwnIntroOptions {
   std::string art_path;
-  int art_row = 0;  // the first row of the art shown, counted from 0
+  int art_row = 0;               // the first row of the art shown, counted from 0
+  std::optional<int> art_width;  // the width of a BIN in cells
   std::optional<std::string> message;
   std::optional<int> message_row;
   std::string credits_path;

@@ -8,7 +8,7 @@ import createFlumoxOwnIntro from './flumox96_own_intro.js';
 // The inputs in the order the own-intro module numbers them, each as the studio's field that
 // gives it.
 export const kInputs = [
-  'art', 'message', 'credits', 'title', 'author', 'group', 'program', 'message-row',
+  'art', 'message', 'credits', 'title', 'author', 'group', 'program', 'message-row', 'art-width',
 ];
 
 // A file is handed to the own-intro module whole up to this size, which is more than any art
@@ -55,7 +55,7 @@ export async function fileBytes(file) {
 
 // Makes one's own intro. `inputs` holds art ({name, bytes}), message, credits (a file as
 // {name, bytes}, or the text typed for one), title, author, group, artRow (the row of the art
-// shown at the top, from 0) and messageRow (the screen row of the message, from 1); each is
+// shown at the top, from 0), artWidth (the width of a BIN in cells) and messageRow (the screen row of the message, from 1); each is
 // null when not given, and then stays the intro's. With `withProgram` the DOS program is made
 // as well. Returns {blocks, program, warnings} or {error: {input, message}}, the message the
 // one flumox96 prints for the same input.
@@ -83,9 +83,10 @@ export async function makeOwnIntro(inputs, withProgram = false) {
     const programName = programFile ? write('FLUMOX.COM', programFile) : null;
     const given = (text) => (text === null || text === undefined ? null : text);
     const failed = module.ccall('flumox_make', 'number', [...Array(6).fill('string'), 'number',
-                                                         'number', 'string'], [
+                                                         'number', 'number', 'string'], [
       artName, given(inputs.message), creditsName, given(inputs.title), given(inputs.author),
-      given(inputs.group), inputs.artRow ?? 0, inputs.messageRow ?? 0, programName,
+      given(inputs.group), inputs.artRow ?? 0, inputs.artWidth ?? 0, inputs.messageRow ?? 0,
+      programName,
     ]);
     if (failed) {
       return { error: { input: kInputs[failed - 1], message: module.UTF8ToString(module._flumox_failure()) } };
@@ -121,7 +122,7 @@ export async function encodeInputs(inputs) {
     art: inputs.art ? inputs.art.name : null,
     message: inputs.message, credits: inputs.credits,
     title: inputs.title, author: inputs.author, group: inputs.group,
-    artRow: inputs.artRow, messageRow: inputs.messageRow,
+    artRow: inputs.artRow, artWidth: inputs.artWidth, messageRow: inputs.messageRow,
   }));
   const art = inputs.art ? inputs.art.bytes : new Uint8Array(0);
   const whole = new Uint8Array(4 + header.length + art.length);
@@ -152,7 +153,8 @@ export async function decodeInputs(text) {
         ? { name: fileName(header.art), bytes: whole.slice(4 + length) } : null,
       message: textOf(header.message), credits: textOf(header.credits),
       title: textOf(header.title), author: textOf(header.author), group: textOf(header.group),
-      artRow: rowOf(header.artRow), messageRow: rowOf(header.messageRow),
+      artRow: rowOf(header.artRow), artWidth: rowOf(header.artWidth),
+      messageRow: rowOf(header.messageRow),
     };
   } catch {
     throw new Error('the address does not hold a loader (it is cut short or damaged)');

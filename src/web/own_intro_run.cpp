@@ -38,12 +38,12 @@ GifBytes gif;
 extern "C" {
 
 // Makes the blocks, and the DOS program remade from the program at `program_path` when one
-// is given. A null text is an input not given, and so is a message row of 0. Returns 0, or
-// 1 + the input (own_intro::Input) that the message flumox_failure() gives concerns.
+// is given. A null text is an input not given, and so are an art width and a message row of 0.
+// Returns 0, or 1 + the input (own_intro::Input) that the message flumox_failure() gives concerns.
 EMSCRIPTEN_KEEPALIVE int flumox_make(const char* art_path, const char* message,
                                      const char* credits_path, const char* title,
                                      const char* author, const char* group, int art_row,
-                                     int message_row, const char* program_path) {
+                                     int art_width, int message_row, const char* program_path) {
   const auto text = [](const char* given) {
     return given ? std::optional<std::string>(given) : std::nullopt;
   };
@@ -61,6 +61,7 @@ EMSCRIPTEN_KEEPALIVE int flumox_make(const char* art_path, const char* message,
         text(author),
         text(group),
         art_row,
+        art_width ? std::optional<int>(art_width) : std::nullopt,
         message_row ? std::optional<int>(message_row) : std::nullopt};
     made = own_intro::MakeOwnIntro(inputs, program ? &*program : nullptr);
   } catch (const own_intro::InputError& error) {

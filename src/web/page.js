@@ -324,7 +324,7 @@ function rowParam(name) {
 
 // Whether the address gives art or words of one's own.
 const ownIntroGiven = location.hash.length > 1 ||
-  ['art', 'message', 'credits', 'art-row', 'message-row'].some((name) => params.has(name));
+  ['art', 'message', 'credits', 'art-row', 'art-width', 'message-row'].some((name) => params.has(name));
 
 // The inputs the address gives.
 async function addressedInputs(ownIntro) {
@@ -345,6 +345,7 @@ async function addressedInputs(ownIntro) {
     message: params.get('message'),
     credits: params.has('credits') ? await fetched(params.get('credits')) : null,
     artRow: rowParam('art-row'),
+    artWidth: rowParam('art-width'),
     messageRow: rowParam('message-row'),
   };
 }

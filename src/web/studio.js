@@ -11,7 +11,7 @@ import {
 
 const element = (id) => document.getElementById(id);
 const textFields = ['message', 'credits', 'title', 'author', 'group'];
-const rowFields = { artRow: 'art-row', messageRow: 'message-row' };
+const rowFields = { artRow: 'art-row', artWidth: 'art-width', messageRow: 'message-row' };
 
 // The studio's state: the art chosen, and the link and program made from the inputs last.
 const studio = {

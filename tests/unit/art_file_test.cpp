@@ -249,6 +249,41 @@ Sauce BinaryText(uint8_t half_width) {
   return sauce;
 }
 
+// A BIN has no width of its own: the one given is its width, over its SAUCE record's; without
+// either it is read 80 wide, and a file whose rows then look like halves of rows of 160 gets
+// a warning naming the option.
+TEST_F(ArtFileTest, ABareWideBinIsReadAtTheWidthGivenOrNamesTheOption) {
+  // Rows of 160 in which each column has its own cell, the same on every row.
+  std::vector<Cell> wide;
+  for (int row = 0; row < 30; ++row) {
+    for (int column = 0; column < 160; ++column) {
+      wide.push_back({static_cast<uint8_t>(column), static_cast<uint8_t>(column / 10 + 1)});
+    }
+  }
+  const std::string path = Write("wide.bin", testing_support::CellBytes(wide));
+  const Art given = ReadArtFile(path, 0, 160);
+  EXPECT_EQ(given.columns, 160);
+  EXPECT_EQ(given.Rows(), 30);
+  EXPECT_EQ(given.screen[kColumns].character, 0) << "row 2 starts with column 1 of art row 2";
+  const Art over_sauce = ReadArtFile(
+      Write("sauce.bin", testing_support::CellBytes(wide) + Trailer(BinaryText(40))), 0, 160);
+  EXPECT_EQ(over_sauce.columns, 160);
+
+  const Art guessed = ReadArtFile(path);
+  EXPECT_EQ(guessed.columns, 80);
+  ASSERT_EQ(guessed.warnings.size(), 2u);
+  EXPECT_NE(guessed.warnings[0].find("rows look like halves of rows of 160 (--art-width 160"),
+            std::string::npos)
+      << guessed.warnings[0];
+  // Art of 80 columns whose rows repeat is no such case.
+  const Art plain =
+      ReadArtFile(Write("plain.bin", testing_support::CellBytes(PatternCells(80 * 50))));
+  EXPECT_EQ(plain.warnings.size(), 1u) << "only what is cut";
+  const Art other = ReadArtFile(Write("other.ans", Text("A")), 0, 160);
+  ASSERT_EQ(other.warnings.size(), 1u);
+  EXPECT_NE(other.warnings[0].find("--art-width is for BIN files"), std::string::npos);
+}
+
 TEST_F(ArtFileTest, BadBinAndXBinFilesAreRefusedSayingWhy) {
   const Bytes cells = CellBytes(Pattern());
   struct Case {
