@@ -32,6 +32,7 @@ void CapturePalette(uint8_t (&buffer)[kPaletteBytes]) {
 // only sends one level. Each level's table of the 64 component values is built by adding the
 // level up, keeping level * component = 63 * quotient + remainder, so it needs no division.
 void ScalePalette() {
+  uint8_t* paper = PaperAtLevel;
   for (uint8_t level = 0; level <= kTopLevel; ++level) {
     uint8_t scaled[64];
     uint8_t quotient = 0;
@@ -44,9 +45,9 @@ void ScalePalette() {
         ++quotient;
       }
     }
-    for (int component = 0; component < 3; ++component) {
-      PaperAtLevel[level * 3 + component] = scaled[SavedPalette[component]];
-    }
+    // Kept a loop: the DOS program's size is near its bound.
+#pragma GCC unroll 1
+    for (int component = 0; component < 3; ++component) *paper++ = scaled[SavedPalette[component]];
     platform::CopyTranslatedToMemory(platform::SpareSegment(),
                                      static_cast<uint16_t>(level * kPaletteBytes), scaled,
                                      SavedPalette, kPaletteBytes);
@@ -72,7 +73,7 @@ void SetTextColours(const uint8_t* colours) {
 }
 
 void SetPaper(const uint8_t* colour) {
-  for (int at = 0; at < 3; ++at) SavedPalette[at] = colour[at];
+  __builtin_memcpy(SavedPalette, colour, 3);
 }
 
 }  // namespace raster
