@@ -66,8 +66,9 @@ OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
   std::optional<Sauce> art_sauce;
   if (!inputs.art_path.empty()) {
     if (inputs.art_width && (*inputs.art_width < 1 || *inputs.art_width > kWidestArt)) {
-      throw InputError(Input::kArtWidth, "--art-width: " + std::to_string(*inputs.art_width) +
-                                             " is not a width of art, 1-" +
+      // Said as the player's own option check says it.
+      throw InputError(Input::kArtWidth, "--art-width: \"" + std::to_string(*inputs.art_width) +
+                                             "\" is not a width of art from 1 to " +
                                              std::to_string(kWidestArt));
     }
     Art art = ForInput(Input::kArt, [&] {

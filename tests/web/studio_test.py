@@ -245,8 +245,10 @@ class StudioTest(BrowserTest):
              ["--art", "ourpack.doc"]),
             ("BIN art ending in half a cell", ("art", "broken.bin", bin_art()[:171]), "art",
              ["--art", "broken.bin"]),
-            ("ANSI art with an escape of a terminal's reply", ("art", "reply.ans", b"ab\x1b[6n"),
-             "art", ["--art", "reply.ans"]),
+            ("ANSI art with an escape that inserts lines", ("art", "lines.ans", b"ab\x1b[2L"),
+             "art", ["--art", "lines.ans"]),
+            ("art width past the widest", ("art-width", "70000"), "art-width",
+             ["--art", "art.bin", "--art-width", "70000"]),
             ("XBin art without its header", ("art", "letters.xb", b"not XBin"), "art",
              ["--art", "letters.xb"]),
             ("art source of one row", ("art", "logo.txt", b"characters\nabc|\n"), "art",
@@ -265,6 +267,9 @@ class StudioTest(BrowserTest):
                 self.open_studio()
                 if field == "art":
                     self.choose_art(*given)
+                elif field == "art-width":
+                    self.choose_art("art.bin", bin_art())
+                    self.type_fields({field: given[0]})
                 else:
                     self.type_fields({field: given[0]})
                     if field == "credits":
