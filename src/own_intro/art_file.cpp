@@ -131,8 +131,7 @@ std::string ArtFormatsText() {
   return text;
 }
 
-Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int first_row,
-            int width) {
+Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int first_row, int width) {
   // Messages name the file as the user can read it, whatever characters its name holds.
   const std::string path = Printable(file_name);
   Art art;
