@@ -481,9 +481,8 @@ class AnsiDrawing {
   static Rgb Colour256(int index) {
     if (index < 16) {
       const int vga = kAnsiToVga[index & 7] | (index & 8);
-      return {static_cast<uint8_t>(ShownComponent(kVgaPalette[vga * 3])),
-              static_cast<uint8_t>(ShownComponent(kVgaPalette[vga * 3 + 1])),
-              static_cast<uint8_t>(ShownComponent(kVgaPalette[vga * 3 + 2]))};
+      return {Expand6To8(kVgaPalette[vga * 3]), Expand6To8(kVgaPalette[vga * 3 + 1]),
+              Expand6To8(kVgaPalette[vga * 3 + 2])};
     }
     if (index >= 232) {
       const auto grey = static_cast<uint8_t>(8 + (index - 232) * 10);

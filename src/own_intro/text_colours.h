@@ -6,26 +6,31 @@
 #include <cstdint>
 
 #include "own_intro/screen.h"
+#include "platform/text_mode_colours.h"
 
 namespace own_intro {
 
-// The 16 text colours a VGA BIOS sets up for mode 3.
-constexpr Palette kVgaPalette = {0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42,
-                                 0,  42, 42, 21, 0,  42, 42, 42, 21, 21, 21, 21, 21, 63, 21, 63,
-                                 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
+using platform::Expand6To8;
+
+// The 16 text colours as a VGA's mode set leaves them.
+constexpr Palette kVgaPalette = [] {
+  Palette palette{};
+  for (int colour = 0; colour < kTextColours; ++colour) {
+    for (int component = 0; component < 3; ++component) {
+      palette[colour * 3 + component] =
+          platform::TextModeComponent(platform::kTextColourEntries[colour], component);
+    }
+  }
+  return palette;
+}();
 
 // Red, green and blue of 8 bits each.
 using Rgb = std::array<uint8_t, 3>;
 
-// A 6-bit DAC value as the VGA shows it in 8 bits.
-constexpr int ShownComponent(uint8_t dac) {
-  return (dac << 2) | (dac >> 4);
-}
-
 constexpr int ColourDistance(const Rgb& colour, const Palette& palette, int index) {
   int distance = 0;
   for (int component = 0; component < 3; ++component) {
-    const int difference = colour[component] - ShownComponent(palette[index * 3 + component]);
+    const int difference = colour[component] - Expand6To8(palette[index * 3 + component]);
     distance += difference * difference;
   }
   return distance;
