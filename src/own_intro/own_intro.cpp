@@ -24,13 +24,18 @@ auto ForInput(Input input, Step step) -> decltype(step()) {
 
 // Chooses a text field of the SAUCE record: the input's value if one is given, else the
 // value in the art's own record, else the program's.
-std::string SauceField(const std::optional<std::string>& given, const char* name, size_t width,
-                       const std::string* from_art, const std::string& program) {
+// The player's option that gives the input, as messages name it.
+std::string OptionFor(Input input) {
+  return "--" + std::string(InputName(input));
+}
+
+std::string SauceField(const std::optional<std::string>& given, const std::string& name,
+                       size_t width, const std::string* from_art, const std::string& program) {
   if (given) {
     const std::string text = EncodeCodePage437(*given, name);
     if (text.size() > width) {
-      throw UsageError(std::string(name) + ": " + std::to_string(text.size()) +
-                       " characters, at most " + std::to_string(width) + " fit");
+      throw UsageError(name + ": " + std::to_string(text.size()) + " characters, at most " +
+                       std::to_string(width) + " fit");
     }
     return text;
   }
@@ -67,9 +72,9 @@ OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
   if (!inputs.art_path.empty()) {
     if (inputs.art_width && (*inputs.art_width < 1 || *inputs.art_width > kWidestArt)) {
       // Said as the player's own option check says it.
-      throw InputError(Input::kArtWidth, "--art-width: \"" + std::to_string(*inputs.art_width) +
-                                             "\" is not a width of art from 1 to " +
-                                             std::to_string(kWidestArt));
+      throw InputError(Input::kArtWidth,
+                       OptionFor(Input::kArtWidth) + ": \"" + std::to_string(*inputs.art_width) +
+                           "\" is not a width of art from 1 to " + std::to_string(kWidestArt));
     }
     Art art = ForInput(Input::kArt, [&] {
       return ReadArtFile(inputs.art_path, inputs.art_row, inputs.art_width.value_or(0));
@@ -89,7 +94,8 @@ OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
   }
   if (inputs.message_row) {
     if (*inputs.message_row < 1 || *inputs.message_row > kRows) {
-      throw InputError(Input::kMessageRow, "--message-row: " + std::to_string(*inputs.message_row) +
+      throw InputError(Input::kMessageRow, OptionFor(Input::kMessageRow) + ": " +
+                                               std::to_string(*inputs.message_row) +
                                                " is not a row of the screen, 1-25");
     }
     data.message_row = *inputs.message_row;
@@ -104,17 +110,16 @@ OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
   if (program == nullptr) return made;
 
   Sauce sauce = program->sauce;
-  const auto field = [&](Input input, const std::optional<std::string>& given, const char* name,
-                         size_t width, const std::string Sauce::*member) {
+  const auto field = [&](Input input, const std::optional<std::string>& given, size_t width,
+                         const std::string Sauce::*member) {
     return ForInput(input, [&] {
-      return SauceField(given, name, width, art_sauce ? &(*art_sauce.*member) : nullptr,
+      return SauceField(given, OptionFor(input), width, art_sauce ? &(*art_sauce.*member) : nullptr,
                         program->sauce.*member);
     });
   };
-  sauce.title = field(Input::kTitle, inputs.title, "--title", kSauceTitleWidth, &Sauce::title);
-  sauce.author =
-      field(Input::kAuthor, inputs.author, "--author", kSauceAuthorWidth, &Sauce::author);
-  sauce.group = field(Input::kGroup, inputs.group, "--group", kSauceGroupWidth, &Sauce::group);
+  sauce.title = field(Input::kTitle, inputs.title, kSauceTitleWidth, &Sauce::title);
+  sauce.author = field(Input::kAuthor, inputs.author, kSauceAuthorWidth, &Sauce::author);
+  sauce.group = field(Input::kGroup, inputs.group, kSauceGroupWidth, &Sauce::group);
   if (art_sauce && IsDate(art_sauce->date)) sauce.date = art_sauce->date;
   made.program_file =
       ForInput(Input::kProgram, [&] { return RemadeDosProgram(*program, made.blocks, sauce); });
