@@ -2,6 +2,7 @@
 // model PC's 8x16 glyph table in code page 437 order.
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
