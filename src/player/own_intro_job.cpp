@@ -15,8 +15,13 @@ using namespace own_intro;
 
 namespace {
 
-// FLUMOX.COM beside the program in the build tree, or where the install puts it.
+// FLUMOX.COM beside the program in the build tree, or where the install puts it. A build on
+// a machine with no x86 compiler has none.
 std::filesystem::path BuiltProgram() {
+#ifdef FLUMOX_WITHOUT_DOS_PROGRAM
+  throw ProgramError(
+      "--make-com needs FLUMOX.COM, and this flumox96 was built without it (no x86 compiler)");
+#endif
   std::error_code failure;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
   if (failure) throw ProgramError("cannot find the program's own folder: " + failure.message());
