@@ -100,8 +100,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
     dup2(options.error_to_terminal ? terminal_child : error_, STDERR_FILENO);
     if (options.descriptor_3 >= 0) dup2(options.descriptor_3, 3);
     if (options.file_size_limit) {
-      const rlimit limit{*options.file_size_limit, *options.file_size_limit};
-      setrlimit(RLIMIT_FSIZE, &limit);
+      // The 64-bit call, so that a limit past 4 GiB holds on 32-bit machines too.
+      const rlimit64 limit{*options.file_size_limit, *options.file_size_limit};
+      setrlimit64(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_IGN);
     }
     if (options.unprivileged && geteuid() == 0 &&

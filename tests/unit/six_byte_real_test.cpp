@@ -183,17 +183,22 @@ TEST(SixByteRealTest, EqualityComparesEveryByte) {
 }
 
 // The nearest real to mantissa * 2^(exponent - 129) for an exact quotient of 40-bit
-// mantissas, worked out by 128-bit integer division: the quotient is taken with one bit
-// more than the format keeps, and that bit decides, as an exact half rounds away from zero
-// and anything above a half has the bit set too.
+// mantissas, worked out by integer division: the quotient is taken with one bit more than
+// the format keeps, and that bit decides, as an exact half rounds away from zero and anything
+// above a half has the bit set too.
 SixByteReal ExactQuotient(const SixByteReal& dividend, const SixByteReal& divisor) {
   const auto mantissa = [](const SixByteReal& real) {
     uint64_t bits = (real.bytes[5] & 0x7F) | 0x80;
     for (int index = 4; index >= 1; --index) bits = bits << 8 | real.bytes[index];
     return bits;
   };
-  const unsigned __int128 numerator = static_cast<unsigned __int128>(mantissa(dividend)) << 41;
-  uint64_t quotient = static_cast<uint64_t>(numerator / mantissa(divisor));
+  // The dividend's mantissa shifted left by 41 takes 81 bits, more than 64, and not every
+  // machine has a wider integer: the division goes in two steps of 20 and 21 bits, each of
+  // whose dividends is below 2^61, since the remainder is below the 40-bit divisor.
+  const uint64_t divisor_mantissa = mantissa(divisor);
+  const uint64_t high = mantissa(dividend) << 20;
+  const uint64_t low = high % divisor_mantissa << 21;
+  uint64_t quotient = (high / divisor_mantissa) << 21 | low / divisor_mantissa;
   // The mantissas lie in [2^39, 2^40), so the quotient lies in (2^40, 2^42).
   int exponent = dividend.bytes[0] - divisor.bytes[0] + 129;
   if (quotient >> 41 != 0) {

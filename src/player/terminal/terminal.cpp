@@ -95,7 +95,8 @@ void Terminal::Sleep(std::chrono::steady_clock::duration timeout, bool until_typ
   const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
   if (nanoseconds <= 0) return;
   constexpr long kPerSecond = 1'000'000'000;
-  const timespec length{static_cast<time_t>(nanoseconds / kPerSecond), nanoseconds % kPerSecond};
+  const timespec length{static_cast<time_t>(nanoseconds / kPerSecond),
+                        static_cast<long>(nanoseconds % kPerSecond)};
   pollfd typed{descriptor_, POLLIN, 0};
   ppoll(until_typed ? &typed : nullptr, until_typed ? 1 : 0, &length, nullptr);
 }
