@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -71,7 +72,14 @@ ChildOptions ForPlayer(ChildOptions options) {
 
 class WindowPlayerTest : public ::testing::Test {
  protected:
-  explicit WindowPlayerTest(int width = 1024, int height = 768) : display_(width, height) {}
+  explicit WindowPlayerTest(int width = 1024, int height = 768) : width_(width), height_(height) {}
+
+  void SetUp() override {
+    if (const std::string missing = VirtualDisplay::MissingPrograms(); !missing.empty()) {
+      GTEST_SKIP() << missing;
+    }
+    display_.emplace(width_, height_);
+  }
 
   // Starts the player, with variables of the test's own over the usual ones, and waits for
   // its window. Without one it fails fatally: call it through ASSERT_NO_FATAL_FAILURE.
@@ -79,21 +87,21 @@ class WindowPlayerTest : public ::testing::Test {
              const ChildOptions& environment = {}) {
     std::vector<std::string> arguments{FLUMOX96_PATH};
     arguments.insert(arguments.end(), player_options.begin(), player_options.end());
-    ChildOptions options = ForPlayer(display_.OnDisplay());
+    ChildOptions options = ForPlayer(display_->OnDisplay());
     options.environment.insert(options.environment.end(), environment.environment.begin(),
                                environment.environment.end());
     player_ = std::make_unique<ChildProcess>(arguments, options);
-    const std::optional<std::string> window = display_.WaitForWindow("flumox96", *player_, 20s);
+    const std::optional<std::string> window = display_->WaitForWindow("flumox96", *player_, 20s);
     ASSERT_TRUE(window) << "no window; the player is " << player_->Condition()
                         << " and said: " << player_->StandardError();
     window_ = *window;
-    display_.Run({"xdotool", "windowactivate", "--sync", window_});
+    display_->Run({"xdotool", "windowactivate", "--sync", window_});
   }
 
-  void Key(const std::string& keys) { display_.Run({"xdotool", "key", keys}); }
+  void Key(const std::string& keys) { display_->Run({"xdotool", "key", keys}); }
 
   Picture WindowPicture(const std::string& png_name = "") {
-    return display_.Screenshot(png_name).Cut(display_.WindowGeometry(window_));
+    return display_->Screenshot(png_name).Cut(display_->WindowGeometry(window_));
   }
 
   // Looks at the window until the picture passes the test, and returns the last picture it
@@ -116,7 +124,9 @@ class WindowPlayerTest : public ::testing::Test {
     return logo.pixels > 5000 && logo.brightest_red == 0xFB;
   }
 
-  VirtualDisplay display_;
+  int width_;
+  int height_;
+  std::optional<VirtualDisplay> display_;
   std::unique_ptr<ChildProcess> player_;
   std::string window_;
 };
@@ -125,7 +135,7 @@ TEST_F(WindowPlayerTest, PlaysTheIntroInAWindowOfTheVgaShapeUntilAKey) {
   // Without an option, and with a display there, the player opens a window at the largest
   // multiple of 720x540 that fits the 1024x768 screen.
   ASSERT_NO_FATAL_FAILURE(Start());
-  const Geometry geometry = display_.WindowGeometry(window_);
+  const Geometry geometry = display_->WindowGeometry(window_);
   EXPECT_EQ(geometry.width, 720);
   EXPECT_EQ(geometry.height, 540);
 
@@ -274,12 +284,12 @@ TEST_F(WindowPlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
       // The window is destroyed under the player, or its connection to the X server is cut.
       {"windowclose",
        [this] {
-         display_.Run({"xdotool", "windowclose", window_});
+         display_->Run({"xdotool", "windowclose", window_});
        },
        std::nullopt},
       {"windowkill",
        [this] {
-         display_.Run({"xdotool", "windowkill", window_});
+         display_->Run({"xdotool", "windowkill", window_});
        },
        std::nullopt},
   };
@@ -317,7 +327,7 @@ TEST_P(WideScreenTest, FullScreenIsLetterboxedAndAltEnterLeavesIt) {
                                {"ASAN_OPTIONS", "detect_leaks=0"}};
   }
   ASSERT_NO_FATAL_FAILURE(Start({"--fullscreen"}, environment));
-  const Geometry full = display_.WindowGeometry(window_);
+  const Geometry full = display_->WindowGeometry(window_);
   EXPECT_EQ(full.width, 1280);
   EXPECT_EQ(full.height, 720);
 
@@ -340,7 +350,7 @@ TEST_P(WideScreenTest, FullScreenIsLetterboxedAndAltEnterLeavesIt) {
 
   Key("alt+Return");
   std::this_thread::sleep_for(500ms);
-  const Geometry windowed = display_.WindowGeometry(window_);
+  const Geometry windowed = display_->WindowGeometry(window_);
   EXPECT_EQ(windowed.width, 720);  // twice 720x540 does not fit a 1280x720 screen
   EXPECT_EQ(windowed.height, 540);
   ASSERT_TRUE(player_->Running()) << "Alt-Enter must not end the main display";
@@ -391,6 +401,9 @@ TEST(WindowPlayerWithoutDisplayTest, FallsBackToTheTerminalOrFailsClearly) {
 // Without its window module where it belongs, or with a broken one, the player says so when
 // a window is asked for; otherwise it says so in one line and plays in the terminal.
 TEST(WindowModuleTest, MissingOrBrokenModuleFailsTheWindowAndLeavesTheTerminal) {
+  if (const std::string missing = VirtualDisplay::MissingPrograms(); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   const VirtualDisplay display(640, 480);
   for (const bool broken : {false, true}) {
     const std::string label = broken ? "broken module" : "no module";

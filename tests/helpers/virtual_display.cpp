@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "helpers/required_programs.h"
+
 namespace testing_support {
 
 using namespace std::chrono_literals;
@@ -91,6 +93,14 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     }
     std::this_thread::sleep_for(20ms);
   }
+}
+
+std::string VirtualDisplay::MissingPrograms() {
+  return testing_support::MissingPrograms({"Xvfb", "openbox", "xprop", "xdotool", "import"});
+}
+
+void VirtualDisplay::SignalWindowManager(int signal) const {
+  window_manager_->Signal(signal);
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -18,6 +18,9 @@ class VirtualDisplay {
  public:
   VirtualDisplay(int width, int height);
   ~VirtualDisplay();
+  // Nothing when the programs a virtual display runs are installed; otherwise which are not,
+  // for a test to skip with.
+  static std::string MissingPrograms();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
@@ -34,6 +37,9 @@ class VirtualDisplay {
   // The whole screen, also saved as a PNG file (for a person to look at) when a name is
   // given.
   Picture Screenshot(const std::string& png_name = "") const;
+  // Sends the window manager a signal: SIGSTOP keeps it from handling any request, as a
+  // window manager that hangs does, and SIGCONT lets it go on.
+  void SignalWindowManager(int signal) const;
 
  private:
   void StopServer();

@@ -1,0 +1,34 @@
+#include "helpers/required_programs.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+
+bool OnPath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + std::string(program);
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string MissingPrograms(std::initializer_list<std::string_view> programs) {
+  std::string missing;
+  for (const std::string_view program : programs) {
+    if (OnPath(program)) continue;
+    missing += (missing.empty() ? "needs " : ", ") + std::string(program);
+  }
+  return missing.empty() ? missing : missing + ": not installed";
+}
+
+}  // namespace testing_support

@@ -1,0 +1,19 @@
+// The programs a test runs that the build does not make (Xvfb, tmux, ffmpeg, DOSBox,
+// ansilove): a clean build machine, a Debian package's chroot among them, has none of them,
+// and a test that needs one is skipped with its name instead of failing.
+//
+//   if (const std::string missing = MissingPrograms({"tmux"}); !missing.empty())
+//     GTEST_SKIP() << missing;
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// Nothing when every one of `programs` is found on PATH; otherwise which are not, as
+// "needs tmux, ffprobe: not installed".
+std::string MissingPrograms(std::initializer_list<std::string_view> programs);
+
+}  // namespace testing_support
