@@ -79,11 +79,19 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
   number_ = number;
   name_ = ":" + number;
 
+  // openbox names itself on the root window as soon as it takes the screen, but goes on
+  // starting for a while: a window asked to be mapped in that time is never mapped, as
+  // openbox then takes on only the windows that are mapped already. On a loaded machine (a
+  // package's build running the tests in parallel) that time is long enough for a player to
+  // open its window in it. The command given with --startup runs once openbox is running,
+  // and marks the root window.
   window_manager_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"openbox", "--sm-disable"}, OnDisplay());
-  // The window manager is in charge once it names itself on the root window.
+      std::vector<std::string>{"openbox", "--sm-disable", "--startup",
+                               "xprop -root -f FLUMOX_WINDOW_MANAGER_RUNNING 8s -set "
+                               "FLUMOX_WINDOW_MANAGER_RUNNING yes"},
+      OnDisplay());
   const auto end = std::chrono::steady_clock::now() + 10s;
-  while (Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") ==
+  while (Run({"xprop", "-root", "FLUMOX_WINDOW_MANAGER_RUNNING"}).find("\"yes\"") ==
          std::string::npos) {
     if (std::chrono::steady_clock::now() > end || !window_manager_->Running()) {
       const std::string error = window_manager_->StandardError();
