@@ -309,6 +309,20 @@ TEST_F(WindowPlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
   }
 }
 
+// A window manager that takes the screen but never handles the request to map the window
+// (stopped here, as a hung one is) leaves the player no window to play in: it says so within
+// its bounded wait and ends with 1, instead of sleeping for ever.
+TEST_F(WindowPlayerTest, AWindowManagerThatNeverMapsTheWindowEndsThePlayerWithAReason) {
+  display_->SignalWindowManager(SIGSTOP);
+  ChildProcess player({FLUMOX96_PATH, "--scale", "1"}, ForPlayer(display_->OnDisplay()));
+  const std::optional<int> exit_code = player.Wait(20s);
+  display_->SignalWindowManager(SIGCONT);
+  EXPECT_EQ(exit_code, 1) << "the player is " << player.Condition();
+  const std::string error = player.StandardError();
+  EXPECT_NE(error.find("the window manager did not map it"), std::string::npos) << error;
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
+
 // On a wide screen the 4:3 picture stands in the middle, with black to each side. It is
 // checked once drawn by the processor into the window, as without a graphics processor, and
 // once drawn through OpenGL.

@@ -75,6 +75,34 @@ std::chrono::steady_clock::duration RefreshOf(SDL_Window* window) {
       std::chrono::duration<double>(1.0 / hz));
 }
 
+// How long a window manager may take to map the window once asked.
+constexpr std::chrono::seconds kMapWait{10};
+
+// SDL shows an X window by asking for the map and then waiting for it with no end: under a
+// window manager that never takes the request (one that has not finished starting, or has
+// hung) the player would sleep for ever with no window and no word. So the map is asked for
+// here and waited for at most kMapWait; once the window is mapped, SDL's own show returns at
+// once.
+void MapXWindow(SDL_Window* window) {
+  SDL_SysWMinfo info{};
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  const Window x_window = info.info.x11.window;
+  XMapRaised(display, x_window);
+  XFlush(display);
+  const auto end = std::chrono::steady_clock::now() + kMapWait;
+  XWindowAttributes attributes{};
+  while (XGetWindowAttributes(display, x_window, &attributes) != 0 &&
+         attributes.map_state == IsUnmapped) {
+    if (std::chrono::steady_clock::now() > end) {
+      throw ProgramError("the window was not shown: the window manager did not map it within " +
+                         std::to_string(kMapWait.count()) + " seconds");
+    }
+    SDL_Delay(10);
+  }
+}
+
 [[noreturn]] void Fail(const std::string& what) {
   throw ProgramError(what + ": " + SDL_GetError());
 }
@@ -144,6 +172,7 @@ WindowDisplay::WindowDisplay(int scale, bool fullscreen) {
   if (renderer_) UseRenderer();
   refresh_ = RefreshOf(window_.get());
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  MapXWindow(window_.get());
   SDL_ShowWindow(window_.get());
 }
 
