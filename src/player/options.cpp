@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "own_intro/cp437_text.h"
+#include "player/help_formatter.h"
 #include "player/option_checks.h"
 #include "player/own_intro_options.h"
 #include "player/record/record.h"
@@ -11,54 +14,81 @@
 
 namespace player {
 
+namespace {
+
+// The groups --help shows the options in, in its order.
+constexpr const char* kPlayGroup = "Play";
+constexpr const char* kRecordGroup = "Record";
+const std::vector<HelpGroup> kHelpGroups = {
+    {.name = kPlayGroup, .job = true},
+    {.name = kRecordGroup, .job = true, .led_by_first = true},
+    {.name = kOwnArtGroup, .with_every_job = true},
+    {.name = kDosProgramGroup, .job = true, .led_by_first = true},
+    {.name = "Help"},
+};
+
+}  // namespace
+
 std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   Options options;
   CLI::App app{"flumox96: the text-mode intro of the Flumox 96 art pack, on a model VGA PC",
                "flumox96"};
+  app.formatter(std::make_shared<HelpFormatter>(kHelpGroups));
   app.set_version_flag("--version", "flumox96 " FLUMOX_VERSION);
+  app.get_help_ptr()->group(kHelpGroups.back().name);
+  app.get_version_ptr()->group(kHelpGroups.back().name);
   bool window = false;
   bool terminal = false;
   auto* window_flag =
-      app.add_flag("--window", window, "Play in a window (the default when there is a display)");
-  auto* terminal_flag = app.add_flag("--terminal", terminal, "Play in the terminal");
-  const std::string record_help =
-      "Record instead of playing: PNG frames into a folder (PATH/), or a " + RecordingFilesText() +
-      " file (video through ffmpeg)";
-  auto* record = app.add_option("--record", options.record_path, record_help)
-                     ->type_name("PATH")
-                     ->check(NonEmptyPath());
-  auto* key_at = app.add_option("--key-at", options.key_at_seconds,
-                                "With --record: a key is pressed at this virtual time (default 4)")
-                     ->type_name("SECONDS")
-                     ->check(Seconds());
-  auto* break_at = app.add_option("--break-at", options.break_at_seconds,
-                                  "With --record: Ctrl-Break at this virtual time")
-                       ->type_name("SECONDS")
-                       ->check(Seconds());
-  auto* fps = app.add_option("--fps", options.fps,
-                             "With --record: frames resampled to this rate, for PNG frames, "
-                             "video or GIF (at most 50), instead of the display's 70.086 Hz "
-                             "(a GIF's own is 20)")
-                  ->type_name("RATE")
-                  ->check(FrameRate());
-  auto* trace = app.add_option("--trace", options.trace_path,
-                               "Write every port access as CSV (time in dots, scan line, dot, "
-                               "port, R/W, value, count); "
-                               "what the model PC does not know is marked R?, W? or I?")
-                    ->type_name("FILE")
-                    ->check(NonEmptyPath());
+      app.add_flag("--window", window, "Play in a window (the default when there is a display)")
+          ->group(kPlayGroup);
+  auto* terminal_flag =
+      app.add_flag("--terminal", terminal, "Play in the terminal")->group(kPlayGroup);
   auto* scale = app.add_option("--scale", options.scale,
-                               "Starting window size, in multiples of 720x540 (default 2); "
+                               "The window's starting size, in multiples of 720x540 (default 2); "
                                "Alt-Enter toggles full screen")
                     ->type_name("N")
-                    ->check(WholeNumber("a window size", 1, 8));
+                    ->check(WholeNumber("a window size", 1, 8))
+                    ->group(kPlayGroup);
   auto* fullscreen =
-      app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen");
+      app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen")
+          ->group(kPlayGroup);
   bool no_blend = false;
-  auto* no_blend_flag = app.add_flag(
-      "--no-blend", no_blend,
-      "On a display of another rate than 70 Hz, show the latest frame at each refresh instead "
-      "of the mean of the display frames over it");
+  auto* no_blend_flag =
+      app.add_flag("--no-blend", no_blend,
+                   "On a display of another rate than 70 Hz, show the latest frame at each "
+                   "refresh instead of the mean of the display frames over it")
+          ->group(kPlayGroup);
+  const std::string record_help =
+      "Record instead of playing, in virtual time: PNG frames into a folder (PATH/), or a " +
+      RecordingFilesText() + " file (video through ffmpeg)";
+  auto* record = app.add_option("--record", options.record_path, record_help)
+                     ->type_name("PATH")
+                     ->check(NonEmptyPath())
+                     ->group(kRecordGroup);
+  auto* fps = app.add_option("--fps", options.fps,
+                             "Frames resampled to this rate instead of the display's 70.086 Hz, "
+                             "from 1 to 1000 (a GIF's own is 20, and it takes at most 50)")
+                  ->type_name("RATE")
+                  ->check(FrameRate())
+                  ->group(kRecordGroup);
+  auto* key_at = app.add_option("--key-at", options.key_at_seconds,
+                                "A key is pressed at this virtual time (default 4)")
+                     ->type_name("SECONDS")
+                     ->check(Seconds())
+                     ->group(kRecordGroup);
+  auto* break_at = app.add_option("--break-at", options.break_at_seconds,
+                                  "Ctrl-Break is pressed at this virtual time")
+                       ->type_name("SECONDS")
+                       ->check(Seconds())
+                       ->group(kRecordGroup);
+  auto* trace = app.add_option("--trace", options.trace_path,
+                               "Write every port access as CSV, playing or recording (time in "
+                               "dots, scan line, dot, port, R/W, value, count); what the model "
+                               "PC does not know is marked R?, W? or I?")
+                    ->type_name("FILE")
+                    ->check(NonEmptyPath())
+                    ->group(kRecordGroup);
   auto* make_com = AddOwnIntroOptions(app, options.own_intro);
   // An option the chosen job would not use is refused rather than silently passed over.
   make_com->excludes(window_flag)->excludes(terminal_flag)->excludes(record)->excludes(trace);

@@ -31,6 +31,11 @@ struct OwnIntroOptions {
   std::vector<uint8_t> intro_blocks;
 };
 
+// The groups --help shows these options in: those that give the intro other art and words,
+// and those of making a DOS program of it.
+inline constexpr const char* kOwnArtGroup = "Own art";
+inline constexpr const char* kDosProgramGroup = "Make a DOS program";
+
 // Adds the options to the command line; returns --make-com, which excludes playing.
 CLI::Option* AddOwnIntroOptions(CLI::App& app, OwnIntroOptions& options);
 

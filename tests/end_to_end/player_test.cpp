@@ -85,7 +85,7 @@ TEST_F(PlayerTest, BadInputGivesOneShortLineNamingTheOptionAndExitCode2AndWrites
       {{"--make-com", folder / "T.COM", "--trace", folder / "t.csv"},
        "flumox96: --trace excludes --make-com"},
       {{"--terminal", "--scale", "3"}, "flumox96: --terminal excludes --scale"},
-      {{"--record", out, "--fullscreen"}, "flumox96: --record excludes --fullscreen"},
+      {{"--record", out, "--fullscreen"}, "flumox96: --fullscreen excludes --record"},
       {{"--record", out, "--key-at", "1\x1b[2J\n2"},
        "flumox96: --key-at: \"1U+001B[2JU+000A2\" is not a time"},
       // A number refused is quoted as given, with the range the option takes.
@@ -147,7 +147,6 @@ TEST_F(PlayerTest, HelpNamesEveryOptionTheReadmeDoesAndVersionSaysWhichOne) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.error, "");
   EXPECT_TRUE(help.output.starts_with("flumox96: ")) << help.output;
-  EXPECT_NE(help.output.find("Usage: flumox96 [OPTIONS]"), std::string::npos) << help.output;
   std::set<std::string> in_help;
   const std::regex option("(^|[ ,])(--[a-z-]+)");
   for (auto match = std::sregex_iterator(help.output.begin(), help.output.end(), option);
@@ -164,6 +163,97 @@ TEST_F(PlayerTest, HelpNamesEveryOptionTheReadmeDoesAndVersionSaysWhichOne) {
   EXPECT_EQ(version.error, "");
   EXPECT_TRUE(std::regex_match(version.output, std::regex("flumox96 [0-9]+\\.[0-9]+\\.[0-9]+\n")))
       << version.output;
+}
+
+// The lines of the help's section that starts with `heading`, each wrapped line joined to the
+// one it continues (indented further), without their indent.
+std::vector<std::string> HelpSection(const std::string& help, const std::string& heading) {
+  std::vector<std::string> lines;
+  std::istringstream text(help);
+  bool inside = false;
+  for (std::string line; std::getline(text, line);) {
+    if (line.empty() || !line.starts_with(" ")) {
+      inside = line == heading;
+    } else if (inside && line.starts_with("   ") && !lines.empty()) {
+      lines.back() += " " + line.substr(line.find_first_not_of(' '));
+    } else if (inside) {
+      lines.push_back(line.substr(2));
+    }
+  }
+  return lines;
+}
+
+// "--a, --b and --c" or "--a, --b or --c" as the options it names.
+std::vector<std::string> NamedOptions(const std::string& list) {
+  std::vector<std::string> names;
+  const std::regex option("--[a-z-]+");
+  for (auto match = std::sregex_iterator(list.begin(), list.end(), option);
+       match != std::sregex_iterator(); ++match) {
+    names.push_back(match->str());
+  }
+  return names;
+}
+
+TEST_F(PlayerTest, HelpFitsEightyColumnsListsEachOptionOnceAndSaysTheRulesTheParserHolds) {
+  const std::string help = RunPlayer({"--help"}).output;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_FALSE(std::regex_search(line, std::regex("Excludes|Needs|[A-Z]+:[A-Z]+"))) << line;
+  }
+  // Each option is listed once, in a group, with the name of its argument, if it takes one.
+  std::map<std::string, std::string> arguments;
+  for (const char* group : {"Play:", "Record:", "Own art:", "Make a DOS program:", "Help:"}) {
+    const std::vector<std::string> options = HelpSection(help, group);
+    EXPECT_FALSE(options.empty()) << group << "\n" << help;
+    for (const std::string& line : options) {
+      std::smatch option;
+      ASSERT_TRUE(std::regex_search(line, option, std::regex("^(?:-h, )?(--[a-z-]+) ?([A-Z.]*)")))
+          << line;
+      EXPECT_FALSE(arguments.contains(option[1])) << option[1] << " twice";
+      arguments[option[1]] = option[2];
+    }
+  }
+  // Each rule the help says is one the parser holds: an option given without the one it
+  // needs, or with one it cannot go with, is refused before anything runs.
+  TemporaryFolder& folder = folder_;
+  std::ofstream(folder / "a-file") << "x";
+  const std::map<std::string, std::string> values = {{"SECONDS", "1"},
+                                                     {"RATE", "20"},
+                                                     {"N", "1"},
+                                                     {"TEXT", "x"},
+                                                     {"FILE", folder / "a-file"},
+                                                     {"PATH", folder / "out/"},
+                                                     {"OUT.COM", folder / "O.COM"}};
+  const auto given = [&](const std::string& option) {
+    std::vector<std::string> arguments_of{option};
+    if (!arguments.at(option).empty()) arguments_of.push_back(values.at(arguments.at(option)));
+    return arguments_of;
+  };
+  const std::vector<std::string> rules = HelpSection(help, "Rules:");
+  EXPECT_GE(rules.size(), 2u) << help;
+  for (const std::string& rule : rules) {
+    std::smatch parts;
+    std::vector<std::vector<std::string>> refused;
+    if (std::regex_match(rule, parts, std::regex("(.+) needs? (--[a-z-]+)\\."))) {
+      for (const std::string& option : NamedOptions(parts[1])) refused.push_back(given(option));
+    } else if (std::regex_match(rule, parts, std::regex("(--[a-z-]+) cannot go with (.+)\\."))) {
+      for (const std::string& other : NamedOptions(parts[2])) {
+        std::vector<std::string> both = given(parts[1]);
+        for (const std::string& argument : given(other)) both.push_back(argument);
+        refused.push_back(both);
+      }
+    } else {
+      ADD_FAILURE() << "a rule of no known form: " << rule;
+    }
+    for (const std::vector<std::string>& arguments_given : refused) {
+      const Finished result = RunPlayer(arguments_given);
+      EXPECT_EQ(result.exit_code, 2) << rule << ": " << arguments_given[0];
+      EXPECT_TRUE(std::regex_search(result.error, std::regex(" (requires|excludes) ")))
+          << rule << ": " << result.error;
+    }
+  }
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"a-file"});
 }
 
 // One row of a port trace.
