@@ -32,10 +32,9 @@ void TextCanvas::Put(Cell cell) {
 }
 
 void TextCanvas::Fill(int row, int first, int last, Cell cell) {
-  At(row, 0);
-  for (int column = std::max(first, 0); column <= std::min(last, stored_columns_ - 1); ++column) {
-    *At(row, column) = cell;
-  }
+  const int from = std::max(first, 0), to = std::min(last, stored_columns_ - 1);
+  Cell* const start = At(row, 0);
+  if (from <= to) std::fill(start + from, start + to + 1, cell);
 }
 
 void TextCanvas::Finish(Art& art) {
