@@ -83,6 +83,12 @@ SEEDS = {
     # An escape of thousands of parameters, known and unknown.
     "parameters.ans": seed("ans", b"\x1b[" + b"1;" * 5000 + b"z"),
     "colours.ans": seed("ans", b"\x1b[" + b"31;" * 5000 + b"mx"),
+    # Erases of the widest canvas up to the cursor, from it and of characters, and long
+    # strings: a title ended by BEL, xterm's colours, a device control string left open.
+    "erases.ans": seed("ans", b"x\x1b[44m" + b"\x1b[1J\x1b[J\x1b[9999X\x1b[2K" * 1000 +
+                       sauce(65535, 1)),
+    "strings.ans": seed("ans", b"x\x1b]0;" + b"t" * 10000 + b"\x07\x1b[38;2;1;2;3;48;5;200m" +
+                        b"\x1bP" + b"q" * 5000),
 }
 
 def kinds(target):
