@@ -4,6 +4,7 @@
 // query, a mode, underline, a window title) is passed over whole.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -209,7 +210,7 @@ class AnsiDrawing {
   AnsiDrawing(int columns, const std::string& path) : canvas_(columns, path), path_(path) {}
 
   void Character(uint8_t character) {
-    canvas_.Put({character, Attribute()});
+    canvas_.Put({character, Attribute()}, Colours());
     ice_when_last_drawn_ = ice_colours_;
   }
   void CarriageReturn() { canvas_.CarriageReturn(); }
@@ -342,7 +343,7 @@ class AnsiDrawing {
       case 'K':
         return EraseInLine(escape, row, column);
       case 'X':
-        return canvas_.Fill(row, column, column + count - 1, {' ', Attribute()});
+        return canvas_.Fill(row, column, column + count - 1, {' ', Attribute()}, Colours());
       case 'n':
       case 'c':
         return Ignore(Ignored::kQuery);
@@ -360,7 +361,7 @@ class AnsiDrawing {
 
   void ClearScreen() {
     for (int screen_row = 0; screen_row < kRows; ++screen_row) {
-      canvas_.Fill(screen_row, 0, canvas_.Columns() - 1, {' ', Attribute()});
+      canvas_.Fill(screen_row, 0, canvas_.Columns() - 1, {' ', Attribute()}, Colours());
     }
     canvas_.MoveTo(0, 0);
   }
@@ -373,12 +374,14 @@ class AnsiDrawing {
     if (mode > 2) Unknown(escape);
     const int row = canvas_.Row(), column = canvas_.Column(), last = canvas_.Columns() - 1;
     const Cell blank{' ', Attribute()};
+    const CellColours colours = Colours();
     if (mode == 0) {
-      canvas_.Fill(row, column, last, blank);
-      for (int below = row + 1; below < kRows; ++below) canvas_.Fill(below, 0, last, blank);
+      canvas_.Fill(row, column, last, blank, colours);
+      for (int below = row + 1; below < kRows; ++below)
+        canvas_.Fill(below, 0, last, blank, colours);
     } else {
-      for (int above = 0; above < row; ++above) canvas_.Fill(above, 0, last, blank);
-      canvas_.Fill(row, 0, column, blank);
+      for (int above = 0; above < row; ++above) canvas_.Fill(above, 0, last, blank, colours);
+      canvas_.Fill(row, 0, column, blank, colours);
     }
   }
 
@@ -386,7 +389,7 @@ class AnsiDrawing {
     const int mode = escape.Parameter(0, 0);
     if (mode > 2) Unknown(escape);
     canvas_.Fill(row, mode == 0 ? column : 0, mode == 1 ? column : canvas_.Columns() - 1,
-                 {' ', Attribute()});
+                 {' ', Attribute()}, Colours());
   }
 
   void PrivateMode(const Escape& escape) {
@@ -420,7 +423,35 @@ class AnsiDrawing {
 
   void SetBackground(uint8_t colour) {
     background_ = colour;
+    background_given_.reset();
     if (colour & 0x08) bright_background_ = true;
+  }
+
+  void SetForeground(uint8_t colour) {
+    foreground_ = colour;
+    foreground_given_.reset();
+  }
+
+  // A colour of 24 bits: its nearest text colour in the attribute, and the colour itself
+  // beside the cell, so that an own palette can show it exactly.
+  void GiveForeground(const Rgb& colour) {
+    SetForeground(static_cast<uint8_t>(NearestColour(colour, kVgaPalette)));
+    bold_ = false;
+    foreground_given_ = colour;
+  }
+  void GiveBackground(const Rgb& colour) {
+    SetBackground(static_cast<uint8_t>(NearestColour(colour, kVgaPalette)));
+    background_given_ = colour;
+  }
+
+  // The colours a cell drawn now shows, as given where a 24-bit colour is in force.
+  CellColours Colours() const {
+    if (!foreground_given_ && !background_given_) return {};
+    CellColours colours{
+        foreground_given_.value_or(VgaColour((foreground_ | (bold_ ? 0x08 : 0)) & 0x0F)),
+        background_given_.value_or(VgaColour(background_ & 0x0F)), true};
+    if (reverse_) std::swap(colours.foreground, colours.background);
+    return colours;
   }
 
   // The renditions that draw nothing on a VGA, each as the kind its warning names.
@@ -465,12 +496,10 @@ class AnsiDrawing {
       Unknown(escape);
     }
     const int number = parameters[index][0];
-    const auto nearest = static_cast<uint8_t>(NearestColour(colour, kVgaPalette));
     if (number == 38) {
-      foreground_ = nearest;
-      bold_ = false;
+      GiveForeground(colour);
     } else if (number == 48) {
-      SetBackground(nearest);
+      GiveBackground(colour);
     } else {
       Ignore(Ignored::kUnderline);
     }
@@ -479,11 +508,7 @@ class AnsiDrawing {
 
   // The 256 colours of xterm: the 16 of ANSI, a cube of 6x6x6, then 24 greys.
   static Rgb Colour256(int index) {
-    if (index < 16) {
-      const int vga = kAnsiToVga[index & 7] | (index & 8);
-      return {Expand6To8(kVgaPalette[vga * 3]), Expand6To8(kVgaPalette[vga * 3 + 1]),
-              Expand6To8(kVgaPalette[vga * 3 + 2])};
-    }
+    if (index < 16) return VgaColour(kAnsiToVga[index & 7] | (index & 8));
     if (index >= 232) {
       const auto grey = static_cast<uint8_t>(8 + (index - 232) * 10);
       return {grey, grey, grey};
@@ -516,15 +541,15 @@ class AnsiDrawing {
         // Concealed text is drawn all the same, as art viewers draw it.
         Ignore(Ignored::kConceal);
       } else if (parameter >= 30 && parameter <= 37) {
-        foreground_ = kAnsiToVga[parameter - 30];
+        SetForeground(kAnsiToVga[parameter - 30]);
       } else if (parameter == 39) {
-        foreground_ = kDefaultForeground;
+        SetForeground(kDefaultForeground);
       } else if (parameter >= 40 && parameter <= 47) {
         SetBackground(kAnsiToVga[parameter - 40]);
       } else if (parameter == 49) {
-        background_ = 0;
+        SetBackground(0);
       } else if (parameter >= 90 && parameter <= 97) {
-        foreground_ = kAnsiToVga[parameter - 90] | 0x08;
+        SetForeground(kAnsiToVga[parameter - 90] | 0x08);
       } else if (parameter >= 100 && parameter <= 107) {
         SetBackground(kAnsiToVga[parameter - 100] | 0x08);
       } else {
@@ -534,7 +559,8 @@ class AnsiDrawing {
   }
 
   // PabloDraw's ESC[0;R;G;Bt sets the background, ESC[1;R;G;Bt the foreground, to a colour
-  // of 8 bits a component. Text mode has 16 colours, so it becomes the nearest of the VGA's.
+  // of 8 bits a component: the nearest of the VGA's in the attribute, and the colour itself
+  // for an own palette (exact_colours.h).
   // Any other ESC[...t is a terminal's window operation.
   void TrueColour(const Escape& escape) {
     const std::vector<std::vector<int>>& parameters = escape.parameters;
@@ -546,18 +572,17 @@ class AnsiDrawing {
     const auto component = [&](size_t index) {
       return static_cast<uint8_t>(std::max(parameters[index][0], 0));
     };
-    const int nearest = NearestColour({component(1), component(2), component(3)}, kVgaPalette);
+    const Rgb colour = {component(1), component(2), component(3)};
     if (parameters[0][0] == 1) {
-      foreground_ = static_cast<uint8_t>(nearest);
-      bold_ = false;
+      GiveForeground(colour);
     } else {
-      SetBackground(static_cast<uint8_t>(nearest));
+      GiveBackground(colour);
     }
   }
 
   void Reset() {
-    foreground_ = kDefaultForeground;
-    background_ = 0;
+    SetForeground(kDefaultForeground);
+    SetBackground(0);
     bold_ = blink_ = reverse_ = false;
   }
 
@@ -567,6 +592,8 @@ class AnsiDrawing {
   int saved_column_ = 0;
   uint8_t foreground_ = kDefaultForeground;
   uint8_t background_ = 0;
+  std::optional<Rgb> foreground_given_;
+  std::optional<Rgb> background_given_;
   bool bold_ = false;
   bool blink_ = false;
   bool reverse_ = false;

@@ -6,6 +6,7 @@
 #include "own_intro/art_source.h"
 #include "own_intro/cp437_text.h"
 #include "own_intro/errors.h"
+#include "own_intro/exact_colours.h"
 #include "own_intro/file_name.h"
 #include "own_intro/read_file.h"
 
@@ -158,6 +159,7 @@ Art ReadArt(std::span<const uint8_t> file, const std::string& file_name, int fir
   }
   CheckFontName(path, art);
   TakeScreen(path, first_row, art);
+  GiveExactColours(path, first_row, art);
   return art;
 }
 

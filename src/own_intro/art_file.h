@@ -16,12 +16,21 @@
 
 #include "own_intro/sauce.h"
 #include "own_intro/screen.h"
+#include "own_intro/text_colours.h"
 
 namespace own_intro {
 
 // No art is larger than this many cells; a file that draws more is refused, so that a few
 // bytes of cursor movement cannot make the reader take gigabytes.
 constexpr size_t kLargestCanvas = size_t{1} << 22;
+
+// A cell's colours as the file gave them in 24 bits, where it did (given), for the readers
+// that take such colours beside the nearest text colours in the attribute.
+struct CellColours {
+  Rgb foreground{};
+  Rgb background{};
+  bool given = false;
+};
 
 struct Art {
   // The picture's width as the file draws it.
@@ -30,6 +39,8 @@ struct Art {
   // more, so that a picture as wide as a record says (up to 65535) costs no more to draw or
   // clear than one of a screen's width.
   std::vector<Cell> cells;
+  // Beside the cells, each one's 24-bit colours; empty when the file gave none.
+  std::vector<CellColours> cell_colours;
   // The 80x25 cells the intro shows, from the row asked for; blank where the art is smaller.
   Screen screen;
   // The art's own character generator font and text colours, where the format carries them.

@@ -26,20 +26,30 @@ void TextCanvas::MoveTo(int row, int column) {
   column_ = std::clamp(column, 0, columns_ - 1);
 }
 
-void TextCanvas::Put(Cell cell) {
-  if (Cell* stored = At(row_, column_)) *stored = cell;
+void TextCanvas::Put(Cell cell, const CellColours& colours) {
+  keeps_colours_ |= colours.given;
+  if (Cell* stored = At(row_, column_)) {
+    *stored = cell;
+    if (keeps_colours_) colours_[static_cast<size_t>(stored - cells_.data())] = colours;
+  }
   if (++column_ == columns_) NewLine();
 }
 
-void TextCanvas::Fill(int row, int first, int last, Cell cell) {
+void TextCanvas::Fill(int row, int first, int last, Cell cell, const CellColours& colours) {
+  keeps_colours_ |= colours.given;
   const int from = std::max(first, 0), to = std::min(last, stored_columns_ - 1);
   Cell* const start = At(row, 0);
-  if (from <= to) std::fill(start + from, start + to + 1, cell);
+  if (from > to) return;
+  std::fill(start + from, start + to + 1, cell);
+  if (!keeps_colours_) return;
+  const auto offset = static_cast<ptrdiff_t>(start - cells_.data());
+  std::fill(colours_.begin() + offset + from, colours_.begin() + offset + to + 1, colours);
 }
 
 void TextCanvas::Finish(Art& art) {
   art.columns = columns_;
   art.cells = std::move(cells_);
+  art.cell_colours = std::move(colours_);
 }
 
 Cell* TextCanvas::At(int row, int column) {
@@ -50,6 +60,7 @@ Cell* TextCanvas::At(int row, int column) {
   }
   const size_t stored = static_cast<size_t>(stored_columns_);
   if (cells_.size() < rows * stored) cells_.resize(rows * stored);
+  if (keeps_colours_ && colours_.size() < cells_.size()) colours_.resize(cells_.size());
   if (column >= stored_columns_) return nullptr;
   return &cells_[size_t{static_cast<unsigned>(row)} * stored + column];
 }

@@ -24,12 +24,13 @@ class TextCanvas {
   // Column and row from 0; the row is kept below a bound no art reaches, the column on the
   // canvas.
   void MoveTo(int row, int column);
-  // Draws at the cursor and moves it on, to the next row after the last column.
-  void Put(Cell cell);
+  // Draws at the cursor and moves it on, to the next row after the last column; `colours`
+  // are the cell's 24-bit colours, where the file gives them.
+  void Put(Cell cell, const CellColours& colours = {});
   void CarriageReturn() { column_ = 0; }
   void NewLine() { MoveTo(row_ + 1, 0); }
   // Sets the cells from column `first` to `last` of `row`.
-  void Fill(int row, int first, int last, Cell cell);
+  void Fill(int row, int first, int last, Cell cell, const CellColours& colours = {});
 
   // Hands the picture to `art`: every row up to the last one drawn in.
   void Finish(Art& art);
@@ -43,6 +44,9 @@ class TextCanvas {
   int stored_columns_;
   std::string path_;
   std::vector<Cell> cells_;
+  // Beside cells_ once a cell's 24-bit colours are given, else empty.
+  std::vector<CellColours> colours_;
+  bool keeps_colours_ = false;
   int row_ = 0;
   int column_ = 0;
 };

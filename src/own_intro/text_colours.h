@@ -27,6 +27,12 @@ constexpr Palette kVgaPalette = [] {
 // Red, green and blue of 8 bits each.
 using Rgb = std::array<uint8_t, 3>;
 
+// Text colour `index` of the VGA's as it shows in 8 bits.
+constexpr Rgb VgaColour(int index) {
+  return {Expand6To8(kVgaPalette[index * 3]), Expand6To8(kVgaPalette[index * 3 + 1]),
+          Expand6To8(kVgaPalette[index * 3 + 2])};
+}
+
 constexpr int ColourDistance(const Rgb& colour, const Palette& palette, int index) {
   int distance = 0;
   for (int component = 0; component < 3; ++component) {

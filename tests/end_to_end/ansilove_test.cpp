@@ -126,6 +126,14 @@ std::vector<Fixture> Fixtures() {
         TundraBoth(static_cast<char>('A' + cell % 26), colours[cell % 6], colours[(cell / 6) % 3]) +
         Text("tx");
   }
+  // 24-bit colours of few kinds, each a DAC value ansilove's 8 bits show as they are, on a
+  // paper of one of them (drawn, as ansilove draws no clear in a colour).
+  std::string true_colour;
+  for (int row = 0; row < 6; ++row) {
+    true_colour += esc + "0;195;195;130t" + esc + "1;" + std::to_string(row % 3 * 65) + ";65;130t" +
+                   "\xDB\xB1 twenty-four bits " + esc + "0;0;130;65t on green" + esc +
+                   "0;195;195;130t" + std::string(47, ' ') + "\r\n";
+  }
   const std::string pcboard =
       "@X1FWhite on blue@X07 grey\r\n@X4EYellow on red\n@X8Fblink@X07\r\n\xDB\xDB@X71end";
   return {
@@ -142,6 +150,7 @@ std::vector<Fixture> Fixtures() {
       {"tall.ans", Text(tall_ansi), 12},
       {"wide.ans", Text(wide_ansi) + Trailer(Character(160))},
       {"colours.pcb", Text(pcboard)},
+      {"true-colour.ans", Text(true_colour)},
       {"colours.tnd", tundra},
   };
 }

@@ -701,17 +701,7 @@ TEST_F(ArtFileTest, AnsiAsEditorsWriteItDrawsItsColoursAndLines) {
        {{0, 0xC7}},
        true},
       {"iCE colours off before drawing", esc + "?33h" + esc + "?33lA", {{0, 0x07}}, false},
-      // 24-bit colours become the nearest VGA colour: exact ones, one between two (grey
-      // 126,126,126 is nearer dark grey 85 than light grey 170), one near bright blue.
-      {"24-bit",
-       esc + "1;170;0;0t" + esc + "0;0;0;170tA" + esc + "1;126;126;126tB" + esc + "1;90;90;250t" +
-           esc + "0;0;0;0tC",
-       {{0, 0x14}, {1, 0x18}, {2, 0x09}},
-       false},
       {"24-bit bright background", esc + "0;255;255;85tA", {{0, 0xE7}}, true},
-      // Dark blue 0,0,85 lies as near black as blue, and so does 0,85,0 to black and
-      // green: a tie goes to the lower colour.
-      {"24-bit tie", esc + "1;0;0;85tA" + esc + "0;0;85;0tB", {{0, 0x00}, {1, 0x00}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -729,6 +719,63 @@ TEST_F(ArtFileTest, AnsiAsEditorsWriteItDrawsItsColoursAndLines) {
   EXPECT_TRUE(Same(unix_lines.screen, dos_lines.screen));
   EXPECT_EQ(unix_lines.screen[2 * kColumns].character, 'e');
   EXPECT_EQ(unix_lines.screen[4 * kColumns].character, 'g');
+}
+
+// 24-bit colours: where the cells shown use 16 colours at most, the art gets a palette of
+// exactly those, black or else the background most cells show as colour 0, the paper; past
+// 16, each is the nearest VGA colour, with one warning.
+TEST_F(ArtFileTest, AnsiTwentyFourBitColoursGetAPaletteOfTheirOwnUpToSixteen) {
+  const std::string esc = "\x1B[";
+  const auto colour_at = [](const Art& art, int index) {
+    return std::vector<int>{(*art.palette)[index * 3], (*art.palette)[index * 3 + 1],
+                            (*art.palette)[index * 3 + 2]};
+  };
+  // Red on blue, grey on blue, a light blue on black: five colours with the blank cells.
+  const std::string few = esc + "1;170;0;0t" + esc + "0;0;0;170tA" + esc + "1;126;126;126tB" + esc +
+                          "1;90;90;250t" + esc + "0;0;0;0tC";
+  const Art exact = ReadArtFile(Write("few.ans", Text(few)));
+  ASSERT_TRUE(exact.palette);
+  EXPECT_TRUE(exact.warnings.empty());
+  const struct {
+    int cell;
+    std::vector<int> foreground, background;
+  } cells[] = {
+      {0, {42, 0, 0}, {0, 0, 42}}, {1, {31, 31, 31}, {0, 0, 42}}, {2, {22, 22, 62}, {0, 0, 0}}};
+  for (const auto& cell : cells) {
+    const uint8_t attribute = exact.screen[cell.cell].attribute;
+    EXPECT_EQ(colour_at(exact, attribute & 0x0F), cell.foreground) << cell.cell;
+    EXPECT_EQ(colour_at(exact, attribute >> 4), cell.background) << cell.cell;
+  }
+  EXPECT_EQ(exact.screen[2].attribute >> 4, 0) << "black is colour 0";
+  EXPECT_FALSE(exact.ice_colours);
+
+  // White paper, drawn by clearing the screen in it, and dark ink; xterm's form too.
+  const Art paper = ReadArtFile(
+      Write("paper.ans", Text(esc + "48;2;250;250;250m" + esc + "2J" + esc + "1;10;20;30tab")));
+  ASSERT_TRUE(paper.palette);
+  EXPECT_EQ(colour_at(paper, 0), (std::vector<int>{62, 62, 62}));
+  EXPECT_EQ(paper.screen[0].attribute >> 4, 0);
+  EXPECT_EQ(paper.screen[kCellCount - 1].attribute >> 4, 0);
+  EXPECT_EQ(colour_at(paper, paper.screen[1].attribute & 0x0F), (std::vector<int>{2, 5, 7}));
+
+  // Past 16 colours each is the nearest VGA colour: exact ones, one between two (grey
+  // 126,126,126 is nearer dark grey 85 than light grey 170), one near bright blue, and on a
+  // tie (dark blue 0,0,85 lies as near black as blue, 0,85,0 black and green) the lower.
+  std::string many = few + esc + "1;0;0;85tD" + esc + "0;0;85;0tE";
+  for (int colour = 0; colour < 16; ++colour) {
+    many += esc + "1;" + std::to_string(colour * 10 + 3) + ";1;1tx";
+  }
+  const Art nearest = ReadArtFile(Write("many.ans", Text(many)));
+  EXPECT_FALSE(nearest.palette);
+  const uint8_t attributes[] = {0x14, 0x18, 0x09, 0x00, 0x00};
+  for (int cell = 0; cell < 5; ++cell) {
+    EXPECT_EQ(nearest.screen[cell].attribute, attributes[cell]) << cell;
+  }
+  ASSERT_EQ(nearest.warnings.size(), 1u);
+  EXPECT_NE(nearest.warnings[0].find("many.ans: 23 colours in the cells shown; text mode shows "
+                                     "16"),
+            std::string::npos)
+      << nearest.warnings[0];
 }
 
 TEST_F(ArtFileTest, PcBoardColourCodesDrawInTheirAttributes) {
