@@ -7,8 +7,8 @@
 
 namespace support {
 
-SYSTEM_STATE FarAddress FrameBuffer;
-SYSTEM_STATE FarAddress RomFont;
+SYSTEM_STATE platform::FarAddress FrameBuffer;
+SYSTEM_STATE platform::FarAddress RomFont;
 SYSTEM_STATE uint16_t SavedVideoMode;
 SYSTEM_STATE uint8_t RomFontSelector;
 SYSTEM_STATE uint16_t FrameSegment;
@@ -16,7 +16,7 @@ SYSTEM_STATE uint16_t RowOffset[200];
 
 namespace {
 
-constexpr FarAddress kGraphicsMemory = {0x0000, 0xA000};
+constexpr platform::FarAddress kGraphicsMemory = {0xA000, 0x0000};
 constexpr uint8_t kRomFont8x8 = 3;
 constexpr uint8_t kTallScreenRows = 43;
 
@@ -50,7 +50,7 @@ void LoadRomFont(uint8_t selector) {
   registers.ax = 0x1130;
   registers.bx = platform::Word(selector, 0);
   platform::CallInterrupt(0x10, registers);
-  RomFont = {registers.bp, registers.es};
+  RomFont = {registers.es, registers.bp};
 }
 
 void GraphicsHelpersInit() {

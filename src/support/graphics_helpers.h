@@ -6,18 +6,14 @@
 
 #include <stdint.h>
 
+#include "platform/machine.h"
+
 namespace support {
 
-// A real-mode segment:offset address.
-struct FarAddress {
-  uint16_t offset = 0;
-  uint16_t segment = 0;
-};
-
 // Holds the address of the 320x200 graphics memory, A000:0000.
-extern FarAddress FrameBuffer;
+extern platform::FarAddress FrameBuffer;
 // Holds the address of the ROM font LoadRomFont asked the BIOS for last.
-extern FarAddress RomFont;
+extern platform::FarAddress RomFont;
 // Holds the video mode the start-up found, in the form ReadVideoMode returns.
 extern uint16_t SavedVideoMode;
 // Holds the font number LoadRomFont asked the BIOS for last (3 for the 8x8 font).
