@@ -5,16 +5,16 @@ namespace own_intro {
 
 namespace {
 
-// The share of a row's cells that equal the cells below them, counted from `rows_apart` rows
-// down, over the rows of a picture `columns` wide.
+// The share of a row's cells whose character is the one below them, `rows_apart` rows down,
+// over the rows of a picture `columns` wide: the characters draw the art's shapes, which its
+// colours often change along.
 double VerticalLikeness(std::span<const uint8_t> pairs, int columns, int rows_apart) {
   const size_t cells = pairs.size() / 2;
   const size_t distance = static_cast<size_t>(columns) * rows_apart;
   if (cells <= distance) return 0;
   size_t alike = 0;
   for (size_t cell = 0; cell + distance < cells; ++cell) {
-    alike += pairs[cell * 2] == pairs[(cell + distance) * 2] &&
-             pairs[cell * 2 + 1] == pairs[(cell + distance) * 2 + 1];
+    alike += pairs[cell * 2] == pairs[(cell + distance) * 2];
   }
   return static_cast<double>(alike) / static_cast<double>(cells - distance);
 }

@@ -253,11 +253,13 @@ Sauce BinaryText(uint8_t half_width) {
 // either it is read 80 wide, and a file whose rows then look like halves of rows of 160 gets
 // a warning naming the option.
 TEST_F(ArtFileTest, ABareWideBinIsReadAtTheWidthGivenOrNamesTheOption) {
-  // Rows of 160 in which each column has its own cell, the same on every row.
+  // Rows of 160 in which each column has its own character, the same on every row, in
+  // colours that change from row to row.
   std::vector<Cell> wide;
   for (int row = 0; row < 30; ++row) {
     for (int column = 0; column < 160; ++column) {
-      wide.push_back({static_cast<uint8_t>(column), static_cast<uint8_t>(column / 10 + 1)});
+      wide.push_back(
+          {static_cast<uint8_t>(column), static_cast<uint8_t>((column / 10 + row) % 15 + 1)});
     }
   }
   const std::string path = Write("wide.bin", testing_support::CellBytes(wide));
@@ -275,10 +277,14 @@ TEST_F(ArtFileTest, ABareWideBinIsReadAtTheWidthGivenOrNamesTheOption) {
   EXPECT_NE(guessed.warnings[0].find("rows look like halves of rows of 160 (--art-width 160"),
             std::string::npos)
       << guessed.warnings[0];
-  // Art of 80 columns whose rows repeat is no such case.
-  const Art plain =
-      ReadArtFile(Write("plain.bin", testing_support::CellBytes(PatternCells(80 * 50))));
-  EXPECT_EQ(plain.warnings.size(), 1u) << "only what is cut";
+  // Art of 80 columns, of rows unlike each other or all alike, is no such case.
+  std::vector<Cell> stripes;
+  for (int cell = 0; cell < 80 * 50; ++cell)
+    stripes.push_back({static_cast<uint8_t>(cell % 80), 7});
+  for (const std::vector<Cell>& cells : {PatternCells(80 * 50), stripes}) {
+    const Art plain = ReadArtFile(Write("plain.bin", testing_support::CellBytes(cells)));
+    EXPECT_EQ(plain.warnings.size(), 1u) << "only what is cut";
+  }
   const Art other = ReadArtFile(Write("other.ans", Text("A")), 0, 160);
   ASSERT_EQ(other.warnings.size(), 1u);
   EXPECT_NE(other.warnings[0].find("--art-width is for BIN files"), std::string::npos);
