@@ -45,7 +45,7 @@
 extern "C" {
 int flumox_make(const char* art_path, const char* message, const char* credits_path,
                 const char* title, const char* author, const char* group, int art_row,
-                int message_row, const char* program_path);
+                int art_width, int message_row, const char* program_path);
 const char* flumox_failure();
 const char* flumox_warnings();
 const uint8_t* flumox_blocks();
@@ -247,11 +247,11 @@ bool RequireStudioMakesTheSame(const Given& given, const ByParts& parts,
   const int result =
       flumox_make(art_path.c_str(), given.message ? given.message->c_str() : nullptr,
                   given.credits ? credits_path.c_str() : nullptr, fields[0], fields[1], fields[2],
-                  given.art_row, given.message_row, FLUMOX_COM_PATH);
+                  given.art_row, 0, given.message_row, FLUMOX_COM_PATH);
   if (result != 0) {
     const std::string failure = flumox_failure();
     RequireOneLine(failure);
-    Require(result >= 1 && result <= 1 + static_cast<int>(Input::kMessageRow),
+    Require(result >= 1 && result <= 1 + static_cast<int>(Input::kArtWidth),
             "the studio's entry names no input", failure);
     if (parts.refusal) {
       Require(failure == *parts.refusal, "the studio's entry refuses with another message",
