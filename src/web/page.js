@@ -3,7 +3,7 @@
 //
 // The intro plays with art and words of one's own when the address gives them: in its
 // fragment as the studio shares them, or as ?art=URL&message=TEXT&credits=URL (and art-row,
-// message-row as the player's options), files of the page's own site or of one that allows it
+// art-width, message-row as the player's options), files of the page's own site or of one that allows it
 // (CORS). A bad one is told on the page instead.
 //
 // With ?test the intro runs flat out in virtual time, as the recorder does (key-at and
