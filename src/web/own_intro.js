@@ -104,6 +104,31 @@ export async function makeOwnIntro(inputs, withProgram = false) {
   }
 }
 
+// A view of the whole of the art ({name, bytes}), every row of it, as the VGA draws it, a BIN
+// without a SAUCE width `artWidth` cells wide (null for 80): returns {rows, width, height,
+// pixels} (RGBA), or null when it is no art the module reads.
+export async function artView(art, artWidth) {
+  const module = await ownIntroModuleLoaded();
+  const { FS } = module;
+  const folder = `/view-${Math.random().toString(36).slice(2)}`;
+  FS.mkdir(folder);
+  const path = `${folder}/${art.name}`;
+  try {
+    FS.writeFile(path, art.bytes);
+    const rows = module.ccall('flumox_art_view', 'number', ['string', 'number'],
+                              [path, artWidth ?? 0]);
+    if (rows === 0) return null;
+    const width = module._flumox_art_view_width();
+    const height = module._flumox_art_view_height();
+    const data = module._flumox_art_view_pixels();
+    const pixels = new Uint8ClampedArray(module.HEAPU8.slice(data, data + width * height * 4).buffer);
+    return { rows, width, height, pixels };
+  } finally {
+    if (FS.analyzePath(path).exists) FS.unlink(path);
+    FS.rmdir(folder);
+  }
+}
+
 // The intro makeOwnIntro made last, recorded as flumox96 --record x.gif records it: flat
 // out, with the space key pressed at the recorder's moment, 4 seconds in. Returns the GIF's
 // bytes; throws an Error saying why when it cannot be made.

@@ -6,7 +6,7 @@
 // player page's test mode does. window.studio tells tests and the curious what was made.
 
 import {
-  decodeInputs, encodeInputs, fileBytes, kInputs, makeOwnIntro, recordGif,
+  artView, decodeInputs, encodeInputs, fileBytes, kInputs, makeOwnIntro, recordGif,
 } from './own_intro.js';
 
 const element = (id) => document.getElementById(id);
@@ -147,6 +147,100 @@ function changed() {
   });
 }
 
+// Art taller than the screen shows whole beside the form, the 25 rows the intro shows in a
+// frame that drag, wheel and keys move, which sets the first row.
+const kScreenRows = 25;
+let artRows = 0;
+
+async function showArtView() {
+  const shown = studio.art ? await artView(studio.art, inputs().artWidth) : null;
+  artRows = shown && shown.rows > kScreenRows ? shown.rows : 0;
+  element('art-view').hidden = artRows === 0;
+  if (artRows === 0) return;
+  const picture = element('art-picture');
+  picture.width = shown.width;
+  picture.height = shown.height;
+  picture.getContext('2d').putImageData(new ImageData(shown.pixels, shown.width, shown.height), 0, 0);
+  element('art-rows').setAttribute('aria-valuemax', String(artRows - kScreenRows));
+  layOutArtView();
+}
+
+// As wide as the form at most, and no taller than most of the window, so that it shows whole.
+function layOutArtView() {
+  if (artRows === 0) return;
+  const picture = element('art-picture');
+  const scale = Math.min(1, element('studio').clientWidth / picture.width,
+                         (innerHeight * 0.6) / picture.height);
+  picture.style.width = `${picture.width * scale}px`;
+  picture.style.height = `${picture.height * scale}px`;
+  placeArtRows();
+}
+
+const lastFirstRow = () => artRows - kScreenRows;
+function shownFirstRow() {
+  const row = Number(element('art-row').value);
+  return Number.isInteger(row) ? Math.max(0, Math.min(row, lastFirstRow())) : 0;
+}
+
+function placeArtRows() {
+  if (artRows === 0) return;
+  const rowHeight = element('art-picture').getBoundingClientRect().height / artRows;
+  const row = shownFirstRow();
+  const frame = element('art-rows');
+  frame.style.top = `${row * rowHeight}px`;
+  frame.style.height = `${kScreenRows * rowHeight}px`;
+  frame.setAttribute('aria-valuenow', String(row));
+  frame.setAttribute('aria-valuetext', `rows ${row} to ${row + kScreenRows - 1} of ${artRows}`);
+}
+
+function setFirstRow(row) {
+  const first = Math.max(0, Math.min(Math.round(row), lastFirstRow()));
+  if (element('art-row').value === String(first)) return;
+  element('art-row').value = String(first);
+  placeArtRows();
+  changed();
+}
+
+// A press or a drag puts the frame's middle where the pointer is.
+function pointedFirstRow(event) {
+  const box = element('art-picture').getBoundingClientRect();
+  return ((event.clientY - box.top) / box.height) * artRows - kScreenRows / 2;
+}
+
+const artWindow = element('art-window');
+artWindow.addEventListener('pointerdown', (event) => {
+  if (event.button !== 0) return;
+  artWindow.setPointerCapture(event.pointerId);
+  element('art-rows').focus({ preventScroll: true });
+  setFirstRow(pointedFirstRow(event));
+  event.preventDefault();
+});
+artWindow.addEventListener('pointermove', (event) => {
+  if (artWindow.hasPointerCapture(event.pointerId)) setFirstRow(pointedFirstRow(event));
+});
+// A turn of the wheel moves the frame a row for every 32 pixels it would scroll, and a row
+// at least.
+artWindow.addEventListener('wheel', (event) => {
+  event.preventDefault();
+  const pixels = event.deltaY * [1, 16, innerHeight][event.deltaMode];
+  if (pixels === 0) return;
+  setFirstRow(shownFirstRow() + Math.sign(pixels) * Math.max(1, Math.round(Math.abs(pixels) / 32)));
+}, { passive: false });
+element('art-rows').addEventListener('keydown', (event) => {
+  const moves = { ArrowUp: -1, ArrowDown: 1, PageUp: -kScreenRows, PageDown: kScreenRows };
+  if (event.key in moves) {
+    setFirstRow(shownFirstRow() + moves[event.key]);
+  } else if (event.key === 'Home' || event.key === 'End') {
+    setFirstRow(event.key === 'Home' ? 0 : lastFirstRow());
+  } else {
+    return;
+  }
+  event.preventDefault();
+});
+element('art-row').addEventListener('input', placeArtRows);
+element('art-width').addEventListener('input', showArtView);
+addEventListener('resize', layOutArtView);
+
 function showArtName(text) {
   element('art-name').textContent = text;
 }
@@ -155,6 +249,7 @@ async function chooseArt(file) {
   studio.art = { name: file.name, bytes: await fileBytes(file) };
   showArtName(`The art: ${file.name}`);
   changed();
+  showArtView();
 }
 
 function save(bytes, type, name) {
@@ -262,7 +357,10 @@ async function start() {
     try {
       const given = await decodeInputs(location.hash.slice(1));
       studio.art = given.art;
-      if (given.art) showArtName(`The art: ${given.art.name} (from the link)`);
+      if (given.art) {
+        showArtName(`The art: ${given.art.name} (from the link)`);
+        showArtView();
+      }
       for (const field of textFields) element(field).value = given[field] ?? '';
       for (const [input, field] of Object.entries(rowFields)) element(field).value = given[input] ?? '';
     } catch (error) {

@@ -43,7 +43,8 @@ PREFERENCES = {
 
 # KeyboardEvent.code to the key WebDriver's actions press for it.
 KEYS = {
-    "Space": " ", "Tab": "\ue004", "Enter": "\ue006", "NumpadEnter": "\ue007", "Pause": "\ue00b",
+    "Space": " ", "Tab": "\ue004", "Enter": "\ue006", "ArrowUp": "\ue013",
+    "ArrowDown": "\ue015", "NumpadEnter": "\ue007", "Pause": "\ue00b",
     "ShiftLeft": "\ue008", "ControlLeft": "\ue009", "ControlRight": "\ue051",
     "AltLeft": "\ue00a",
 }
@@ -204,6 +205,24 @@ class Firefox(PageActions):
         self.call("input.performActions", {"context": self._context, "actions": [
             {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
              "actions": actions}]})
+
+    def drag(self, start, end):
+        """Presses the left mouse button at one point of the page, moves to another in a few
+        steps and lets go there."""
+        self.call("input.performActions", {"context": self._context, "actions": [
+            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+             "actions": [{"type": "pointerMove", "x": round(start[0]), "y": round(start[1])},
+                         {"type": "pointerDown", "button": 0},
+                         {"type": "pointerMove", "x": round(end[0]), "y": round(end[1]),
+                          "duration": 100},
+                         {"type": "pointerUp", "button": 0}]}]})
+
+    def wheel(self, x, y, delta_y):
+        """Turns the mouse wheel over a point of the page: a positive delta scrolls down."""
+        self.call("input.performActions", {"context": self._context, "actions": [
+            {"type": "wheel", "id": "wheel", "actions": [
+                {"type": "scroll", "x": round(x), "y": round(y), "deltaX": 0,
+                 "deltaY": round(delta_y)}]}]})
 
     def tap(self, x, y):
         """Touches a point of the page with one finger and lifts it, as on a touch screen."""

@@ -177,6 +177,24 @@ class Browser(PageActions):
                           {"type": kind, "x": x, "y": y, "button": "left", "clickCount": clicks},
                           session=True)
 
+    def drag(self, start, end):
+        """Presses the left mouse button at one point of the page, moves to another in a few
+        steps and lets go there."""
+        self.call("Input.dispatchMouseEvent", {"type": "mousePressed", "x": start[0], "y": start[1],
+                                               "button": "left", "clickCount": 1}, session=True)
+        for step in range(1, 5):
+            self.call("Input.dispatchMouseEvent", {
+                "type": "mouseMoved", "button": "left", "buttons": 1,
+                "x": start[0] + (end[0] - start[0]) * step / 4,
+                "y": start[1] + (end[1] - start[1]) * step / 4}, session=True)
+        self.call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": end[0], "y": end[1],
+                                               "button": "left", "clickCount": 1}, session=True)
+
+    def wheel(self, x, y, delta_y):
+        """Turns the mouse wheel over a point of the page: a positive delta scrolls down."""
+        self.call("Input.dispatchMouseEvent", {"type": "mouseWheel", "x": x, "y": y,
+                                               "deltaX": 0, "deltaY": delta_y}, session=True)
+
     def tap(self, x, y):
         """Touches a point of the page with one finger and lifts it, as on a touch screen."""
         for kind, points in (("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])):

@@ -384,6 +384,39 @@ class StudioTest(BrowserTest):
         self.assertIsNone(self.browser.evaluate("%s.flumox.exitCode" % PREVIEW))
         self.assertEqual(self.browser.errors, [])
 
+    def test_tall_arts_view_sets_the_first_row_by_keys_drag_and_wheel(self):
+        # 60 rows, each of its own colours and number.
+        art = b"\r\n".join(b"\x1b[0;%d;%dmRow %02d \xdb\xb1" % (31 + row % 7, 40 + row // 8 % 8, row)
+                            for row in range(60)) + b"\x1b[0m\r\n"
+        self.write("tall.ans", art)
+        expected = self.recorded(["--art", "tall.ans", "--art-row", "3"])
+        self.open_studio("?test&key-at=%d&capture=%s" % (KEY_AT, ",".join(map(str, expected))))
+        self.choose_art("tall.ans", art)
+        self.browser.wait_for("!document.getElementById('art-view').hidden")
+        row = "[document.getElementById('art-row').value," \
+              " document.getElementById('art-rows').getAttribute('aria-valuenow')]"
+        self.browser.evaluate("document.getElementById('art-rows').focus()")
+        for _ in range(3):
+            self.change(lambda: self.browser.press_key("ArrowDown", "ArrowDown", 0x28))
+        self.assertEqual(self.browser.evaluate(row), ["3", "3"])
+        self.assert_pictures(expected, PREVIEW)
+
+        view = self.browser.evaluate(
+            "(() => { document.getElementById('art-view').scrollIntoView({ block: 'nearest' });"
+            " const box = document.getElementById('art-picture').getBoundingClientRect();"
+            " const frame = document.getElementById('art-rows').getBoundingClientRect();"
+            " return [box.left + box.width / 2, frame.top + frame.height / 2, box.bottom]; })()")
+        x, frame_middle, bottom = view
+        # Dragged to the art's end, the frame stops at its last 25 rows.
+        self.change(lambda: self.browser.drag((x, frame_middle), (x, bottom - 1)))
+        self.assertEqual(self.browser.evaluate(row), ["35", "35"])
+        # The wheel turned up over it moves it back up.
+        self.change(lambda: self.browser.wheel(x, bottom - 10, -200))
+        first_row = int(self.browser.evaluate(row)[0])
+        self.assertLess(first_row, 35)
+        self.assertGreaterEqual(first_row, 0)
+        self.assertEqual(self.browser.errors, [])
+
     def test_player_page_tells_art_it_cannot_play(self):
         site_folder = os.path.join(self.folder, "closed")
         os.mkdir(site_folder)
