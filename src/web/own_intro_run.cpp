@@ -1,8 +1,6 @@
-// The own-intro library in a web page: the studio and the player page make one's own intro
-// here from files the page has put into the module's file system, with the native player's
-// code, so that the blocks, the DOS program and every message are the ones flumox96 gives for
-// the same files and words, and the studio records the intro made as the recorder's GIF. The
-// page's script (own_intro.js) calls the functions below.
+// The functions the page's script calls, made with the own-intro library (own_intro_run.h).
+#include "web/own_intro_run.h"
+
 #include <emscripten.h>
 
 #include <exception>
@@ -37,9 +35,6 @@ GifBytes gif;
 
 extern "C" {
 
-// Makes the blocks, and the DOS program remade from the program at `program_path` when one
-// is given. A null text is an input not given, and so are an art width and a message row of 0.
-// Returns 0, or 1 + the input (own_intro::Input) that the message flumox_failure() gives concerns.
 EMSCRIPTEN_KEEPALIVE int flumox_make(const char* art_path, const char* message,
                                      const char* credits_path, const char* title,
                                      const char* author, const char* group, int art_row,
@@ -79,7 +74,6 @@ EMSCRIPTEN_KEEPALIVE const char* flumox_failure() {
   return failure.c_str();
 }
 
-// The warnings, one a line.
 EMSCRIPTEN_KEEPALIVE const char* flumox_warnings() {
   return warnings.c_str();
 }
@@ -92,9 +86,6 @@ EMSCRIPTEN_KEEPALIVE int flumox_blocks_size() {
   return static_cast<int>(made.blocks.size());
 }
 
-// Records the intro last made, run flat out with the space key pressed `key_at` seconds in,
-// as flumox96 --record x.gif does; returns the GIF's size, or 0 with flumox_failure() saying
-// why.
 EMSCRIPTEN_KEEPALIVE int flumox_gif(double key_at) {
   using namespace platform::emulated;
   gif.bytes_.clear();

@@ -10,8 +10,8 @@
 // which runs the intro with those blocks on the model PC. Anything else ends the run as a
 // finding.
 //
-// An input is a header of six bytes, then the credits, the message, the SAUCE field's text and
-// the art:
+// An input is a header of seven bytes, then the credits, the message, the SAUCE field's text
+// and the art:
 //   0     the art's file name (and so its format), and the row of the art shown (0-3): a
 //         name for each extension of the formats' table and one that no format has, which
 //         `own_intro_fuzz --kinds` prints in their order, one a line, for the seeds
@@ -20,6 +20,7 @@
 //   4     the length of the SAUCE text (bits 0-5) and its field: title, author, group or none
 //   5     the message row (bits 0-4, 0 for none); bit 5: no message, bit 6: no credits,
 //         bit 7: record the GIF
+//   6     the art's width in cells, for a BIN (0 for none)
 // The files go into the folder FLUMOX_FUZZ_FOLDER names (tests/fuzz/run makes one for the
 // run), else the working folder.
 #include <unicode/uchar.h>
@@ -40,27 +41,13 @@
 #include "own_intro/errors.h"
 #include "own_intro/intro_data.h"
 #include "own_intro/own_intro.h"
-
-// The studio's entry, as the page calls it.
-extern "C" {
-int flumox_make(const char* art_path, const char* message, const char* credits_path,
-                const char* title, const char* author, const char* group, int art_row,
-                int art_width, int message_row, const char* program_path);
-const char* flumox_failure();
-const char* flumox_warnings();
-const uint8_t* flumox_blocks();
-int flumox_blocks_size();
-int flumox_gif(double key_at);
-const char* flumox_gif_bytes();
-const uint8_t* flumox_program();
-int flumox_program_size();
-}
+#include "web/own_intro_run.h"
 
 namespace {
 
 using namespace own_intro;
 
-constexpr size_t kHeaderSize = 6;
+constexpr size_t kHeaderSize = 7;
 
 const std::vector<std::string>& ArtNames() {
   static const std::vector<std::string> kNames = [] {
@@ -153,6 +140,7 @@ struct Given {
   std::optional<std::string> sauce_text;
   int sauce_field;  // 0 title, 1 author, 2 group
   int message_row;  // 0 for none
+  int art_width;    // 0 for none
   bool gif;
   std::span<const uint8_t> art;
 };
@@ -180,6 +168,7 @@ Given Cut(const uint8_t* data, size_t size) {
   const std::string sauce_text = text(data[4] & 0x3F);
   given.sauce_field = data[4] >> 6;
   given.message_row = data[5] & 0x1F;
+  given.art_width = data[6];
   if ((data[5] & 0x20) == 0) given.message = message;
   if ((data[5] & 0x40) == 0) given.credits = credits;
   if (given.sauce_field < 3) given.sauce_text = sauce_text;
@@ -215,7 +204,7 @@ ByParts MakeByParts(const Given& given, const std::string& art_path,
     if (!made.refusal) made.refusal = error.what();
   };
   try {
-    const Art read = ReadArt(given.art, art_path, given.art_row);
+    const Art read = ReadArt(given.art, art_path, given.art_row, given.art_width);
     for (const std::string& warning : read.warnings) RequireOneLine(warning);
     made.intro.logo = read.screen;
     made.intro.ice_colours = read.ice_colours;
@@ -247,7 +236,7 @@ bool RequireStudioMakesTheSame(const Given& given, const ByParts& parts,
   const int result =
       flumox_make(art_path.c_str(), given.message ? given.message->c_str() : nullptr,
                   given.credits ? credits_path.c_str() : nullptr, fields[0], fields[1], fields[2],
-                  given.art_row, 0, given.message_row, FLUMOX_COM_PATH);
+                  given.art_row, given.art_width, given.message_row, FLUMOX_COM_PATH);
   if (result != 0) {
     const std::string failure = flumox_failure();
     RequireOneLine(failure);

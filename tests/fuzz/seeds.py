@@ -3,8 +3,9 @@ credits, a small file of each art format, each with words of its own, and art th
 the readers' limits: canvases as large as a file may draw, clears of the widest canvas SAUCE
 gives, escapes of thousands of parameters.
 
-An input is a header of six bytes (the art's kind, the length of the credits in two bytes,
-the length of the message, the length and field of a SAUCE text, the message row and flags),
+An input is a header of seven bytes (the art's kind, the length of the credits in two bytes,
+the length of the message, the length and field of a SAUCE text, the message row and flags,
+the art's width),
 then the credits, the message, the SAUCE text and the art; own_intro_fuzz.cpp says what each
 byte means. The kinds are the file names the target prints with --kinds, in their order;
 every kind must have a seed.
@@ -30,9 +31,10 @@ NO_MESSAGE, NO_CREDITS, GIF = 0x20, 0x40, 0x80
 
 # A seed is its kind, the extension of the art's name, and the input after the kind's byte.
 def seed(kind, art, credits=b"Art by us\n\nWords by us\n", message=b"Greetings to all",
-         sauce_text=b"", field=NO_FIELD, row=0, flags=0):
+         sauce_text=b"", field=NO_FIELD, row=0, flags=0, width=0):
     return kind, struct.pack("<HB", len(credits), len(message)) + \
-        bytes([len(sauce_text) | field << 6, row | flags]) + credits + message + sauce_text + art
+        bytes([len(sauce_text) | field << 6, row | flags, width]) + credits + message + \
+        sauce_text + art
 
 
 def cells(count, character=0xB1):
@@ -67,6 +69,7 @@ SEEDS = {
     # The studio's other inputs: a SAUCE field, a message row, inputs not given, and the GIF
     # of what was made.
     "fields.bin": seed("bin", cells(2000), sauce_text=b"Our own title", field=TITLE, row=3),
+    "narrow.bin": seed("bin", cells(1000), width=40),
     "long-author.bin": seed("bin", cells(2000), sauce_text=b"a" * 40, field=AUTHOR, row=26),
     "group-only.xb": seed("xb", b"XBIN\x1a" + struct.pack("<HHBB", 80, 1, 16, 0) + cells(80),
                           sauce_text=b"Group \x1b[2J", field=GROUP, flags=NO_MESSAGE | NO_CREDITS),
