@@ -6,9 +6,9 @@
 // escape, that every error and warning is one printable line, that the blocks read back as
 // they were written, that a remade program unpacks to the built program's code and the new
 // blocks, and that the studio's entry makes the same blocks, or refuses the same input with the
-// same message, as the parts do. An input may also ask for the studio's GIF of what it made,
-// which runs the intro with those blocks on the model PC. Anything else ends the run as a
-// finding.
+// same message, as the parts do. Anything else ends the run as a finding. (The studio's GIF
+// of what it made is not recorded here: a run of the intro under the sanitizers takes seconds,
+// and the studio's tests check that GIF against the player's.)
 //
 // An input is a header of seven bytes, then the credits, the message, the SAUCE field's text
 // and the art:
@@ -18,8 +18,7 @@
 //   1, 2  the length of the credits
 //   3     the length of the message
 //   4     the length of the SAUCE text (bits 0-5) and its field: title, author, group or none
-//   5     the message row (bits 0-4, 0 for none); bit 5: no message, bit 6: no credits,
-//         bit 7: record the GIF
+//   5     the message row (bits 0-4, 0 for none); bit 5: no message, bit 6: no credits
 //   6     the art's width in cells, for a BIN (0 for none)
 // The files go into the folder FLUMOX_FUZZ_FOLDER names (tests/fuzz/run makes one for the
 // run), else the working folder.
@@ -141,7 +140,6 @@ struct Given {
   int sauce_field;  // 0 title, 1 author, 2 group
   int message_row;  // 0 for none
   int art_width;    // 0 for none
-  bool gif;
   std::span<const uint8_t> art;
 };
 
@@ -172,7 +170,6 @@ Given Cut(const uint8_t* data, size_t size) {
   if ((data[5] & 0x20) == 0) given.message = message;
   if ((data[5] & 0x40) == 0) given.credits = credits;
   if (given.sauce_field < 3) given.sauce_text = sauce_text;
-  given.gif = (data[5] & 0x80) != 0;
   given.art = {data + at, size - at};
   return given;
 }
@@ -262,11 +259,6 @@ bool RequireStudioMakesTheSame(const Given& given, const ByParts& parts,
   const std::vector<uint8_t> blocks(flumox_blocks(), flumox_blocks() + flumox_blocks_size());
   Require(blocks == EncodeBlocks(expected), "the studio's blocks differ from the parts'");
   RequireProgramUnpacks({flumox_program(), flumox_program() + flumox_program_size()}, blocks);
-  if (!given.gif) return true;
-  const int gif_size = flumox_gif(0);
-  Require(gif_size > 0, "the studio's GIF was not made", flumox_failure());
-  const std::string_view gif(flumox_gif_bytes(), static_cast<size_t>(gif_size));
-  Require(gif.starts_with("GIF89a") && gif.ends_with(';'), "the studio's GIF is not whole");
   return true;
 }
 

@@ -26,7 +26,7 @@ def asset(name):
 
 # The fields a SAUCE text of the header goes to, and the flags of its last byte.
 TITLE, AUTHOR, GROUP, NO_FIELD = 0, 1, 2, 3
-NO_MESSAGE, NO_CREDITS, GIF = 0x20, 0x40, 0x80
+NO_MESSAGE, NO_CREDITS = 0x20, 0x40
 
 
 # A seed is its kind, the extension of the art's name, and the input after the kind's byte.
@@ -66,14 +66,13 @@ SEEDS = {
     # Words that a terminal would act on, and bytes that are not UTF-8.
     "hostile.ans": seed("ans", b"\x1b[6n", b"a\x1b[2J\n\x00\n\xc0\x80\n", b"\x1b]0;x\x07\xff"),
     "other.doc": seed("doc", b"no art the intro reads", b"", b""),
-    # The studio's other inputs: a SAUCE field, a message row, inputs not given, and the GIF
-    # of what was made.
+    # The studio's other inputs: a SAUCE field, a message row and inputs not given.
     "fields.bin": seed("bin", cells(2000), sauce_text=b"Our own title", field=TITLE, row=3),
     "narrow.bin": seed("bin", cells(1000), width=40),
     "long-author.bin": seed("bin", cells(2000), sauce_text=b"a" * 40, field=AUTHOR, row=26),
     "group-only.xb": seed("xb", b"XBIN\x1a" + struct.pack("<HHBB", 80, 1, 16, 0) + cells(80),
                           sauce_text=b"Group \x1b[2J", field=GROUP, flags=NO_MESSAGE | NO_CREDITS),
-    "recorded.ans": seed("ans", b"\x1b[1;31mGIF\x1b[0m", row=1, flags=GIF),
+    "coloured.ans": seed("ans", b"\x1b[1;31mred\x1b[0m", row=1),
     # Canvases as large as the readers allow, and past it.
     "tall.ans": seed("ans", b"top\x1b[52000;1Hbottom"),
     "past-largest.ans": seed("ans", b"\x1b[9999;9999Hx"),
