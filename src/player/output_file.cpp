@@ -220,9 +220,9 @@ void RefuseInputAsOutput(const OutputTarget& output, const std::string& input,
   }
 }
 
-void RefuseInputsAsOutput(const OwnIntroOptions& inputs, const OutputTarget& output) {
-  RefuseInputAsOutput(output, inputs.art_path, "the art");
-  RefuseInputAsOutput(output, inputs.credits_path, "the credits");
+void RefuseInputsAsOutput(const OwnIntroOptions& options, const OutputTarget& output) {
+  RefuseInputAsOutput(output, options.inputs.art_path, "the art");
+  RefuseInputAsOutput(output, options.inputs.credits_path, "the credits");
 }
 
 OutputFile::OutputFile(const OutputTarget& target)

@@ -64,7 +64,7 @@ void RefuseOneFileTwice(const OutputTarget& recording, const OutputTarget& trace
 void RefuseInputAsOutput(const OutputTarget& output, const std::string& input,
                          const std::string& what);
 // The same for the art and the credits the options name.
-void RefuseInputsAsOutput(const OwnIntroOptions& inputs, const OutputTarget& output);
+void RefuseInputsAsOutput(const OwnIntroOptions& options, const OutputTarget& output);
 
 // An output file (kFile, kStream or kScratch) is written through this. Until Commit, a
 // temporary or scratch file is unfinished: the destructor and any ending signal remove it.

@@ -45,8 +45,9 @@ void SayWarnings(const std::vector<std::string>& warnings) {
 
 std::optional<int> PrepareOwnIntro(OwnIntroOptions& options) {
   const bool make_com = !options.make_com_path.empty();
-  if (!make_com && options.art_path.empty() && !options.message && !options.message_row &&
-      options.credits_path.empty()) {
+  const OwnIntroInputs& inputs = options.inputs;
+  if (!make_com && inputs.art_path.empty() && !inputs.message && !inputs.message_row &&
+      inputs.credits_path.empty()) {
     return std::nullopt;
   }
   // What the options do not give stays the intro's: the built program's blocks for a DOS
@@ -60,9 +61,6 @@ std::optional<int> PrepareOwnIntro(OwnIntroOptions& options) {
     RefuseInputAsOutput(*output_target, program_path, "the intro's program");
     program = ReadDosProgram(program_path);
   }
-  const OwnIntroInputs inputs{options.art_path, options.message,   options.credits_path,
-                              options.title,    options.author,    options.group,
-                              options.art_row,  options.art_width, options.message_row};
   OwnIntro made = MakeOwnIntro(inputs, program ? &*program : nullptr);
   SayWarnings(made.warnings);
   if (!make_com) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "own_intro/own_intro.h"
+
 namespace CLI {
 class App;
 class Option;
@@ -15,16 +17,9 @@ class Option;
 namespace player {
 
 struct OwnIntroOptions {
-  std::string art_path;
-  int art_row = 0;               // the first row of the art shown, counted from 0
-  std::optional<int> art_width;  // the width of a BIN in cells
-  std::optional<std::string> message;
-  std::optional<int> message_row;
-  std::string credits_path;
+  // The art and words the options give, as the own-intro library takes them.
+  own_intro::OwnIntroInputs inputs;
   std::string make_com_path;
-  std::optional<std::string> title;
-  std::optional<std::string> author;
-  std::optional<std::string> group;
 
   // The blocks the intro is to run with, made from the options above before it starts;
   // empty for the program's own.
