@@ -57,7 +57,11 @@ function showProblems(problems) {
   for (const input of kInputs) {
     element(`${input}-problem`).textContent = problems[input] || '';
     const field = element(input);
-    if (field) field.toggleAttribute('aria-invalid', Boolean(problems[input]));
+    if (field && problems[input]) {
+      field.setAttribute('aria-invalid', 'true');
+    } else if (field) {
+      field.removeAttribute('aria-invalid');
+    }
   }
 }
 

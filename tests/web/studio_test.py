@@ -353,6 +353,37 @@ class StudioTest(BrowserTest):
             " document.getElementById('art').files[0].name]"),
             ["bars.bin", "The art: bars.bin", "bars.bin"])
         self.assert_pictures(expected, PREVIEW)
+        # The preview's heading and its picture's text alternative name the art now playing.
+        heading, label = self.browser.evaluate(
+            "[%s.document.getElementById('heading').textContent,"
+            " %s.document.getElementById('screen').getAttribute('aria-label')]"
+            % (PREVIEW, PREVIEW))
+        self.assertEqual(heading, "bars.bin")
+        self.assertIn("the art of bars.bin", label)
+        self.assertEqual(self.browser.errors, [])
+
+    def test_problem_is_the_description_of_its_field_and_said_as_it_comes(self):
+        self.open_studio()
+        # The field's description, as a screen reader takes it: the texts of the elements it
+        # names; and whether it is marked wrong and its problem line is a live region.
+        reading = ("(() => { const field = document.getElementById('%s');"
+                   " const named = field.getAttribute('aria-describedby').split(' ')"
+                   ".map((id) => document.getElementById(id));"
+                   " return [named.map((line) => line.textContent).join(' ').trim(),"
+                   " field.getAttribute('aria-invalid'),"
+                   " named.some((line) => line.getAttribute('aria-live') === 'polite'"
+                   " && line.textContent !== '')]; })()")
+        for field, text in [("message", "\u4e2d"), ("credits", "1\n2\n3\n4\n5")]:
+            with self.subTest(field):
+                self.type_fields({field: text})
+                problem = self.browser.evaluate(
+                    "document.getElementById('%s-problem').textContent" % field)
+                self.assertNotEqual(problem, "")
+                self.assertEqual(self.browser.evaluate(reading % field), [problem, "true", True])
+                self.change(lambda: self.browser.evaluate(
+                    "(() => { const field = document.getElementById('%s'); field.value = '';"
+                    " field.dispatchEvent(new Event('input')); })()" % field))
+                self.assertEqual(self.browser.evaluate(reading % field), ["", None, False])
         self.assertEqual(self.browser.errors, [])
 
     def test_preview_plays_on_across_edits_or_goes_on_from_the_main_display(self):
