@@ -47,6 +47,7 @@ enum class Ignored {
   kFont,
   kOtherRendition,
   kScrollingRegion,
+  kScrollback,
   kWindow,
   kTabStops,
   kTerminalSetting,
@@ -56,7 +57,7 @@ enum class Ignored {
   kCharacterSet,
   kKeypad,
 };
-constexpr std::array<const char*, 23> kIgnoredNames = {"cursor visibility",
+constexpr std::array<const char*, 24> kIgnoredNames = {"cursor visibility",
                                                        "mouse reporting",
                                                        "auto-wrap",
                                                        "ANSI.SYS screen modes",
@@ -71,6 +72,7 @@ constexpr std::array<const char*, 23> kIgnoredNames = {"cursor visibility",
                                                        "fonts by escape",
                                                        "other renditions",
                                                        "scrolling regions",
+                                                       "scrollback erases",
                                                        "window operations",
                                                        "tab stops",
                                                        "terminal settings",
@@ -367,11 +369,13 @@ class AnsiDrawing {
   }
 
   // ESC[2J clears the screen and, as ANSI.SYS does, puts the cursor home; ESC[J and ESC[1J
-  // clear the screen from the cursor to its end, or from its start to the cursor.
+  // clear the screen from the cursor to its end, or from its start to the cursor; ESC[3J
+  // clears a terminal's lines scrolled out of sight, which a screen of art has none of.
   void EraseInScreen(const Escape& escape) {
     const int mode = escape.Parameter(0, 0);
     if (mode == 2) return ClearScreen();
-    if (mode > 2) Unknown(escape);
+    if (mode == 3) return Ignore(Ignored::kScrollback);
+    if (mode > 3) Unknown(escape);
     const int row = canvas_.Row(), column = canvas_.Column(), last = canvas_.Columns() - 1;
     const Cell blank{' ', Attribute()};
     const CellColours colours = Colours();
@@ -527,7 +531,13 @@ class AnsiDrawing {
       if (parameter == 38 || parameter == 48 || parameter == 58) {
         index += ExtendedColour(escape, index);
       } else if (escape.parameters[index].size() > 1) {
-        Unknown(escape);
+        // Sub-parameters say a style of one that draws nothing (ESC[4:3m, a curly
+        // underline); on one that draws, they have no meaning.
+        if (IgnoredRendition(parameter) != Ignored::kOtherRendition) {
+          Ignore(IgnoredRendition(parameter));
+        } else {
+          Unknown(escape);
+        }
       } else if (parameter == 0) {
         Reset();
       } else if (parameter == 1 || parameter == 22) {
