@@ -137,12 +137,18 @@ void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint
   }
   const bool whole_line = first_dot == 0 && end_dot == kVisibleDots;
   // Most lines look as they did when they were last drawn: the same text in the same colours.
-  if (whole_line && line_drawn_[line] && drawn_colours_[line] == text_rgb_) return;
-  line_drawn_[line] = whole_line;
-  drawn_colours_[line] = text_rgb_;
+  const bool same_drawing = whole_line && line_drawn_[line] && drawn_colours_[line] == text_rgb_;
+  if (same_drawing && frame.line_versions[line] == drawn_versions_[line]) return;
+  // A frame given in exchange by the sink may hold an older drawing of a line that has not
+  // changed since: it gets the same drawing again, under the same version.
+  if (!same_drawing) {
+    line_drawn_[line] = whole_line;
+    drawn_colours_[line] = text_rgb_;
+    drawn_versions_[line] = ++line_drawings_;
+  }
+  frame.line_versions[line] = drawn_versions_[line];
   const uint8_t* colours = colour_lines_[line].data();
   uint32_t* out = frame.pixels.data() + line * Frame::kWidth;
-  frame.line_versions[line] = ++line_drawings_;
   LookUpColours(colours + first_dot, text_rgb_, out + first_dot, end_dot - first_dot);
 }
 
@@ -176,9 +182,7 @@ void Renderer::RenderStill(Frame& still) {
   const bool pixels_wanted = pixels_wanted_;
   pixels_wanted_ = true;
   for (uint32_t line = 0; line < kVisibleLines; ++line) {
-    line_drawn_[line] = false;
     DrawSpan(still, frame_number, line, 0, kVisibleDots);
-    line_drawn_[line] = false;  // the frame being drawn no longer holds this line
   }
   pixels_wanted_ = pixels_wanted;
   still.number = frame_number;

@@ -23,7 +23,11 @@ constexpr uint32_t kTextMemoryBytes = 0x8000;
 
 class Renderer {
  public:
-  using FrameSink = std::function<void(const Frame&)>;
+  // Gets each frame as it ends. The sink may exchange the frame for another (std::swap): one
+  // this renderer drew before, or a new one. The renderer then draws on in that, drawing
+  // again the scan lines whose drawings it does not hold, so that a consumer keeps frames
+  // without copying their pictures.
+  using FrameSink = std::function<void(Frame&)>;
 
   Renderer(const uint8_t* text_memory, const CharacterGenerator& characters, const Dac& dac,
            const Crtc& crtc, const AttributeController& attributes, const Sequencer& sequencer)
@@ -97,6 +101,8 @@ class Renderer {
   // as they are.
   std::array<bool, kVisibleLines> line_drawn_{};
   std::array<std::array<uint32_t, 16>, kVisibleLines> drawn_colours_{};
+  // The version of each line's latest drawing.
+  std::array<uint64_t, kVisibleLines> drawn_versions_{};
   uint64_t blink_frame_ = 0;
 };
 
