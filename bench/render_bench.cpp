@@ -23,7 +23,7 @@ uint64_t PlayIntros(benchmark::State& state, NewRun new_run) {
     Machine machine;
     machine.ScheduleKeyPress(*DotsFromSeconds(4.0), scan_code::kSpace);
     auto take = new_run(machine);
-    machine.SetFrameSink([&](const Frame& frame) {
+    machine.SetFrameSink([&](Frame& frame) {
       take(frame);
       ++frames;
     });
@@ -87,10 +87,11 @@ void ResampledIntro(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));
   PlayIntros(state, [rate](Machine&) {
     return [resampler = player::FrameResampler(player::ResamplingWindow(rate)), rate,
-            refreshes = uint64_t{0}](const Frame& frame) mutable {
-      resampler.Add(frame, frame.completed_at);
-      for (DotClock refresh = player::OutputFrameEnd(refreshes, rate);
-           refresh <= frame.completed_at; refresh = player::OutputFrameEnd(++refreshes, rate)) {
+            refreshes = uint64_t{0}](Frame& frame) mutable {
+      const DotClock completed_at = frame.completed_at;
+      resampler.Add(frame, completed_at);
+      for (DotClock refresh = player::OutputFrameEnd(refreshes, rate); refresh <= completed_at;
+           refresh = player::OutputFrameEnd(++refreshes, rate)) {
         benchmark::DoNotOptimize(resampler.Blend(refresh).pixels.data());
       }
     };

@@ -42,8 +42,8 @@ const std::vector<uint8_t> kEncoded = [] {
 }();
 
 // What a frame says besides its picture and the drawings of its lines: its time, its text
-// and its colours. A frame that is reused or mixed takes them whole from the frame it stands
-// for; its pixels and their versions are taken line by line, where they changed.
+// and its colours. The output takes them whole from the newest frame in its window; its
+// pixels and their versions are made line by line, where they changed.
 void CopyAllButPixels(const Frame& from, Frame& to) {
   to.number = from.number;
   to.completed_at = from.completed_at;
@@ -101,24 +101,11 @@ FrameResampler::FrameResampler(DotClock window) : window_(window) {
   output_.line_versions.fill(~uint64_t{0});
 }
 
-void FrameResampler::Add(const Frame& frame, DotClock shown_from) {
-  if (spare_.empty()) {
-    shown_.push_back({.frame = frame, .from = shown_from});
-    return;
-  }
-  Shown shown{.frame = std::move(spare_.back()), .from = shown_from};
+void FrameResampler::Add(Frame& frame, DotClock shown_from) {
+  if (spare_.empty()) spare_.push_back(std::make_unique<Frame>());
+  shown_.push_back({std::move(spare_.back()), shown_from});
   spare_.pop_back();
-  // The spare frame is one of a few frames ago, and most of its scan lines are the same
-  // drawings as the new frame's: only the lines drawn since are copied into it.
-  Frame& kept = shown.frame;
-  for (int line = 0; line < Frame::kHeight; ++line) {
-    if (kept.line_versions[line] == frame.line_versions[line]) continue;
-    const size_t first = static_cast<size_t>(line) * Frame::kWidth;
-    std::memcpy(&kept.pixels[first], &frame.pixels[first], Frame::kWidth * sizeof kept.pixels[0]);
-  }
-  kept.line_versions = frame.line_versions;
-  CopyAllButPixels(frame, kept);
-  shown_.push_back(std::move(shown));
+  std::swap(*shown_.back().frame, frame);
 }
 
 const Frame& FrameResampler::Blend(DotClock end) {
@@ -144,19 +131,19 @@ const Frame& FrameResampler::Blend(DotClock end) {
   shares_.clear();
   if (total == 0) {
     // The window lies wholly before the first frame.
-    shares_.push_back({&shown_[latest].frame, kWholeWeight});
+    shares_.push_back({shown_[latest].frame.get(), kWholeWeight});
   } else {
     DotClock so_far = 0;
     uint32_t given = 0;
     for (size_t at = 0; at < times_.size(); ++at) {
       so_far += times_[at];
       const auto upto = static_cast<uint32_t>((so_far * kWholeWeight + total / 2) / total);
-      if (upto > given) shares_.push_back({&shown_[at].frame, upto - given});
+      if (upto > given) shares_.push_back({shown_[at].frame.get(), upto - given});
       given = upto;
     }
   }
 
-  const Frame& newest = shown_[latest].frame;
+  const Frame& newest = *shown_[latest].frame;
   CopyAllButPixels(newest, output_);
   ++outputs_;
   for (int line = 0; line < Frame::kHeight; ++line) MixLine(line, shares_);

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/emulated/machine/clock.h"
@@ -44,8 +45,10 @@ class FrameResampler {
   explicit FrameResampler(platform::emulated::DotClock window);
 
   // Takes the next display frame, which shows from `shown_from` until the next one's
-  // moment; the moments only grow.
-  void Add(const platform::emulated::Frame& frame, platform::emulated::DotClock shown_from);
+  // moment; the moments only grow. The frame is taken by exchange, not copied: `frame` is
+  // left holding a frame the resampler no longer needs, an earlier one from the same renderer
+  // or a new one, for the renderer to draw on in (see Renderer::FrameSink).
+  void Add(platform::emulated::Frame& frame, platform::emulated::DotClock shown_from);
 
   // Returns the output frame that ends at `end`: the mean of the display over the window
   // before it. Frames shown after `end` play no part, and the part of the window before the
@@ -60,7 +63,7 @@ class FrameResampler {
 
  private:
   struct Shown {
-    platform::emulated::Frame frame;
+    std::unique_ptr<platform::emulated::Frame> frame;
     platform::emulated::DotClock from = 0;
   };
   // A display frame with its share of the window, out of 65536.
@@ -88,8 +91,8 @@ class FrameResampler {
 
   platform::emulated::DotClock window_;
   std::deque<Shown> shown_;
-  // Frames let go, kept for their pixel buffers.
-  std::vector<platform::emulated::Frame> spare_;
+  // Frames let go, kept to be given in exchange for new ones.
+  std::vector<std::unique_ptr<platform::emulated::Frame>> spare_;
   std::vector<Share> shares_;
   // Each frame's time in the window being mixed.
   std::vector<platform::emulated::DotClock> times_;

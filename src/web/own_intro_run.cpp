@@ -99,7 +99,7 @@ EMSCRIPTEN_KEEPALIVE int flumox_gif(double key_at) {
     player::GifEncoder encoder(gif, player::GifEncoder::kRate);
     Machine machine(LenientOptions());
     machine.ScheduleKeyPress(*key_dots, scan_code::kSpace);
-    machine.SetFrameSink([&encoder](const Frame& frame) { encoder.Add(frame); });
+    machine.SetFrameSink([&encoder](Frame& frame) { encoder.Add(frame); });
     {
       const own_intro::IntroBlocksInPlace blocks(made.blocks);
       RunProgram(machine, &intro::IntroSequence);

@@ -92,22 +92,24 @@ class PageRun {
     if (refresh_rate != 0) {
       resampled_.emplace(refresh_rate, [this](const Frame& frame, DotClock) { Show(frame); });
     }
-    machine.SetFrameSink([this](const Frame& frame) {
+    machine.SetFrameSink([this](Frame& frame) {
+      newest_end_ = frame.completed_at + kDotsPerFrame;
+      frame_ended_ = true;
       if (!showing_) {
         // The picture is kept up to date, so that it is whole when the showing starts.
         picture_.Take(frame);
         ++pictures_shown_;
-      } else if (resampled_) {
-        resampled_->Add(frame);
-      } else {
+      } else if (!resampled_) {
         Show(frame);
       }
-      if (pacer_) {
+      // The resamplers take the frame by exchange, after it is shown. A run resamples its
+      // pictures flat out or its refreshes paced, never both.
+      if (resampled_ && showing_) {
+        resampled_->Add(frame);
+      } else if (pacer_) {
         resampler_.Add(frame, frame.completed_at);
         resampler_fed_ = true;
       }
-      newest_end_ = frame.completed_at + kDotsPerFrame;
-      frame_ended_ = true;
     });
     machine.SetSyncHandler([this](DotClock now) { Sync(now); });
     if (!showing_) {

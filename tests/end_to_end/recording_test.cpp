@@ -307,7 +307,11 @@ TEST(GifRecorderTest, FramesOfManyColoursGetTheBest256) {
   }
   {
     player::GifRecorder recorder(player::ExamineFile(path), 20);
-    for (int repeat = 0; repeat < 3; ++repeat) recorder.Write(frame);
+    // The recorder takes each frame by exchange, so each is a copy.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+      platform::emulated::Frame taken = frame;
+      recorder.Take(taken);
+    }
     recorder.Finish();
   }
   const std::vector<GifImage> images = ReadGif(path);

@@ -45,9 +45,11 @@ TEST(FrameResamplerTest, AnEvenMixIsTheRoundedMeanOfTheLight) {
     first.pixels[at] = low << 16 | high << 8 | ((low * 7) & 0xFF);
     second.pixels[at] = high << 16 | low << 8 | ((high * 3 + low) & 0xFF);
   }
+  // The resampler takes frames by exchange, so it is given copies.
+  Frame taken_first = first, taken_second = second;
   player::FrameResampler resampler(1000);
-  resampler.Add(first, 0);
-  resampler.Add(second, 500);
+  resampler.Add(taken_first, 0);
+  resampler.Add(taken_second, 500);
   const Frame& mixed = resampler.Blend(1000);
   for (size_t at = 0; at < first.pixels.size(); ++at) {
     for (const int shift : {16, 8, 0}) {

@@ -51,8 +51,9 @@ class GifEncoder {
   GifEncoder(const GifEncoder&) = delete;
   GifEncoder& operator=(const GifEncoder&) = delete;
 
-  // Frames come one per display frame, at the display's rate.
-  void Add(const platform::emulated::Frame& frame) { recording_.Add(frame); }
+  // Frames come one per display frame, at the display's rate, taken by exchange (see
+  // FrameResampler::Add).
+  void Add(platform::emulated::Frame& frame) { recording_.Add(frame); }
   // Writes the last images and the GIF's end; throws ProgramError on a failure.
   void Finish();
 

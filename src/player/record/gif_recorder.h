@@ -15,7 +15,7 @@ class GifRecorder : public Recorder, GifEncoder::Output {
   // Throws UsageError when the file cannot be made. The rate is at most 50.
   GifRecorder(const OutputTarget& target, double rate) : file_(target), encoder_(*this, rate) {}
 
-  void Write(const platform::emulated::Frame& frame) override { encoder_.Add(frame); }
+  void Take(platform::emulated::Frame& frame) override { encoder_.Add(frame); }
   // Writes the last images and puts the file in place; throws ProgramError on a write
   // failure (a full disk).
   void Finish() override {

@@ -11,7 +11,7 @@
 
 namespace player {
 
-class PngFolder : public Recorder {
+class PngFolder : public FrameWriter {
  public:
   // The target is a kFolder one; throws UsageError when the temporary folder cannot be made.
   explicit PngFolder(const OutputTarget& target);

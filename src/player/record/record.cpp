@@ -103,9 +103,9 @@ int RecordInto(Recorder& recorder, const std::optional<OutputTarget>& trace,
   if (options.break_at_seconds) {
     machine.ScheduleCtrlBreak(DotsFromSeconds(*options.break_at_seconds).value());
   }
-  machine.SetFrameSink([&](const Frame& frame) {
-    recorder.Write(frame);
+  machine.SetFrameSink([&](Frame& frame) {
     progress.Update(frame);
+    recorder.Take(frame);
   });
 
   const int exit_code = intro.Run();
@@ -113,7 +113,7 @@ int RecordInto(Recorder& recorder, const std::optional<OutputTarget>& trace,
   // The last frame is the screen as the program left it.
   Frame still;
   machine.RenderStill(still);
-  recorder.Write(still);
+  recorder.Take(still);
   recorder.Finish();
   intro.FinishTrace();
   return exit_code;
@@ -122,7 +122,7 @@ int RecordInto(Recorder& recorder, const std::optional<OutputTarget>& trace,
 // Makes the recorder the output asks for: a folder, or a file whose extension names its
 // format, resampled when a rate is asked for.
 std::unique_ptr<Recorder> RecorderFor(const OutputTarget& target, std::optional<double> fps) {
-  const auto resampled = [fps](std::unique_ptr<Recorder> recorder) -> std::unique_ptr<Recorder> {
+  const auto resampled = [fps](std::unique_ptr<FrameWriter> recorder) -> std::unique_ptr<Recorder> {
     if (!fps) return recorder;
     return std::make_unique<ResamplingRecorder>(std::move(recorder), *fps);
   };

@@ -11,7 +11,7 @@ DotClock ResampledRecording::End() const {
   return display_frames_ * kDotsPerFrame;
 }
 
-void ResampledRecording::Add(const Frame& frame) {
+void ResampledRecording::Add(Frame& frame) {
   resampler_.Add(frame, End());
   ++display_frames_;
   for (DotClock end = OutputFrameEnd(output_frames_, rate_); end <= End();
@@ -29,7 +29,7 @@ void ResampledRecording::Finish() {
   ++output_frames_;
 }
 
-ResamplingRecorder::ResamplingRecorder(std::unique_ptr<Recorder> recorder, double rate)
+ResamplingRecorder::ResamplingRecorder(std::unique_ptr<FrameWriter> recorder, double rate)
     : recorder_(std::move(recorder)),
       recording_(rate, [this](const Frame& frame, DotClock) { recorder_->Write(frame); }) {}
 

@@ -21,8 +21,9 @@ class ResampledRecording {
 
   ResampledRecording(double rate, Output output);
 
-  // Takes the next display frame, and hands on the output frames that end before it does.
-  void Add(const platform::emulated::Frame& frame);
+  // Takes the next display frame by exchange (see FrameResampler::Add), and hands on the
+  // output frames that end before it does.
+  void Add(platform::emulated::Frame& frame);
   // Hands on the rest: when the recording's end is not an output frame's, a last, shorter
   // one ends with it.
   void Finish();
@@ -41,13 +42,13 @@ class ResampledRecording {
 // Hands a recorder its frames resampled to a rate of its own.
 class ResamplingRecorder : public Recorder {
  public:
-  ResamplingRecorder(std::unique_ptr<Recorder> recorder, double rate);
+  ResamplingRecorder(std::unique_ptr<FrameWriter> recorder, double rate);
 
-  void Write(const platform::emulated::Frame& frame) override { recording_.Add(frame); }
+  void Take(platform::emulated::Frame& frame) override { recording_.Add(frame); }
   void Finish() override;
 
  private:
-  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<FrameWriter> recorder_;
   ResampledRecording recording_;
 };
 

@@ -16,7 +16,7 @@
 
 namespace player {
 
-class VideoRecorder : public Recorder {
+class VideoRecorder : public FrameWriter {
  public:
   // Throws ProgramError when ffmpeg cannot be started, UsageError when the file cannot be
   // made.

@@ -47,7 +47,7 @@ class RealTimeRun {
         resampler_(ResamplingWindow(static_cast<double>(kDotClockHz) / refresh_)),
         blend_(blend && on_refreshes_) {
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
-    machine_.SetFrameSink([this](const Frame& frame) {
+    machine_.SetFrameSink([this](Frame& frame) {
       if (on_refreshes_) {
         TakeForRefreshes(frame);
         return;
@@ -61,16 +61,17 @@ class RealTimeRun {
   }
 
  private:
-  void TakeForRefreshes(const Frame& frame) {
+  void TakeForRefreshes(Frame& frame) {
+    const DotClock completed_at = frame.completed_at;
     // A refresh that came before this frame ended is presented without it.
-    if (frame.completed_at > 0) SyncToRefreshes(frame.completed_at - 1);
+    if (completed_at > 0) SyncToRefreshes(completed_at - 1);
+    if (next_refresh_ == 0) next_refresh_ = completed_at;
     if (blend_) {
-      resampler_.Add(frame, frame.completed_at);
+      resampler_.Add(frame, completed_at);
     } else {
       display_.Show(frame);
       if (log_.Enabled()) shown_ = PresentLog::Of(frame);
     }
-    if (next_refresh_ == 0) next_refresh_ = frame.completed_at;
   }
 
   void Sync(DotClock now) {
