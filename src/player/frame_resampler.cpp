@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/emulated/vga/colour_lookup.h"
+
 namespace player {
 
 using namespace platform::emulated;
@@ -56,20 +58,25 @@ void CopyAllButPixels(const Frame& from, Frame& to) {
 
 }  // namespace
 
-uint32_t FrameResampler::Mix(const std::vector<Share>& shares, size_t dot) {
+template <typename ColourOf>
+uint32_t FrameResampler::Mix(const std::vector<Share>& shares, ColourOf colour_of) {
   uint32_t mixed = 0;
   for (const int shift : {16, 8, 0}) {
     uint32_t light = 0;
     for (const auto& share : shares) {
-      light += share.weight * kLinear[share.frame->pixels[dot] >> shift & 0xFF];
+      light += share.weight * kLinear[colour_of(*share.frame) >> shift & 0xFF];
     }
     mixed |= uint32_t{kEncoded[(light + kWholeWeight / 2) >> 16]} << shift;
   }
   return mixed;
 }
 
+uint32_t FrameResampler::MixDot(const std::vector<Share>& shares, size_t dot) {
+  return Mix(shares, [dot](const Frame& frame) { return frame.pixels[dot]; });
+}
+
 uint32_t FrameResampler::CachedMix(const std::vector<Share>& shares, size_t dot) {
-  if (shares.size() > kMostCachedShares) return Mix(shares, dot);
+  if (shares.size() > kMostCachedShares) return MixDot(shares, dot);
   std::array<uint32_t, kMostCachedShares> pixels{};
   uint32_t hash = 0;
   for (size_t at = 0; at < shares.size(); ++at) {
@@ -80,7 +87,7 @@ uint32_t FrameResampler::CachedMix(const std::vector<Share>& shares, size_t dot)
   bool found = entry.output == outputs_;
   for (size_t at = 0; found && at < shares.size(); ++at) found = entry.pixels[at] == pixels[at];
   if (!found) {
-    entry = {pixels, Mix(shares, dot), outputs_};
+    entry = {pixels, MixDot(shares, dot), outputs_};
   }
   return entry.mixed;
 }
@@ -146,8 +153,69 @@ const Frame& FrameResampler::Blend(DotClock end) {
   const Frame& newest = *shown_[latest].frame;
   CopyAllButPixels(newest, output_);
   ++outputs_;
+  colours_mixed_line_ = -1;
   for (int line = 0; line < Frame::kHeight; ++line) MixLine(line, shares_);
   return output_;
+}
+
+void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
+  const Frame& front = *shares.front().frame;
+  const uint64_t version = front.line_versions[line];
+  if (std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
+        return share.frame->line_versions[line] == version;
+      })) {
+    // Every frame in the window holds the same drawing of the line.
+    if (output_.line_versions[line] == version) return;
+    const size_t first = static_cast<size_t>(line) * Frame::kWidth;
+    std::memcpy(&output_.pixels[first], &front.pixels[first], Frame::kWidth * sizeof(uint32_t));
+    output_.line_versions[line] = version;
+    output_sources_[line] = front.drawn_in_line_colours[line]
+                                ? LineSource{front.layout_versions[line], front.line_colours[line]}
+                                : LineSource{};
+    return;
+  }
+  if (!MixLineColours(line, shares)) MixLineDots(line, shares);
+}
+
+bool FrameResampler::MixLineColours(int line, const std::vector<Share>& shares) {
+  const Frame& front = *shares.front().frame;
+  const uint64_t layout = front.layout_versions[line];
+  for (const Share& share : shares) {
+    if (!share.frame->drawn_in_line_colours[line] || share.frame->layout_versions[line] != layout) {
+      return false;
+    }
+  }
+  // The frames differ only in some of the line's colours (the bars change colour 0 on every
+  // scan line), so each dot's mix is the mix of its colour in each frame: 16 mixes draw the
+  // line, as the renderer draws it, exactly as mixing its dots one by one would.
+  // Most of a line's colours are those of the line mixed before it in every frame (only the
+  // bars' colour changes from line to line), and their mixes are taken from it.
+  const bool after_mixed_line = colours_mixed_line_ >= 0;
+  LineSource source{layout, {}};
+  for (size_t colour = 0; colour < source.colours.size(); ++colour) {
+    const auto colour_of = [&](const Frame& frame) { return frame.line_colours[line][colour]; };
+    const bool as_before =
+        after_mixed_line && std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
+          return colour_of(*share.frame) == share.frame->line_colours[colours_mixed_line_][colour];
+        });
+    if (as_before) {
+      source.colours[colour] = colours_mixed_[colour];
+      continue;
+    }
+    const uint32_t first = colour_of(front);
+    const bool same = std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
+      return colour_of(*share.frame) == first;
+    });
+    source.colours[colour] = same ? first : Mix(shares, colour_of);
+  }
+  colours_mixed_line_ = line;
+  colours_mixed_ = source.colours;
+  if (output_sources_[line] == source) return true;
+  const size_t first = static_cast<size_t>(line) * Frame::kWidth;
+  LookUpColours(&front.dot_colours[first], source.colours, &output_.pixels[first], Frame::kWidth);
+  output_.line_versions[line] = next_version_++;
+  output_sources_[line] = source;
+  return true;
 }
 
 template <size_t kCount>
@@ -178,38 +246,31 @@ void FrameResampler::MixRows(const std::vector<Share>& shares, size_t first) {
   }
 }
 
-void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
+void FrameResampler::MixLineDots(int line, const std::vector<Share>& shares) {
   const size_t first = static_cast<size_t>(line) * Frame::kWidth;
-  // Frames that hold the same drawing of this line, or another drawing of the same pixels
-  // (the bars come back every other frame), need only one of them looked at to find where
-  // the colours change; the mix still weighs every frame. Comparing a line is much cheaper
-  // than mixing it.
+  // Frames that hold the same drawing of this line, or another drawing of the same layout
+  // in the same colours (the bars come back every other frame), need only one of them
+  // looked at to find where the colours change; the mix still weighs every frame.
+  const auto same_pixels = [line](const Frame& one, const Frame& other) {
+    return one.line_versions[line] == other.line_versions[line] ||
+           (one.drawn_in_line_colours[line] && other.drawn_in_line_colours[line] &&
+            one.layout_versions[line] == other.layout_versions[line] &&
+            one.line_colours[line] == other.line_colours[line]);
+  };
+  distinct_frames_.clear();
   distinct_rows_.clear();
-  distinct_versions_.clear();
   for (const Share& share : shares) {
-    const uint64_t version = share.frame->line_versions[line];
-    if (std::find(distinct_versions_.begin(), distinct_versions_.end(), version) !=
-        distinct_versions_.end()) {
+    if (std::any_of(distinct_frames_.begin(), distinct_frames_.end(),
+                    [&](const Frame* other) { return same_pixels(*share.frame, *other); })) {
       continue;
     }
-    const uint32_t* const row = &share.frame->pixels[first];
-    if (std::any_of(distinct_rows_.begin(), distinct_rows_.end(), [&](const uint32_t* other) {
-          return std::memcmp(other, row, Frame::kWidth * sizeof *row) == 0;
-        })) {
-      continue;
-    }
-    distinct_versions_.push_back(version);
-    distinct_rows_.push_back(row);
-  }
-  uint32_t* const out = &output_.pixels[first];
-  if (distinct_rows_.size() == 1) {
-    if (output_.line_versions[line] != distinct_versions_.front()) {
-      std::memcpy(out, distinct_rows_.front(), Frame::kWidth * sizeof *out);
-      output_.line_versions[line] = distinct_versions_.front();
-    }
-    return;
+    distinct_frames_.push_back(share.frame);
+    distinct_rows_.push_back(&share.frame->pixels[first]);
   }
   switch (distinct_rows_.size()) {
+    case 1:
+      std::copy_n(distinct_rows_.front(), Frame::kWidth, mixed_line_.begin());
+      break;
     case 2:
       MixRows<2>(shares, first);
       break;
@@ -226,11 +287,15 @@ void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
       MixRows<6>(shares, first);
       break;
     default:
-      for (size_t dot = 0; dot < Frame::kWidth; ++dot) mixed_line_[dot] = Mix(shares, first + dot);
+      for (size_t dot = 0; dot < Frame::kWidth; ++dot)
+        mixed_line_[dot] = MixDot(shares, first + dot);
   }
+  // Whether a mix of dots changed the line is not known from the versions it was made of.
+  uint32_t* const out = &output_.pixels[first];
   if (std::memcmp(out, mixed_line_.data(), Frame::kWidth * sizeof *out) != 0) {
     std::memcpy(out, mixed_line_.data(), Frame::kWidth * sizeof *out);
     output_.line_versions[line] = next_version_++;
+    output_sources_[line] = {};
   }
 }
 

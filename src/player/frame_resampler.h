@@ -71,14 +71,31 @@ class FrameResampler {
     const platform::emulated::Frame* frame;
     uint32_t weight;
   };
+  // What a scan line of the output was last drawn from where it was drawn from one layout
+  // in 16 colours: the layout's version (0 for none) and the colours.
+  struct LineSource {
+    uint64_t layout = 0;
+    std::array<uint32_t, 16> colours{};
+    bool operator==(const LineSource&) const = default;
+  };
 
   void MixLine(int line, const std::vector<Share>& shares);
+  // Draws the scan line from its layout in the mix of each of its 16 colours, when every
+  // frame in the window drew it from one layout in colours of its own; returns false
+  // otherwise.
+  bool MixLineColours(int line, const std::vector<Share>& shares);
+  // Mixes the scan line dot by dot into the output.
+  void MixLineDots(int line, const std::vector<Share>& shares);
   // Mixes the scan line from `first` on, whose kCount distinct drawings are in
   // distinct_rows_, into mixed_line_.
   template <size_t kCount>
   void MixRows(const std::vector<Share>& shares, size_t first);
   uint32_t CachedMix(const std::vector<Share>& shares, size_t dot);
-  static uint32_t Mix(const std::vector<Share>& shares, size_t dot);
+  static uint32_t MixDot(const std::vector<Share>& shares, size_t dot);
+  // Mixes the colours `colour_of` gives for each frame in the window, each weighed by its
+  // share.
+  template <typename ColourOf>
+  static uint32_t Mix(const std::vector<Share>& shares, ColourOf colour_of);
 
   // A picture has few colours and the weights hold for the whole output frame, so most
   // mixes were made before: a table of those of this output frame, by the pixels mixed.
@@ -97,9 +114,13 @@ class FrameResampler {
   // Each frame's time in the window being mixed.
   std::vector<platform::emulated::DotClock> times_;
   // The different drawings of the line being mixed among the frames in the window.
-  std::vector<uint64_t> distinct_versions_;
+  std::vector<const platform::emulated::Frame*> distinct_frames_;
   std::vector<const uint32_t*> distinct_rows_;
   platform::emulated::Frame output_;
+  std::array<LineSource, platform::emulated::Frame::kHeight> output_sources_{};
+  // The last line of this output mixed from its colours (-1 for none yet), and their mixes.
+  int colours_mixed_line_ = -1;
+  std::array<uint32_t, 16> colours_mixed_{};
   std::vector<uint32_t> mixed_line_ = std::vector<uint32_t>(platform::emulated::Frame::kWidth);
   // Where a run of one colour starts in any of the frames mixed, along the line being mixed.
   std::array<bool, platform::emulated::Frame::kWidth> run_starts_{};

@@ -1,5 +1,6 @@
 // What the renderer's frames say of their pictures: a frame a sink exchanged for another is
-// drawn on as if it were the same.
+// drawn on as if it were the same, and a scan line drawn in one palette is its layout in its
+// line's colours.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine/machine.h"
+#include "platform/emulated/vga/colour_lookup.h"
 
 namespace {
 
@@ -50,6 +52,27 @@ TEST(RendererTest, AFrameTheSinkExchangesIsDrawnOnAsIfItWereTheSame) {
   const std::vector<uint64_t> exchanged =
       PlayIntro([&](Frame& frame) { std::swap(frame, earlier[frames++ % earlier.size()]); });
   EXPECT_EQ(exchanged, kept);
+}
+
+TEST(RendererTest, ALineDrawnInOnePaletteIsItsLayoutInItsLineColours) {
+  std::array<Frame, 3> earlier;
+  size_t frames = 0, lines = 0, in_line_colours = 0;
+  std::vector<uint32_t> looked_up(Frame::kWidth);
+  PlayIntro([&](Frame& frame) {
+    for (int line = 0; line < Frame::kHeight; ++line) {
+      ++lines;
+      if (!frame.drawn_in_line_colours[line]) continue;
+      ++in_line_colours;
+      const size_t start = static_cast<size_t>(line) * Frame::kWidth;
+      LookUpColours(&frame.dot_colours[start], frame.line_colours[line], looked_up.data(),
+                    Frame::kWidth);
+      ASSERT_TRUE(std::equal(looked_up.begin(), looked_up.end(), &frame.pixels[start]))
+          << "frame " << frame.number << ", line " << line;
+    }
+    std::swap(frame, earlier[frames++ % earlier.size()]);
+  });
+  // Only lines split by a palette write, and those of frames drawn without pixels, are not.
+  EXPECT_GT(in_line_colours, lines * 4 / 5);
 }
 
 }  // namespace

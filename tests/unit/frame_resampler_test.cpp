@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/emulated/vga/colour_lookup.h"
+
 namespace {
 
 using platform::emulated::Frame;
@@ -58,6 +60,54 @@ TEST(FrameResamplerTest, AnEvenMixIsTheRoundedMeanOfTheLight) {
       ASSERT_EQ(static_cast<int>(mixed.pixels[at] >> shift & 0xFF), expected)
           << "pixel " << at << ", bits from " << shift << ": " << std::hex << first.pixels[at]
           << " and " << second.pixels[at];
+    }
+  }
+}
+
+// Frames drawn from one layout in colours of their own are mixed colour by colour where
+// each line says so, and dot by dot where it does not: both give every pixel the rounded
+// mean of the light. Half the lines differ in colour 0 alone, as the bars' lines do.
+TEST(FrameResamplerTest, FramesOfOneLayoutMixTheirColoursAsTheirDots) {
+  for (const bool in_line_colours : {true, false}) {
+    Frame first, second;
+    first.line_versions.fill(1);
+    second.line_versions.fill(2);
+    for (Frame* frame : {&first, &second}) {
+      frame->layout_versions.fill(1);
+      frame->drawn_in_line_colours.fill(in_line_colours);
+    }
+    for (int line = 0; line < Frame::kHeight; ++line) {
+      for (uint32_t colour = 0; colour < 16; ++colour) {
+        const uint32_t value = line * 16 + colour;
+        first.line_colours[line][colour] =
+            (value & 0xFF) << 16 | (value * 7 & 0xFF) << 8 | (value >> 5 & 0xFF);
+        second.line_colours[line][colour] =
+            line % 2 == 0 && colour != 0
+                ? first.line_colours[line][colour]
+                : (value * 13 & 0xFF) << 16 | (value >> 3 & 0xFF) << 8 | (value * 5 & 0xFF);
+      }
+      const size_t start = static_cast<size_t>(line) * Frame::kWidth;
+      for (size_t dot = 0; dot < Frame::kWidth; ++dot) {
+        first.dot_colours[start + dot] = static_cast<uint8_t>((dot / 9 + line) % 16);
+      }
+      second.dot_colours = first.dot_colours;
+      for (Frame* frame : {&first, &second}) {
+        platform::emulated::LookUpColours(&frame->dot_colours[start], frame->line_colours[line],
+                                          &frame->pixels[start], Frame::kWidth);
+      }
+    }
+    Frame taken_first = first, taken_second = second;
+    player::FrameResampler resampler(1000);
+    resampler.Add(taken_first, 0);
+    resampler.Add(taken_second, 500);
+    const Frame& mixed = resampler.Blend(1000);
+    for (size_t at = 0; at < first.pixels.size(); ++at) {
+      for (const int shift : {16, 8, 0}) {
+        const int expected =
+            EvenMean(first.pixels[at] >> shift & 0xFF, second.pixels[at] >> shift & 0xFF);
+        ASSERT_EQ(static_cast<int>(mixed.pixels[at] >> shift & 0xFF), expected)
+            << (in_line_colours ? "by colours" : "by dots") << ", pixel " << at;
+      }
     }
   }
 }

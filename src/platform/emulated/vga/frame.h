@@ -62,6 +62,18 @@ struct Frame {
   // drawing, so a front end that keeps what it showed redraws only the lines whose number
   // changed, without comparing their pixels.
   std::array<uint64_t, kHeight> line_versions{};
+  // Which of the 16 text colours each dot shows, as its renderer laid the scan line out.
+  // Where a line was drawn whole in one palette, its pixels are these colours looked up in
+  // its `line_colours`, so that a front end can work with the line's 16 colours instead of
+  // its 720 dots.
+  std::vector<uint8_t> dot_colours = std::vector<uint8_t>(kWidth * kHeight);
+  // Which layout of each scan line `dot_colours` holds: a number its renderer gives no other
+  // layout, 0 for none.
+  std::array<uint64_t, kHeight> layout_versions{};
+  // Whether each scan line's pixels are its dot colours in its `line_colours`: drawn whole
+  // while the palette stood still. A palette change within the line, or a frame drawn
+  // without pixels, leaves it false.
+  std::array<bool, kHeight> drawn_in_line_colours{};
   // The displayed page as the frame ended: character and attribute of each cell, `columns`
   // cells a row.
   std::array<uint8_t, kTextColumns * kTextRows * 2> cells{};

@@ -122,6 +122,7 @@ void Renderer::LayOutLine(uint32_t line, uint64_t frame_number) {
   }
   line_blinks_[line] = blink_enabled && (attributes_seen & kBlinkingAttribute) != 0;
   colour_lines_valid_[line] = true;
+  layout_versions_[line] = ++layouts_;
 }
 
 void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint32_t first_dot,
@@ -129,8 +130,12 @@ void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint
   if (frame_number != blink_frame_) FollowBlink(frame_number);
   const bool middle = first_dot <= kMiddleDot && kMiddleDot < end_dot;
   if (middle) frame.line_colours[line] = text_rgb_;
-  // Without the picture a line is not even laid out, and its pixels stay as they were drawn.
-  if (!pixels_wanted_) return;
+  // Without the picture a line is not even laid out, and its pixels stay as they were drawn,
+  // perhaps in other colours than the line's now.
+  if (!pixels_wanted_) {
+    if (middle) frame.drawn_in_line_colours[line] = false;
+    return;
+  }
   if (!colour_lines_valid_[line]) {
     LayOutLine(line, frame_number);
     line_drawn_[line] = false;
@@ -138,7 +143,15 @@ void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint
   const bool whole_line = first_dot == 0 && end_dot == kVisibleDots;
   // Most lines look as they did when they were last drawn: the same text in the same colours.
   const bool same_drawing = whole_line && line_drawn_[line] && drawn_colours_[line] == text_rgb_;
-  if (same_drawing && frame.line_versions[line] == drawn_versions_[line]) return;
+  if (same_drawing && frame.line_versions[line] == drawn_versions_[line]) {
+    frame.drawn_in_line_colours[line] = true;
+    return;
+  }
+  const uint8_t* colours = colour_lines_[line].data();
+  if (frame.layout_versions[line] != layout_versions_[line]) {
+    std::copy_n(colours, kVisibleDots, frame.dot_colours.data() + line * Frame::kWidth);
+    frame.layout_versions[line] = layout_versions_[line];
+  }
   // A frame given in exchange by the sink may hold an older drawing of a line that has not
   // changed since: it gets the same drawing again, under the same version.
   if (!same_drawing) {
@@ -147,7 +160,7 @@ void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint
     drawn_versions_[line] = ++line_drawings_;
   }
   frame.line_versions[line] = drawn_versions_[line];
-  const uint8_t* colours = colour_lines_[line].data();
+  frame.drawn_in_line_colours[line] = whole_line;
   uint32_t* out = frame.pixels.data() + line * Frame::kWidth;
   LookUpColours(colours + first_dot, text_rgb_, out + first_dot, end_dot - first_dot);
 }

@@ -101,8 +101,11 @@ class Renderer {
   // as they are.
   std::array<bool, kVisibleLines> line_drawn_{};
   std::array<std::array<uint32_t, 16>, kVisibleLines> drawn_colours_{};
-  // The version of each line's latest drawing.
+  // The version of each line's latest drawing and of its layout in colour_lines_, and the
+  // number of layouts made so far, which is also the newest layout's version.
   std::array<uint64_t, kVisibleLines> drawn_versions_{};
+  std::array<uint64_t, kVisibleLines> layout_versions_{};
+  uint64_t layouts_ = 0;
   uint64_t blink_frame_ = 0;
 };
 
