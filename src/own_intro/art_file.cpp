@@ -92,8 +92,8 @@ void CheckFontName(const std::string& path, Art& art) {
 void TakeScreen(const std::string& path, int first_row, Art& art) {
   const int rows = art.Rows();
   if (first_row < 0 || (first_row > 0 && first_row >= rows)) {
-    throw UsageError("--art-row " + std::to_string(first_row) + ": " + path + " has " +
-                     std::to_string(rows) + " rows, counted from 0");
+    throw InputError(Input::kArtRow, "--art-row " + std::to_string(first_row) + ": " + path +
+                                         " has " + std::to_string(rows) + " rows, counted from 0");
   }
   const int shown_rows = std::min(kRows, rows - first_row);
   const int shown_columns = art.StoredColumns();

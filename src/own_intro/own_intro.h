@@ -15,52 +15,6 @@
 
 namespace own_intro {
 
-// The inputs, so that a form can show a problem beside the field it concerns.
-enum class Input {
-  kArt,
-  kMessage,
-  kCredits,
-  kTitle,
-  kAuthor,
-  kGroup,
-  kProgram,
-  kMessageRow,
-  kArtWidth
-};
-
-// An input's name: the player's option that gives it is "--" and the name, and the page's
-// list of inputs (own_intro.js) holds the names in the order of Input. The program is the DOS
-// program remade.
-constexpr std::string_view InputName(Input input) {
-  switch (input) {
-    case Input::kArt:
-      return "art";
-    case Input::kMessage:
-      return "message";
-    case Input::kCredits:
-      return "credits";
-    case Input::kTitle:
-      return "title";
-    case Input::kAuthor:
-      return "author";
-    case Input::kGroup:
-      return "group";
-    case Input::kProgram:
-      return "program";
-    case Input::kMessageRow:
-      return "message-row";
-    case Input::kArtWidth:
-      return "art-width";
-  }
-  return "";
-}
-
-// A bad input: the one-line message the player prints, and the input it concerns.
-struct InputError : UsageError {
-  InputError(Input input, const std::string& message) : UsageError(message), input(input) {}
-  Input input;
-};
-
 // What is not given stays the intro's.
 struct OwnIntroInputs {
   std::string art_path;

@@ -3,26 +3,53 @@
 // page's address. The player page imports this only when it is given art or words of its
 // own; the studio always does.
 
-import createFlumoxOwnIntro from './flumox96_own_intro.js';
-
 // The inputs in the order the own-intro module numbers them, each as the studio's field that
 // gives it.
 export const kInputs = [
   'art', 'message', 'credits', 'title', 'author', 'group', 'program', 'message-row', 'art-width',
+  'art-row',
 ];
 
 // A file is handed to the own-intro module whole up to this size, which is more than any art
 // file it takes, so that it still tells a larger one as too large without the page reading it all.
 const kLargestHandedOver = 4 << 20;
 
+// The most a loader's inputs in an address unpack to: the largest art file the readers take,
+// with room for the words. The studio never makes a larger one, and a larger one is refused
+// as soon as it unpacks past this, however little of the address it took.
+const kLargestState = (1 << 20) + (128 << 10);
+
+// The most cells of art the readers take: the last row of the narrowest is one less.
+const kLargestCanvas = 1 << 22;
+
+// A download that goes this long without a byte is given up.
+const kDownloadPatience = 10000;
+
 // The credits typed on a page are a file to the own-intro module, named as the one a user would give
 // flumox96 --credits.
 const kCreditsName = 'credits.txt';
 
+// Where the own-intro module finds the DOS program it remakes.
+const kProgramPath = '/program/FLUMOX.COM';
+
+// What both pages say when the module cannot be had: a missing file, a server that refuses
+// it, or a browser that cannot compile it.
+export const kModuleMissing = 'the part of the page that makes loaders of one\'s own art and '
+  + 'words (flumox96_own_intro.wasm) cannot be loaded; reload the page to try again';
+
 let ownIntroModule = null;
 
 async function ownIntroModuleLoaded() {
-  if (ownIntroModule === null) ownIntroModule = createFlumoxOwnIntro();
+  if (ownIntroModule === null) {
+    ownIntroModule = import('./flumox96_own_intro.js')
+      .then((glue) => glue.default())
+      .catch(() => {
+        // The next call tries again, so that a page that lost its connection for a moment
+        // recovers without a reload.
+        ownIntroModule = null;
+        throw new Error(kModuleMissing);
+      });
+  }
   return ownIntroModule;
 }
 
@@ -53,6 +80,70 @@ export async function fileBytes(file) {
   return new Uint8Array(await file.slice(0, kLargestHandedOver).arrayBuffer());
 }
 
+// The bytes of a stream up to `largest`, read as they come, and whether more came after
+// them; the stream is cancelled there, so that what comes after is never fetched or kept.
+// `patience` (a promise that rejects) ends any wait for the next part.
+async function readUpTo(stream, largest, patience) {
+  const reader = stream.getReader();
+  const parts = [];
+  let size = 0;
+  try {
+    for (;;) {
+      const { done, value } = await Promise.race([reader.read(), patience()]);
+      if (done) break;
+      parts.push(value);
+      size += value.length;
+      if (size > largest) break;
+    }
+  } finally {
+    reader.cancel().catch(() => {});
+  }
+  const bytes = new Uint8Array(Math.min(size, largest));
+  let at = 0;
+  for (const part of parts) {
+    if (at === bytes.length) break;
+    const taken = part.subarray(0, bytes.length - at);
+    bytes.set(taken, at);
+    at += taken.length;
+  }
+  return { bytes, more: size > largest };
+}
+
+// Fetches the file at `url` as a page's input: at most as much as the own-intro module is
+// handed, and given up with a message when the server sends nothing for a while, before
+// its answer or within it. Returns {name, bytes}; throws an Error saying what went wrong.
+export async function downloadFile(url) {
+  const stop = new AbortController();
+  let timer = null;
+  const patience = () => new Promise((resolve, reject) => {
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      reject(new Error(`cannot read ${url} (it sent nothing for ${kDownloadPatience / 1000} `
+                       + 'seconds)'));
+      stop.abort();
+    }, kDownloadPatience);
+  });
+  try {
+    let response;
+    try {
+      response = await Promise.race([fetch(url, { signal: stop.signal }), patience()]);
+    } catch (error) {
+      if (stop.signal.aborted) throw error;
+      throw new Error(`cannot read ${url} (the site does not allow it, or cannot be reached)`);
+    }
+    if (!response.ok) throw new Error(`cannot read ${url} (${response.status})`);
+    try {
+      const { bytes } = await readUpTo(response.body, kLargestHandedOver, patience);
+      return { name: fileName(url.pathname), bytes };
+    } catch (error) {
+      if (stop.signal.aborted) throw error;
+      throw new Error(`cannot read ${url} (the connection broke off)`);
+    }
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 // Makes one's own intro. `inputs` holds art ({name, bytes}), message, credits (a file as
 // {name, bytes}, or the text typed for one), title, author, group, artRow (the row of the art
 // shown at the top, from 0), artWidth (the width of a BIN in cells) and messageRow (the screen row of the message, from 1); each is
@@ -63,7 +154,14 @@ export async function makeOwnIntro(inputs, withProgram = false) {
   const module = await ownIntroModuleLoaded();
   const programFile = withProgram ? await program() : null;
   const { FS } = module;
-  // Every call works in a fresh folder, so that no file of an earlier one is read.
+  // The program lies apart from the inputs, so that any name the art or the credits have
+  // (FLUMOX.COM among them) is theirs alone.
+  if (programFile && !FS.analyzePath(kProgramPath).exists) {
+    FS.mkdir(kProgramPath.replace(/\/[^/]*$/, ''));
+    FS.writeFile(kProgramPath, programFile);
+  }
+  // Every call works in a fresh folder, so that no file of an earlier one is read; messages
+  // name the files as the user gave them.
   const folder = `/inputs-${Math.random().toString(36).slice(2)}`;
   FS.mkdir(folder);
   FS.chdir(folder);
@@ -80,7 +178,7 @@ export async function makeOwnIntro(inputs, withProgram = false) {
     const creditsName = credits
       ? write(credits.name === artName ? `credits-${credits.name}` : credits.name, credits.bytes)
       : null;
-    const programName = programFile ? write('FLUMOX.COM', programFile) : null;
+    const programName = programFile ? kProgramPath : null;
     const given = (text) => (text === null || text === undefined ? null : text);
     const failed = module.ccall('flumox_make', 'number', [...Array(6).fill('string'), 'number',
                                                          'number', 'number', 'string'], [
@@ -161,27 +259,68 @@ export async function encodeInputs(inputs) {
   return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
 
-// Undoes encodeInputs; throws an Error saying so when the text is not such an address.
+// The rows and the width an address or a field may give, as the player takes them: a whole
+// number in decimal digits from the first to the last.
+export const kRowRanges = {
+  artRow: { first: 0, last: kLargestCanvas - 1, what: 'a row of the art' },
+  artWidth: { first: 1, last: 65535, what: 'a width of art' },
+  messageRow: { first: 1, last: 25, what: 'a row of the screen' },
+};
+
+// The row a text gives, or null when it is none of that range.
+export function rowOf(input, text) {
+  const { first, last } = kRowRanges[input];
+  if (!/^[0-9]+$/.test(text)) return null;
+  const row = Number(text);
+  return row >= first && row <= last ? row : null;
+}
+
+const kBrokenAddress = 'the address does not hold a loader (it is cut short or damaged)';
+
+// Undoes encodeInputs; throws an Error saying so when the text is not such an address, or
+// unpacks to more than any loader holds.
 export async function decodeInputs(text) {
-  let whole;
+  let unpacked;
   try {
     const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
     const deflated = Uint8Array.from(binary, (c) => c.charCodeAt(0));
-    whole = new Uint8Array(await new Response(
-      new Blob([deflated]).stream().pipeThrough(new DecompressionStream('deflate-raw'))).arrayBuffer());
-    const length = new DataView(whole.buffer).getUint32(0, true);
-    const header = JSON.parse(new TextDecoder().decode(whole.subarray(4, 4 + length)));
-    const textOf = (value) => (typeof value === 'string' ? value : null);
-    const rowOf = (value) => (Number.isInteger(value) ? value : null);
-    return {
-      art: typeof header.art === 'string'
-        ? { name: fileName(header.art), bytes: whole.slice(4 + length) } : null,
-      message: textOf(header.message), credits: textOf(header.credits),
-      title: textOf(header.title), author: textOf(header.author), group: textOf(header.group),
-      artRow: rowOf(header.artRow), artWidth: rowOf(header.artWidth),
-      messageRow: rowOf(header.messageRow),
-    };
+    const inflating = new Blob([deflated]).stream()
+      .pipeThrough(new DecompressionStream('deflate-raw'));
+    unpacked = await readUpTo(inflating, kLargestState, () => new Promise(() => {}));
   } catch {
-    throw new Error('the address does not hold a loader (it is cut short or damaged)');
+    throw new Error(kBrokenAddress);
   }
+  if (unpacked.more) {
+    throw new Error(`the address unpacks to more than any loader holds (${kLargestState} bytes)`);
+  }
+  const whole = unpacked.bytes;
+  let header;
+  try {
+    header = JSON.parse(new TextDecoder().decode(
+      whole.subarray(4, 4 + new DataView(whole.buffer).getUint32(0, true))));
+  } catch {
+    throw new Error(kBrokenAddress);
+  }
+  const length = new DataView(whole.buffer).getUint32(0, true);
+  const textOf = (value) => (typeof value === 'string' ? value : null);
+  const rows = {};
+  for (const input of Object.keys(kRowRanges)) {
+    const value = header[input];
+    if (value === null || value === undefined) {
+      rows[input] = null;
+    } else if (Number.isInteger(value) && rowOf(input, String(value)) !== null) {
+      rows[input] = value;
+    } else {
+      const { first, last, what } = kRowRanges[input];
+      throw new Error(`the address gives ${JSON.stringify(value)} where it wants ${what} from `
+                      + `${first} to ${last}`);
+    }
+  }
+  return {
+    art: typeof header.art === 'string'
+      ? { name: fileName(header.art), bytes: whole.slice(4 + length) } : null,
+    message: textOf(header.message), credits: textOf(header.credits),
+    title: textOf(header.title), author: textOf(header.author), group: textOf(header.group),
+    ...rows,
+  };
 }

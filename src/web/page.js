@@ -314,39 +314,46 @@ async function play(start = kStart.beginning) {
   showEnding(true);
 }
 
-// A row the address gives, a whole number as the player takes it.
-function rowParam(name) {
-  if (!params.has(name)) return null;
-  const text = params.get(name);
-  if (!/^\d+$/.test(text)) throw new Error(`${name}: ${text} is not a row number`);
-  return Number(text);
-}
-
 // Whether the address gives art or words of one's own.
 const ownIntroGiven = location.hash.length > 1 ||
   ['art', 'message', 'credits', 'art-row', 'art-width', 'message-row'].some((name) => params.has(name));
 
-// The inputs the address gives.
+// The inputs the address gives. The studio's preview is given its inputs by the studio
+// itself, which holds them however long they are.
 async function addressedInputs(ownIntro) {
-  if (location.hash.length > 1) return ownIntro.decodeInputs(location.hash.slice(1));
-  const fetched = async (address) => {
-    const url = new URL(address, location.href);
-    let response;
+  if (location.hash === '#studio-preview') {
+    let studio = null;
     try {
-      response = await fetch(url);
+      studio = parent === window ? null : parent.studio;
     } catch {
-      throw new Error(`cannot read ${url} (the site does not allow it, or cannot be reached)`);
+      // A page of another site holds the frame.
     }
-    if (!response.ok) throw new Error(`cannot read ${url} (${response.status})`);
-    return { name: ownIntro.fileName(url.pathname), bytes: await ownIntro.fileBytes(await response.blob()) };
+    if (studio) return studio.previewed;
+  }
+  if (location.hash.length > 1) return ownIntro.decodeInputs(location.hash.slice(1));
+  const fetched = (address) => ownIntro.downloadFile(new URL(address, location.href));
+  // A row or a width takes the player's rule for --art-row, --art-width and --message-row.
+  const row = (input, name) => {
+    if (!params.has(name)) return null;
+    const text = params.get(name);
+    const given = ownIntro.rowOf(input, text);
+    if (given === null) {
+      const { first, last } = ownIntro.kRowRanges[input];
+      throw new Error(`${name}=${text} is not ${ownIntro.kRowRanges[input].what} from ${first} `
+                      + `to ${last}`);
+    }
+    return given;
   };
+  const artRow = row('artRow', 'art-row');
+  const artWidth = row('artWidth', 'art-width');
+  const messageRow = row('messageRow', 'message-row');
   return {
     art: params.has('art') ? await fetched(params.get('art')) : null,
     message: params.get('message'),
     credits: params.has('credits') ? await fetched(params.get('credits')) : null,
-    artRow: rowParam('art-row'),
-    artWidth: rowParam('art-width'),
-    messageRow: rowParam('message-row'),
+    artRow,
+    artWidth,
+    messageRow,
   };
 }
 
@@ -356,7 +363,13 @@ async function prepareOwnIntro() {
   if (!ownIntroGiven) return true;
   let made;
   try {
-    const ownIntro = await import('./own_intro.js');
+    let ownIntro;
+    try {
+      ownIntro = await import('./own_intro.js');
+    } catch {
+      throw new Error('the part of the page that reads art and words of one\'s own '
+                      + '(own_intro.js) cannot be loaded; reload the page to try again');
+    }
     const given = await addressedInputs(ownIntro);
     nameWhatPlays(given);
     made = await ownIntro.makeOwnIntro(given);
@@ -506,4 +519,5 @@ createFlumox({ pictureReady, waitUntil, waitForPlay }).then(async (module) => {
   state.screenText = screenText;
   state.playOwnIntro = playOwnIntro;
   if (await prepareOwnIntro()) play(reducedMotion.matches ? kStart.stillAtMainDisplay : kStart.beginning);
-});
+}, () => showProblem('the player (flumox96.wasm) cannot be loaded; reload the page to try '
+                     + 'again'));

@@ -6,14 +6,22 @@
 // player page's test mode does. window.studio tells tests and the curious what was made.
 
 import {
-  artView, decodeInputs, encodeInputs, fileBytes, kInputs, makeOwnIntro, recordGif,
+  artView, decodeInputs, encodeInputs, fileBytes, kInputs, kRowRanges, makeOwnIntro, recordGif,
+  rowOf,
 } from './own_intro.js';
 
 const element = (id) => document.getElementById(id);
 const textFields = ['message', 'credits', 'title', 'author', 'group'];
 const rowFields = { artRow: 'art-row', artWidth: 'art-width', messageRow: 'message-row' };
+const rowNames = { artRow: 'First row shown', artWidth: 'Width in cells', messageRow: 'Message row' };
 
-// The studio's state: the art chosen, and the link and program made from the inputs last.
+// The longest address every browser opens: Firefox refuses longer ones, in its address bar
+// and its history alike.
+const kLongestLink = 1 << 20;
+const kTooLong = 'too long to share as a link; download the program or the GIF';
+
+// The studio's state: the art chosen, the link and program made from the inputs last, and
+// the inputs the preview plays (the player page in the frame reads them here).
 const studio = {
   art: null,
   made: 0,
@@ -26,21 +34,39 @@ const studio = {
   warnings: [],
   // The blocks the preview plays.
   previewBlocks: null,
+  previewed: null,
+  // Until the user changes something, the address stays as it was opened, so that a link
+  // that cannot be read is still there to be looked at or sent back.
+  keepAddress: false,
 };
 window.studio = studio;
 
-// A text field left empty keeps the intro's own words.
+// The inputs as the fields give them, or the problems of the fields that give none. A text
+// field left empty keeps the intro's own words.
 function inputs() {
   const values = { art: studio.art };
+  const problems = {};
   for (const field of textFields) {
     const value = element(field).value;
     values[field] = value === '' ? null : value;
   }
   for (const [input, field] of Object.entries(rowFields)) {
-    const value = element(field).value;
-    values[input] = value === '' ? null : Math.trunc(Number(value));
+    const text = element(field).value;
+    values[input] = text === '' ? null : rowOf(input, text);
+    if (text !== '' && values[input] === null) {
+      const { first, last } = kRowRanges[input];
+      problems[field] = `${rowNames[input]}: ${JSON.stringify(text)} is not ${kRowRanges[input].what} `
+        + `from ${first} to ${last}`;
+    }
   }
-  return values;
+  // flumox96 takes --art-row and --art-width only with --art.
+  for (const input of ['artRow', 'artWidth']) {
+    if (values[input] !== null && !values.art) {
+      problems[rowFields[input]] = `${rowNames[input]}: there is no art yet; choose an art file `
+        + 'first';
+    }
+  }
+  return { values, problems };
 }
 
 // The DOS program is named as the art, in the eight characters a DOS name has.
@@ -79,13 +105,37 @@ function showWarnings(warnings) {
   }
 }
 
+// The link, the embed snippet and the preview: of the loader made, or of the last good one
+// (or none) with the reason beside them.
+function showSharing(link, reason) {
+  studio.link = link;
+  const share = element('share-link');
+  if (link) {
+    share.href = link;
+    share.removeAttribute('aria-disabled');
+  } else {
+    share.removeAttribute('href');
+    share.setAttribute('aria-disabled', 'true');
+  }
+  element('embed').value = link
+    ? `<iframe src="${link}" width="720" height="540" allow="fullscreen"`
+      + ' style="border: 0" title="an art pack\'s loader"></iframe>'
+    : '';
+  element('copy-link').disabled = !link;
+  element('copy-embed').disabled = !link;
+  element('sharing-note').textContent = reason;
+}
+
 const sameBytes = (one, other) => one && other && one.length === other.length
   && one.every((byte, at) => byte === other[at]);
 
 // The preview plays the loader made last. Once its page is ready, a new loader plays in it in
 // place, from the main display on, and one that plays the same (only the SAUCE fields changed)
-// leaves it playing; until then each gets a new frame.
-function showPreview(encoded, blocks, given) {
+// leaves it playing; until then each gets a new frame, which reads its inputs here however
+// long they are.
+function showPreview(blocks, given) {
+  element('preview-box').classList.remove('stale');
+  studio.previewed = given;
   const before = element('preview');
   if (before && sameBytes(blocks, studio.previewBlocks)) return;
   studio.previewBlocks = blocks;
@@ -98,10 +148,46 @@ function showPreview(encoded, blocks, given) {
   frame.id = 'preview';
   frame.title = 'preview of the loader';
   frame.allow = 'fullscreen';
-  frame.src = `index.html${location.search}#${encoded}`;
+  frame.src = `index.html${location.search}#studio-preview`;
   frame.addEventListener('load', () => takeDrops(frame.contentWindow));
   if (before) dragDepths.delete(before.contentWindow);
   element('preview-box').replaceChildren(frame);
+}
+
+// After a problem the link, the snippet and the preview stay those of the last good loader.
+function keepLastGood() {
+  element('preview-box').classList.toggle('stale', studio.previewed !== null);
+  if (studio.link) {
+    element('sharing-note').textContent = 'the link, the snippet and the preview are of the last '
+      + 'loader made without a problem';
+  } else if (studio.previewed) {
+    showSharing(null, `the preview is of the last loader made without a problem; ${kTooLong}`);
+  } else {
+    showSharing(null, 'no loader yet: see the problem above');
+  }
+}
+
+// The address of the studio and the link hold the loader, as long as an address can.
+function share(encoded) {
+  // Firefox's URL parser takes no longer address than it opens, so the link is put together
+  // as text.
+  const link = `${new URL('index.html', location.href).href}#${encoded}`;
+  let fits = link.length <= kLongestLink;
+  if (!studio.keepAddress) {
+    try {
+      history.replaceState(null, '', fits ? `#${encoded}` : location.pathname + location.search);
+    } catch {
+      // A browser that holds shorter addresses than the others; the address no longer
+      // holds an earlier loader either.
+      history.replaceState(null, '', location.pathname + location.search);
+      fits = false;
+    }
+  }
+  if (fits) {
+    showSharing(link, '');
+  } else {
+    showSharing(null, kTooLong);
+  }
 }
 
 let updating = Promise.resolve();
@@ -109,14 +195,25 @@ let changedAgain = false;
 
 // Makes the loader from the inputs as they are now and, when they are good, plays it.
 async function remake() {
-  const given = inputs();
-  const made = await makeOwnIntro(given, true);
+  const { values: given, problems } = inputs();
+  let made;
+  if (Object.keys(problems).length > 0) {
+    made = { error: {} };
+  } else {
+    try {
+      made = await makeOwnIntro(given, true);
+    } catch (error) {
+      made = { error: { input: 'program', message: error.message } };
+    }
+  }
   if (made.error) {
-    showProblems({ [made.error.input]: made.error.message });
+    if (made.error.input) problems[made.error.input] = made.error.message;
+    showProblems(problems);
     showWarnings([]);
     element('download-program').disabled = true;
     element('download-gif').disabled = true;
     studio.program = null;
+    keepLastGood();
   } else {
     showProblems({});
     showWarnings(made.warnings);
@@ -126,28 +223,27 @@ async function remake() {
     button.textContent = `Download ${studio.programName}`;
     button.disabled = false;
     element('download-gif').disabled = false;
-    const encoded = await encodeInputs(given);
-    history.replaceState(null, '', `#${encoded}`);
-    const link = new URL(`index.html#${encoded}`, location.href).href;
-    studio.link = link;
-    element('share-link').href = link;
-    element('embed').value = `<iframe src="${link}" width="720" height="540" allow="fullscreen"`
-      + ' style="border: 0" title="an art pack\'s loader"></iframe>';
-    showPreview(encoded, made.blocks, given);
+    share(await encodeInputs(given));
+    showPreview(made.blocks, given);
   }
-  studio.made += 1;
 }
 
 // Changes come faster than loaders are made: one is made at a time, and the last change
-// always gets one of its own.
+// always gets one of its own. Nothing that goes wrong in one leaves the studio busy.
 function changed() {
   studio.busy = true;
   if (changedAgain) return;
   changedAgain = true;
   updating = updating.then(async () => {
     changedAgain = false;
-    await remake();
-    studio.busy = changedAgain;
+    try {
+      await remake();
+    } finally {
+      studio.made += 1;
+      studio.busy = changedAgain;
+    }
+  }).catch((error) => {
+    element('program-problem').textContent = error.message;
   });
 }
 
@@ -157,7 +253,12 @@ const kScreenRows = 25;
 let artRows = 0;
 
 async function showArtView() {
-  const shown = studio.art ? await artView(studio.art, inputs().artWidth) : null;
+  let shown = null;
+  try {
+    shown = studio.art ? await artView(studio.art, inputs().values.artWidth) : null;
+  } catch {
+    // The module that reads the art cannot be loaded; the studio says so under its buttons.
+  }
   artRows = shown && shown.rows > kScreenRows ? shown.rows : 0;
   element('art-view').hidden = artRows === 0;
   if (artRows === 0) return;
@@ -202,7 +303,7 @@ function setFirstRow(row) {
   if (element('art-row').value === String(first)) return;
   element('art-row').value = String(first);
   placeArtRows();
-  changed();
+  changedByUser();
 }
 
 // A press or a drag puts the frame's middle where the pointer is.
@@ -249,10 +350,17 @@ function showArtName(text) {
   element('art-name').textContent = text;
 }
 
+// Something the user did: from now on the address follows the form.
+function changedByUser() {
+  studio.keepAddress = false;
+  element('address-problem').textContent = '';
+  changed();
+}
+
 async function chooseArt(file) {
   studio.art = { name: file.name, bytes: await fileBytes(file) };
   showArtName(`The art: ${file.name}`);
-  changed();
+  changedByUser();
   showArtView();
 }
 
@@ -264,6 +372,17 @@ function save(bytes, type, name) {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+// Puts the text on the clipboard, and says so beside the buttons.
+async function copy(text, what) {
+  const said = element('copied');
+  try {
+    await navigator.clipboard.writeText(text);
+    said.textContent = `copied ${what}`;
+  } catch {
+    said.textContent = `the browser does not let the page copy ${what}: select it and copy it`;
+  }
 }
 
 function download() {
@@ -298,9 +417,11 @@ element('art').addEventListener('change', (event) => {
   if (event.target.files.length) chooseArt(event.target.files[0]);
 });
 for (const field of [...textFields, ...Object.values(rowFields)]) {
-  element(field).addEventListener('input', changed);
+  element(field).addEventListener('input', changedByUser);
 }
 element('download-program').addEventListener('click', download);
+element('copy-link').addEventListener('click', () => copy(studio.link, 'the link'));
+element('copy-embed').addEventListener('click', () => copy(element('embed').value, 'the snippet'));
 element('download-gif').addEventListener('click', downloadGif);
 
 // A file dropped anywhere on the studio, on its preview as well, is the art: while one is
@@ -368,7 +489,10 @@ async function start() {
       for (const field of textFields) element(field).value = given[field] ?? '';
       for (const [input, field] of Object.entries(rowFields)) element(field).value = given[input] ?? '';
     } catch (error) {
-      showProblems({ program: error.message });
+      studio.keepAddress = true;
+      element('address-problem').textContent = `This link holds no loader the studio can open: `
+        + `${error.message}. The form starts from the intro's own; the address stays as it `
+        + 'was until you change something.';
     }
   }
   changed();

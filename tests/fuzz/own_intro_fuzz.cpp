@@ -237,7 +237,7 @@ bool RequireStudioMakesTheSame(const Given& given, const ByParts& parts,
   if (result != 0) {
     const std::string failure = flumox_failure();
     RequireOneLine(failure);
-    Require(result >= 1 && result <= 1 + static_cast<int>(Input::kArtWidth),
+    Require(result >= 1 && result <= 1 + static_cast<int>(Input::kArtRow),
             "the studio's entry names no input", failure);
     if (parts.refusal) {
       Require(failure == *parts.refusal, "the studio's entry refuses with another message",

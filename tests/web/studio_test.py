@@ -4,13 +4,19 @@ pictures and a shared link's, an embedded player, and the messages for bad input
 
 Usage: studio_test.py PAGE_FOLDER FLUMOX96 chromium|firefox [unittest arguments]"""
 
+import base64
+import http.server
+import json
 import os
+import random
 import shutil
 import struct
 import subprocess
 import sys
+import threading
 import time
 import unittest
+import zlib
 
 from devtools import PageServer
 from page_test import MAIN_DISPLAY_PICTURE, BrowserTest, first_difference, read_png, rgb_of_rgba
@@ -47,6 +53,71 @@ def xbin_art():
     return header + bytes(byte for cell in range(2000) for byte in (0x41 + cell % 26, cell % 256))
 
 
+def studio_state(header, art=b""):
+    """A loader's inputs as the studio puts them into an address: the texts as a JSON header,
+    then the art, deflated, in URL-safe base64."""
+    text = json.dumps(header).encode()
+    whole = struct.pack("<I", len(text)) + text + art
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    deflated = packer.compress(whole) + packer.flush()
+    return base64.urlsafe_b64encode(deflated).decode().rstrip("=")
+
+
+def deflate_bomb(unpacked_size):
+    """A studio address that unpacks to `unpacked_size` bytes, nearly all of them zeros."""
+    header = json.dumps({"art": "bomb.bin"}).encode()
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    parts = [packer.compress(struct.pack("<I", len(header)) + header)]
+    zeros = bytes(1 << 20)
+    for _ in range(unpacked_size >> 20):
+        parts.append(packer.compress(zeros))
+    parts.append(packer.flush())
+    return base64.urlsafe_b64encode(b"".join(parts)).decode().rstrip("=")
+
+
+class MisbehavingSite:
+    """A site on 127.0.0.1 that lets other sites read it, and answers /stalled.bin with its
+    headers and then nothing, and /endless.bin with zeros until the reader goes (256 MiB at
+    most); `sent` counts what it sent there."""
+
+    def __init__(self):
+        self.sent = 0
+        self.closing = threading.Event()
+        site = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Content-Type", "application/octet-stream")
+                self.end_headers()
+                self.wfile.flush()
+                if self.path == "/stalled.bin":
+                    site.closing.wait(60)
+                    return
+                chunk = bytes(1 << 16)
+                try:
+                    while site.sent < 256 << 20 and not site.closing.is_set():
+                        self.wfile.write(chunk)
+                        site.sent += len(chunk)
+                except OSError:
+                    pass
+
+            def log_message(self, *args):
+                pass
+
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._server.daemon_threads = True
+        self.url = "http://127.0.0.1:%d/" % self._server.server_address[1]
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    def close(self):
+        self.closing.set()
+        self._server.shutdown()
+        self._server.server_close()
+
+
 class StudioTest(BrowserTest):
     def write(self, name, content):
         path = os.path.join(self.folder, name)
@@ -74,6 +145,12 @@ class StudioTest(BrowserTest):
     def choose_art(self, name, content):
         path = self.write(name, content)
         self.change(lambda: self.browser.choose_files("#art", [path]))
+
+    def set_field(self, field, text):
+        """Puts the text into the field at once, as a paste does."""
+        self.change(lambda: self.browser.evaluate(
+            "(() => { const field = document.getElementById('%s'); field.value = %s;"
+            " field.dispatchEvent(new Event('input')); })()" % (field, json.dumps(text))))
 
     def type_fields(self, fields):
         for field, text in fields.items():
@@ -247,8 +324,6 @@ class StudioTest(BrowserTest):
              ["--art", "broken.bin"]),
             ("ANSI art with an escape that inserts lines", ("art", "lines.ans", b"ab\x1b[2L"),
              "art", ["--art", "lines.ans"]),
-            ("art width past the widest", ("art-width", "70000"), "art-width",
-             ["--art", "art.bin", "--art-width", "70000"]),
             ("XBin art without its header", ("art", "letters.xb", b"not XBin"), "art",
              ["--art", "letters.xb"]),
             ("art source of one row", ("art", "logo.txt", b"characters\nabc|\n"), "art",
@@ -473,6 +548,209 @@ class StudioTest(BrowserTest):
         finally:
             site.close()
 
+    def test_art_too_large_for_a_link_leaves_the_rest_working(self):
+        # A screen of random cells as wide as SAUCE allows, as large as the readers take:
+        # no browser holds its address.
+        art = random.Random(35).randbytes(160 * 6553)
+        self.open_studio()
+        self.choose_art("noise.bin", art)
+        self.assertIsNone(self.browser.evaluate("studio.link"))
+        note = self.browser.evaluate("document.getElementById('sharing-note').textContent")
+        self.assertIn("too long to share as a link", note)
+        self.assertEqual(self.browser.evaluate(
+            "[document.getElementById('embed').value, location.hash]"), ["", ""])
+        self.type_fields({"message": "Noise"})
+        self.assertEqual(self.browser.evaluate("JSON.stringify(studio.problems)"), "{}")
+        self.browser.click_element("download-program")
+        self.write("noise.bin", art)
+        code, said = self.native("--make-com", "native.COM", "--art", "noise.bin",
+                                 "--message", "Noise")
+        self.assertEqual(code, 0, said)
+        with open(os.path.join(self.folder, "native.COM"), "rb") as file:
+            self.assert_downloaded("NOISE.COM", file.read())
+        self.browser.wait_for("%s.flumox && %s.flumox.pictures > 0" % (PREVIEW, PREVIEW))
+        self.assertIsNone(self.browser.evaluate("%s.flumox.problem" % PREVIEW))
+        self.browser.click_element("download-gif")
+        self.browser.wait_for("studio.gifs === 1")
+        self.assertEqual(self.browser.errors, [])
+
+    def test_art_named_as_the_program_makes_its_loader(self):
+        # An XBin is known by its first bytes, whatever its name.
+        self.open_studio()
+        self.choose_art("FLUMOX.COM", xbin_art())
+        self.type_fields({"message": "Named so"})
+        self.assertEqual(self.browser.evaluate("JSON.stringify(studio.problems)"), "{}")
+        self.browser.click_element("download-program")
+        self.write("FLUMOX.COM", xbin_art())
+        code, said = self.native("--make-com", "native.COM", "--art", "FLUMOX.COM",
+                                 "--message", "Named so")
+        self.assertEqual(code, 0, said)
+        with open(os.path.join(self.folder, "native.COM"), "rb") as file:
+            self.assert_downloaded("FLUMOX.COM", file.read())
+
+    def test_missing_module_is_told_in_one_sentence_on_both_pages(self):
+        page = os.path.join(self.folder, "page without its module")
+        shutil.copytree(PAGE_FOLDER, page)
+        os.remove(os.path.join(page, "flumox96_own_intro.wasm"))
+        site = PageServer(page)
+        try:
+            self.browser.navigate(site.url + "studio.html")
+            self.browser.wait_for("window.studio && studio.made > 0 && !studio.busy")
+            said = self.browser.evaluate("document.getElementById('program-problem').textContent")
+            self.assertIn("flumox96_own_intro.wasm", said)
+            self.assertNotIn("Aborted", said)
+            self.assertNotIn("\n", said)
+            # Each change is tried again, and told again.
+            self.change(lambda: self.browser.type_into("message", "Still here"))
+            self.assertEqual(self.browser.evaluate(
+                "document.getElementById('program-problem').textContent"), said)
+            self.browser.navigate(site.url + "index.html?message=Hello")
+            self.assertEqual(self.browser.wait_for("window.flumox && flumox.problem"), said)
+        finally:
+            site.close()
+
+    def test_broken_link_is_told_and_kept_until_the_user_changes_something(self):
+        whole = studio_state({"art": "bars.bin", "message": "Cut"}, bin_art())
+        for fragment in ("!!!not*base64", whole[:len(whole) // 2]):
+            with self.subTest(fragment=fragment[:20]):
+                # A new fragment alone would not load the page again.
+                self.browser.navigate("about:blank")
+                self.open_studio("#" + fragment)
+                self.browser.wait_for("!studio.busy")
+                said = self.browser.evaluate(
+                    "document.getElementById('address-problem').textContent")
+                self.assertIn("cut short or damaged", said)
+                self.assertEqual(self.browser.evaluate("location.hash"), "#" + fragment)
+                self.change(lambda: self.browser.type_into("message", "Mended"))
+                self.assertNotEqual(self.browser.evaluate("location.hash"), "#" + fragment)
+                self.assertEqual(self.browser.evaluate(
+                    "document.getElementById('address-problem').textContent"), "")
+        self.assertEqual(self.browser.errors, [])
+
+    def test_after_a_problem_link_snippet_and_preview_stay_the_last_good_loader(self):
+        self.open_studio()
+        self.choose_art("bars.bin", bin_art())
+        self.type_fields({"message": "Good"})
+        good = self.browser.evaluate("[studio.link, document.getElementById('embed').value]")
+        self.set_field("message", "Good \u4e2d")
+        self.assertIn("message", self.browser.evaluate("Object.keys(studio.problems)"))
+        self.assertEqual(self.browser.evaluate(
+            "[studio.link, document.getElementById('embed').value]"), good)
+        self.assertIn("last loader made without a problem", self.browser.evaluate(
+            "document.getElementById('sharing-note').textContent"))
+        self.assertTrue(self.browser.evaluate(
+            "document.getElementById('preview-box').classList.contains('stale')"))
+        # A link that opens with a problem has no good loader to fall back on.
+        link = self.browser.evaluate("location.href")
+        self.browser.navigate("about:blank")
+        self.open_studio("#" + studio_state({"message": "\u4e2d"}))
+        self.assertIsNone(self.browser.evaluate("studio.link"))
+        self.assertTrue(self.browser.evaluate(
+            "document.getElementById('share-link').getAttribute('aria-disabled') === 'true'"))
+        self.assertNotEqual(link, self.browser.evaluate("location.href"))
+        self.assertEqual(self.browser.errors, [])
+
+    def test_unpacking_bomb_in_the_address_is_refused_at_once(self):
+        # 128 MiB of zeros in an address of under 200 KB.
+        bomb = deflate_bomb(128 << 20)
+        self.assertLess(len(bomb), 200 << 10)
+        for page, problem in (("index.html", "flumox.problem"),
+                              ("studio.html",
+                               "document.getElementById('address-problem').textContent")):
+            with self.subTest(page):
+                self.browser.navigate(self.server.url + page + "#" + bomb)
+                said = self.browser.wait_for("(window.flumox || window.studio) && " + problem)
+                self.assertIn("unpacks to more than any loader holds", said)
+        # The studio goes on as if opened without a loader.
+        self.browser.wait_for("studio.made > 0 && !studio.busy")
+        self.change(lambda: self.browser.type_into("message", "After the bomb"))
+        self.assertEqual(self.browser.evaluate("JSON.stringify(studio.problems)"), "{}")
+
+    def test_art_from_a_server_that_stalls_or_never_ends_is_refused(self):
+        site = MisbehavingSite()
+        try:
+            cases = [
+                ("stalled.bin", "cannot read %sstalled.bin (it sent nothing for 10 seconds)"
+                 % site.url),
+                ("endless.bin", "endless.bin: too large (more than 1048576 bytes)"),
+            ]
+            for name, message in cases:
+                with self.subTest(name):
+                    self.browser.navigate(self.server.url + "index.html?art=" + site.url + name)
+                    self.assertEqual(self.browser.wait_for("window.flumox && flumox.problem"),
+                                     message)
+                    self.assertEqual(self.browser.evaluate("flumox.pictures"), 0)
+            # The page stopped the download: the server sent what the page read (4 MiB) and
+            # what the browser's buffers took on their way, not all it would.
+            self.assertLess(site.sent, 64 << 20)
+        finally:
+            site.close()
+
+    def test_rows_are_refused_as_flumox96_refuses_them(self):
+        # Each value in the message row and the art row, in the studio's fields, in the
+        # player page's query and in a link's fragment, against flumox96's options on the
+        # same art.
+        values = ["0", "1", "2.5", "2o", "-3", "", "24", "25", "26", "65535", "70000",
+                  "4294967297", "99999999999999999999"]
+        self.write("bars.bin", bin_art())
+        inputs = [("message-row", "messageRow", []), ("art-row", "artRow", ["--art", "bars.bin"]),
+                  ("art-width", "artWidth", ["--art", "bars.bin"])]
+        refused = {}
+        for field, _, native_art in inputs:
+            for value in values:
+                code, said = self.native("--make-com", "native.COM", *native_art, "--" + field,
+                                         value)
+                self.assertIn(code, (0, 2), said)
+                refused[field, value] = code == 2
+
+        self.open_studio()
+        self.choose_art("bars.bin", bin_art())
+        for (field, value), native_refuses in refused.items():
+            with self.subTest("studio", field=field, value=value):
+                self.set_field(field, value)
+                shown = self.browser.evaluate(
+                    "document.getElementById('%s-problem').textContent" % field)
+                # An empty field is the intro's own row, as the option not given.
+                self.assertEqual(bool(shown), native_refuses and value != "", shown)
+                if shown:
+                    self.assertIn(value, shown)
+                self.assertEqual(self.browser.evaluate(
+                    "document.getElementById('download-program').disabled"), bool(shown))
+            self.browser.evaluate("document.getElementById('%s').value = ''" % field)
+
+        site = PageServer(self.folder, cors=True)
+        try:
+            for (field, value), native_refuses in refused.items():
+                key, native_art = dict((name, rest) for name, *rest in inputs)[field]
+                art = "art=%sbars.bin&" % site.url if native_art else ""
+                addresses = [("query", "index.html?%s%s=%s" % (art, field, value))]
+                try:
+                    number = json.loads(value)
+                    addresses.append(("fragment", "index.html#" + studio_state(
+                        {"art": "bars.bin", key: number}, bin_art())))
+                except ValueError:
+                    pass
+                for kind, address in addresses:
+                    with self.subTest(kind, field=field, value=value):
+                        self.browser.navigate("about:blank")
+                        self.browser.navigate(self.server.url + address)
+                        self.browser.wait_for(
+                            "window.flumox && (flumox.problem || flumox.pictures > 0)")
+                        problem = self.browser.evaluate("flumox.problem")
+                        self.assertEqual(problem is not None, native_refuses, problem)
+        finally:
+            site.close()
+
+        # flumox96 takes an art row and a width only with art.
+        self.open_studio()
+        for field, value in (("art-row", "0"), ("art-width", "80")):
+            code, said = self.native("--make-com", "native.COM", "--" + field, value)
+            self.assertEqual(code, 2, said)
+            self.set_field(field, value)
+            self.assertTrue(self.browser.evaluate(
+                "document.getElementById('%s-problem').textContent" % field))
+            self.set_field(field, "")
+        self.assertEqual(self.browser.errors, [])
 
 if __name__ == "__main__":
     PAGE_FOLDER, FLUMOX96, BrowserTest.browser_name = sys.argv[1:4]
