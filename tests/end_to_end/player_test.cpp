@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -34,11 +35,42 @@ namespace fs = std::filesystem;
 using testing_support::Finished;
 using testing_support::TemporaryFolder;
 
+// Whether the user nobody may run the program: a child becomes nobody and asks.
+bool NobodyMayRun(const std::string& program) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool may = setgid(testing_support::kNobody) == 0 &&
+                     setuid(testing_support::kNobody) == 0 && access(program.c_str(), X_OK) == 0;
+    _exit(may ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// The player for a child that runs as nobody (the test runs as root). A package's build tree
+// is often closed to other users (sbuild's belongs to the builder alone): there nobody runs a
+// copy of the player in a folder of the test's own, which is all recording needs.
+std::string PlayerFor(const testing_support::ChildOptions& options) {
+  if (!options.unprivileged || geteuid() != 0 || NobodyMayRun(FLUMOX96_PATH)) {
+    return FLUMOX96_PATH;
+  }
+  static const TemporaryFolder folder;
+  const std::string copy = folder / "flumox96";
+  if (!fs::exists(copy)) {
+    fs::copy_file(FLUMOX96_PATH, copy);
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+  }
+  return copy;
+}
+
 // Runs flumox96 with the arguments as they are, never through a shell, in `folder`, with
 // no terminal and nothing on standard input.
 Finished RunPlayer(const std::vector<std::string>& arguments, const std::string& folder = "",
                    testing_support::ChildOptions options = {}) {
-  std::vector<std::string> command{FLUMOX96_PATH};
+  std::vector<std::string> command{PlayerFor(options)};
   command.insert(command.end(), arguments.begin(), arguments.end());
   options.working_folder = folder;
   return testing_support::RunToEnd(command, options);
