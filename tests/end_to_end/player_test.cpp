@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 
 #include "helpers/child_process.h"
 #include "helpers/picture.h"
+#include "helpers/required_programs.h"
 #include "platform/emulated/vga/font.h"
 
 namespace {
@@ -33,6 +36,7 @@ bool IsControlInLine(char c) {
 
 namespace fs = std::filesystem;
 using testing_support::Finished;
+using testing_support::MissingPrograms;
 using testing_support::TemporaryFolder;
 
 // Whether the user nobody may run the program: a child becomes nobody and asks.
@@ -55,13 +59,13 @@ std::string PlayerFor(const testing_support::ChildOptions& options) {
   if (!options.unprivileged || geteuid() != 0 || NobodyMayRun(FLUMOX96_PATH)) {
     return FLUMOX96_PATH;
   }
-  static const TemporaryFolder folder;
-  const std::string copy = folder / "flumox96";
+  static const TemporaryFolder kFolder;
+  const std::string copy = kFolder / "flumox96";
   if (!fs::exists(copy)) {
     fs::copy_file(FLUMOX96_PATH, copy);
-    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read |
-                                       fs::perms::group_exec | fs::perms::others_read |
-                                       fs::perms::others_exec);
+    fs::permissions(kFolder.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
   }
   return copy;
 }
@@ -459,6 +463,10 @@ mode_t Permissions(const std::string& path) {
 // makes of it and what the folder holds after. The runs are short: a key comes at once, and a
 // break in the main display.
 TEST(PlayerRunTest, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) {
+  // Videos among the outputs go through ffmpeg.
+  if (const std::string missing = MissingPrograms({"ffmpeg"}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   const std::string long_name = std::string(251, 'n') + ".gif";
   const std::map<std::string, std::string> gif = {{"intro.gif", "GIF89a"}};
   struct Case {
@@ -470,6 +478,9 @@ TEST(PlayerRunTest, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) 
     std::map<std::string, std::string> after;
     // How the player runs: as a user for whom permissions hold, or with a disk that fills.
     testing_support::ChildOptions child = {};
+    // The end of the line, where it is another program's (ffmpeg's) words: the system's
+    // reason, whatever the program's version says before it.
+    std::string reason = "";
   };
   testing_support::ChildOptions unprivileged;
   unprivileged.unprivileged = true;
@@ -506,14 +517,14 @@ TEST(PlayerRunTest, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) 
        1,
        "cannot write intro.gif: No space left on device",
        {{"intro.gif", "-> /dev/full"}}},
-      // ffmpeg's reason comes on the line before its last, which says only where it failed.
       {"a video linked to a full device",
        link("intro.mp4", "/dev/full"),
        {"--record", "intro.mp4"},
        1,
-       "cannot make intro.mp4: ffmpeg: Could not write header for output file #0 (incorrect "
-       "codec parameters ?): No space left on device",
-       {{"intro.mp4", "-> /dev/full"}}},
+       "cannot make intro.mp4: ffmpeg: ",
+       {{"intro.mp4", "-> /dev/full"}},
+       {},
+       std::strerror(ENOSPC)},
       {"a character device as a stream",
        nothing,
        {"--record", "intro.gif", "--trace", "/dev/null"},
@@ -625,9 +636,10 @@ TEST(PlayerRunTest, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) 
        nothing,
        {"--record", "intro.mp4"},
        1,
-       "cannot make intro.mp4: ffmpeg: Error",
+       "cannot make intro.mp4: ffmpeg: ",
        {},
-       small_disk},
+       small_disk,
+       std::strerror(EFBIG)},
       {"a name with a space, a line end and a byte that is no character",
        nothing,
        {"--record", "a b\n\xff.gif"},
@@ -667,6 +679,7 @@ TEST(PlayerRunTest, OutputPathsAreWrittenWholeOrRefusedAndNothingElseIsTouched) 
     } else {
       EXPECT_TRUE(result.error.starts_with("flumox96: " + test.message))
           << test.what << ": " << result.error;
+      EXPECT_TRUE(result.error.ends_with(test.reason + "\n")) << test.what << ": " << result.error;
       EXPECT_EQ(Lines(result.error), 1) << test.what << ": " << result.error;
     }
     auto after = Contents(folder);
@@ -698,6 +711,9 @@ TEST(PlayerRunTest, OutputsTakeThePermissionsOfANewFile) {
 
 // A FIFO is written to as it is, whatever reads it, and stays a FIFO.
 TEST(PlayerRunTest, AFifoTakesTheRecordingAsAStream) {
+  if (const std::string missing = MissingPrograms({"ffmpeg"}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   TemporaryFolder folder;
   for (const char* name : {"intro.gif", "intro.mp4"}) {
     const std::string fifo = folder / name;

@@ -216,11 +216,41 @@ bool VideoRecorder::WaitForFfmpeg() {
   return WIFEXITED(ffmpeg_status_) && WEXITSTATUS(ffmpeg_status_) == 0;
 }
 
+namespace {
+
+// The line of ffmpeg's log that says why it failed. ffmpeg's wording and the order of its
+// lines change from version to version (5 ends with where it failed, "Error initializing
+// output stream 0:0 --"; 7 with what followed, "Nothing was written into output file"), but
+// the line of the failure itself ends with the system's reason ("...: No space left on
+// device", "... (File too large)"): the first such line is taken, else the last line that
+// says more than where. The context ffmpeg puts before a line ("[out#0/mp4 @ 0x5597...] ")
+// names an address of the run and goes.
+std::string FfmpegReason(const std::vector<std::string>& lines) {
+  const auto ends_with_reason = [](const std::string& line) {
+    for (int code = 1; code < 256; ++code) {
+      const std::string reason = std::strerror(code);
+      if (reason.starts_with("Unknown error")) continue;
+      if (line.ends_with(": " + reason) || line.ends_with("(" + reason + ")")) return true;
+    }
+    return false;
+  };
+  auto chosen = std::find_if(lines.begin(), lines.end(), ends_with_reason);
+  if (chosen == lines.end()) {
+    chosen = lines.end() - 1;
+    if (chosen->ends_with("--") && chosen != lines.begin()) --chosen;
+  }
+  std::string line = *chosen;
+  if (line.starts_with("[")) {
+    const size_t end = line.find("] ");
+    if (end != std::string::npos && line.find(" @ 0x") < end) line.erase(0, end + 2);
+  }
+  return line;
+}
+
+}  // namespace
+
 void VideoRecorder::Failed() {
   if (ffmpeg_ > 0) WaitForFfmpeg();
-  // ffmpeg's last line says why, e.g. "Error writing trailer ...: No space left on device",
-  // unless it is one that only says where ("Error initializing output stream 0:0 --"),
-  // which comes after the line that says why.
   std::string reason =
       WIFSIGNALED(ffmpeg_status_)
           ? "ffmpeg was stopped by " + std::string(strsignal(WTERMSIG(ffmpeg_status_)))
@@ -233,10 +263,7 @@ void VideoRecorder::Failed() {
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
     if (!line.empty()) lines.push_back(std::move(line));
   }
-  if (!lines.empty()) {
-    const bool only_where = lines.back().ends_with("--") && lines.size() > 1;
-    reason = "ffmpeg: " + lines[lines.size() - (only_where ? 2 : 1)];
-  }
+  if (!lines.empty()) reason = "ffmpeg: " + FfmpegReason(lines);
   throw ProgramError("cannot make " + path_ + ": " + reason);
 }
 
