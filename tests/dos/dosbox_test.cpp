@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/required_programs.h"
 #include "intro/intro_sequence.h"
 #include "lost_frames.h"
 #include "own_intro/dos_program.h"
@@ -29,6 +30,11 @@
 
 namespace dos_test {
 namespace {
+
+// Every test here reads what a DOSBox session left, and a session needs these: without
+// them the sessions are skipped, and so is every test.
+const testing::Environment* const kRequiredPrograms = testing::AddGlobalTestEnvironment(
+    new testing_support::RequiredPrograms({"dosbox", "Xvfb", "xdotool", "xset", "xmodmap"}));
 
 using platform::emulated::DotClock;
 using platform::emulated::Frame;

@@ -11,9 +11,14 @@
 #include "helpers/art_fixtures.h"
 #include "helpers/child_process.h"
 #include "helpers/picture.h"
+#include "helpers/required_programs.h"
 #include "own_intro/art_file.h"
 
 namespace {
+
+// Every test here runs Debian's ansilove: without it, each is skipped.
+const testing::Environment* const kRequiredPrograms =
+    testing::AddGlobalTestEnvironment(new testing_support::RequiredPrograms({"ansilove"}));
 
 using namespace own_intro;
 using namespace testing_support;

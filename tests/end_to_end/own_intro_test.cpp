@@ -12,6 +12,7 @@
 
 #include "helpers/child_process.h"
 #include "helpers/picture.h"
+#include "helpers/required_programs.h"
 #include "intro/intro_sequence.h"
 #include "own_intro/dos_program.h"
 #include "own_intro/errors.h"
@@ -339,6 +340,10 @@ TEST_F(OwnIntroTest, AnXBinsFontAndPaletteGoIntoTheProgram) {
 // colours. The frame is at the main display's level 62, so a colour is told as the nearest
 // of the 16 at that level; where ansilove shows colour 0, the intro shows the bars.
 TEST_F(OwnIntroTest, AnXBinPlaysInItsOwnFontAndColoursAsAnsiloveDrawsIt) {
+  if (const std::string missing = testing_support::MissingPrograms({"ansilove"});
+      !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   Palette palette;
   for (int colour = 0; colour < 16; ++colour) {
     const int bright = colour & 8 ? 18 : 0;

@@ -19,6 +19,7 @@
 
 #include "helpers/child_process.h"
 #include "helpers/picture.h"
+#include "helpers/required_programs.h"
 #include "platform/emulated/machine/clock.h"
 #include "player/record/gif_recorder.h"
 
@@ -29,6 +30,7 @@ using platform::emulated::kDotClockHz;
 using platform::emulated::kDotsPerFrame;
 using testing_support::ChildOptions;
 using testing_support::Finished;
+using testing_support::MissingPrograms;
 using testing_support::Picture;
 using testing_support::ReadPng;
 using testing_support::RunToEnd;
@@ -54,7 +56,14 @@ int64_t Centiseconds(int64_t number) {
 // The run recorded as PNG frames, once for all the tests: the timeline the others must keep.
 class RecordingTest : public ::testing::Test {
  protected:
+  // ffprobe and ffmpeg read the videos back.
+  void SetUp() override {
+    if (const std::string missing = MissingPrograms({"ffmpeg", "ffprobe"}); !missing.empty()) {
+      GTEST_SKIP() << missing;
+    }
+  }
   static void SetUpTestSuite() {
+    if (!MissingPrograms({"ffmpeg", "ffprobe"}).empty()) return;
     reference_folder_ = new TemporaryFolder;
     const Finished finished = Record(reference_folder_->Path() + "/");
     ASSERT_EQ(finished.exit_code, 0) << finished.error;
@@ -201,15 +210,6 @@ std::vector<GifImage> ReadGif(const std::string& path) {
   return images;
 }
 
-// Whether a program of that name is on the PATH.
-bool OnPath(const std::string& name) {
-  std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
 // The GIF's images as ffmpeg's decoder shows them, each with its moment and how long it
 // stays; it keeps or clears what an image leaves as the image's disposal says. ffmpeg's
 // complaints about the file fail the test.
@@ -248,9 +248,6 @@ std::vector<GifImage> DecodeWithFfmpeg(const std::string& path, const TemporaryF
 // and the images add up to the intro's length.
 // Without --fps a GIF is recorded at 20 frames a second.
 TEST_F(RecordingTest, GifShowsTheResampledFramesAtEveryRate) {
-  if (!OnPath("ffmpeg") || !OnPath("ffprobe")) {
-    GTEST_SKIP() << "ffmpeg and ffprobe decode the GIFs: install the Debian package ffmpeg";
-  }
   const std::string default_path = folder_ / "default.gif";
   ASSERT_EQ(Record(default_path).exit_code, 0);
   for (const int rate : {50, 40, 20, 10, 5}) {
@@ -328,6 +325,9 @@ class RecorderRunTest : public ::testing::Test {
 };
 
 TEST_F(RecorderRunTest, FailuresSayWhyAndLeaveNothing) {
+  if (const std::string missing = MissingPrograms({"ffmpeg"}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   std::ofstream(folder_ / "plain") << "not a folder";
   const std::string empty_path = folder_ / "no-programs";
   std::filesystem::create_directory(empty_path);
@@ -391,6 +391,9 @@ bool Underway(const TemporaryFolder& folder) {
 }
 
 TEST_F(RecorderRunTest, EverySignalThatEndsTheRecordingLeavesNothingAndEndsFfmpeg) {
+  if (const std::string missing = MissingPrograms({"ffmpeg"}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   const int signals[] = {SIGHUP,  SIGINT,  SIGTERM, SIGQUIT, SIGPIPE,
                          SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ};
   for (const int signal : signals) {
@@ -450,6 +453,9 @@ std::vector<FileEvent> SyncsAndRenames(const std::string& log_path) {
 // before it is renamed into place, and the folder that holds it after; the rest of the file
 // system is left alone. The same holds where it replaces an earlier recording.
 TEST_F(RecorderRunTest, AFolderOfFramesIsSyncedFileByFileNotAsAWholeFileSystem) {
+  if (const std::string missing = MissingPrograms({"strace"}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   const std::string frames = folder_ / "frames";
   for (const char* run : {"new folder", "replacing an earlier recording"}) {
     const std::string log = folder_ / "strace.log";

@@ -18,10 +18,15 @@
 
 #include "helpers/child_process.h"
 #include "helpers/intro_blocks_view.h"
+#include "helpers/required_programs.h"
 #include "platform/emulated/vga/frame.h"
 #include "player/terminal/terminal_screen.h"
 
 namespace {
+
+// Every test here runs the player in tmux: without it, each is skipped.
+const testing::Environment* const kRequiredPrograms =
+    testing::AddGlobalTestEnvironment(new testing_support::RequiredPrograms({"tmux"}));
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -273,6 +278,9 @@ INSTANTIATE_TEST_SUITE_P(Colours, TerminalColoursTest,
 // once. Its wake-ups are counted in a trace of its waits (strace): about one a frame through
 // the fade-out and the credits, as before the key.
 TEST(TerminalPlayTest, AfterTheKeyItWakesAboutOnceAFrame) {
+  if (const std::string missing = testing_support::MissingPrograms({"strace"}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   Pane pane(100, 30, "truecolor");
   const std::string trace = pane.File("waits");
   // LeakSanitizer cannot run in a traced process; the other tests check the leaks.

@@ -20,15 +20,24 @@ bool OnPath(std::string_view program) {
   return false;
 }
 
-}  // namespace
-
-std::string MissingPrograms(std::initializer_list<std::string_view> programs) {
+template <typename Programs>
+std::string MissingOf(const Programs& programs) {
   std::string missing;
   for (const std::string_view program : programs) {
     if (OnPath(program)) continue;
     missing += (missing.empty() ? "needs " : ", ") + std::string(program);
   }
   return missing.empty() ? missing : missing + ": not installed";
+}
+
+}  // namespace
+
+std::string MissingPrograms(std::initializer_list<std::string_view> programs) {
+  return MissingOf(programs);
+}
+
+void RequiredPrograms::SetUp() {
+  if (const std::string missing = MissingOf(programs_); !missing.empty()) GTEST_SKIP() << missing;
 }
 
 }  // namespace testing_support
