@@ -73,6 +73,11 @@ SEEDS = {
     "group-only.xb": seed("xb", b"XBIN\x1a" + struct.pack("<HHBB", 80, 1, 16, 0) + cells(80),
                           sauce_text=b"Group \x1b[2J", field=GROUP, flags=NO_MESSAGE | NO_CREDITS),
     "coloured.ans": seed("ans", b"\x1b[1;31mred\x1b[0m", row=1),
+    # 24-bit colours, which an own palette shows exactly up to 16 of them, and past 16.
+    "truecolour.ans": seed("ans", b"\x1b[38;2;255;128;0mX\x1b[48;2;0;0;255mY\x1b[1;2t"
+                           b"\x1b[0;40;255;7;9tZ"),
+    "many-colours.ans": seed("ans", b"".join(b"\x1b[38;2;%d;%d;0m#" % (level, 255 - level)
+                                             for level in range(0, 256, 12))),
     # Canvases as large as the readers allow, and past it.
     "tall.ans": seed("ans", b"top\x1b[52000;1Hbottom"),
     "past-largest.ans": seed("ans", b"\x1b[9999;9999Hx"),
