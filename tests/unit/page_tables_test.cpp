@@ -1,8 +1,10 @@
 // The page's script keeps two tables of its own, which must say what the native code says:
 // the inputs of one's own intro in the order the own-intro module numbers them, and the keys
-// by their KeyboardEvent.code with the PC's scan codes (0x100 marking the grey keys).
+// by their KeyboardEvent.code with the PC's scan codes (0x100 marking the grey keys). The
+// inputs' names are in turn the player's options.
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "own_intro/own_intro.h"
+#include "player/own_intro_options.h"
 #include "player/window/window_keymap.h"
 
 namespace {
@@ -40,6 +43,20 @@ TEST(PageTablesTest, InputsAreTheOwnIntroLibrarysInItsOrder) {
     library.emplace_back(InputName(static_cast<own_intro::Input>(input)));
   }
   EXPECT_EQ(page, library);
+}
+
+// Messages name an input by its option, and the program remade is no option but the file
+// beside the player.
+TEST(PageTablesTest, InputsButTheProgramAreThePlayersOptions) {
+  CLI::App app;
+  player::OwnIntroOptions options;
+  player::AddOwnIntroOptions(app, options);
+  for (int at = 0; !InputName(static_cast<own_intro::Input>(at)).empty(); ++at) {
+    const auto input = static_cast<own_intro::Input>(at);
+    if (input == own_intro::Input::kProgram) continue;
+    const std::string option = "--" + std::string(InputName(input));
+    EXPECT_NO_THROW(app.get_option(option)) << option;
+  }
 }
 
 TEST(PageTablesTest, KeysMapToTheScanCodesTheWindowSends) {
