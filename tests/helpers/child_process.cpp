@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -58,6 +61,132 @@ std::vector<std::string> Environment(const ChildOptions& options) {
   }
   return variables;
 }
+
+// The processes of the session that are alive; one that has ended but is not yet reaped
+// holds no file and no folder. A child's session holds all it started but daemons, the
+// jobs a shell in it runs in process groups of their own too.
+std::vector<pid_t> LiveMembers(pid_t session) {
+  std::vector<pid_t> members;
+  std::error_code failure;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", failure)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+    // Read as a plain file: a process may end while it is read, which a stream reports by
+    // throwing.
+    const int file = open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) continue;
+    char buffer[1024];
+    const ssize_t length = read(file, buffer, sizeof buffer);
+    close(file);
+    if (length <= 0) continue;
+    const std::string text(buffer, static_cast<size_t>(length));
+    const size_t name_end = text.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= text.size()) continue;
+    // After the name: the state, the parent, the process group and the session.
+    std::istringstream fields(text.substr(name_end + 2));
+    char state = 0;
+    pid_t parent = 0, process_group = 0, member_session = 0;
+    if (fields >> state >> parent >> process_group >> member_session && member_session == session &&
+        state != 'Z' && state != 'X') {
+      members.push_back(std::stoi(name));
+    }
+  }
+  return members;
+}
+
+// Ends every process of the session: asked first, so that a player takes away its
+// unfinished output, then killed; returns once none is alive, or after some seconds in any
+// case.
+void EndSession(pid_t session, std::chrono::milliseconds grace) {
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    std::vector<pid_t> members = LiveMembers(session);
+    if (members.empty()) return;
+    for (const pid_t member : members) kill(member, signal);
+    const auto end = std::chrono::steady_clock::now() + grace;
+    while (!members.empty() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      members = LiveMembers(session);
+    }
+  }
+}
+
+// A test killed at its time-out runs no destructors, and its children and folders would
+// stay. A keeper process, started before the test's own code runs, is told of each child's
+// session and each temporary folder while they exist. When the test ends, however it ends,
+// the keeper sees its pipe close: it ends the sessions still named and then removes the
+// folders still named, so that no child writes into a folder after it is gone.
+class Keeper {
+ public:
+  Keeper() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    const pid_t keeper = fork();
+    if (keeper < 0) {
+      close(ends[0]);
+      close(ends[1]);
+      return;
+    }
+    if (keeper == 0) Keep(ends[0]);
+    close(ends[0]);
+    pipe_ = ends[1];
+  }
+  void Note(char change, char kind, const std::string& what) {
+    if (pipe_ < 0) return;
+    const std::string record = std::string{change, kind} + what + '\0';
+    // Records are shorter than a pipe takes at once, so that none is cut by another.
+    if (write(pipe_, record.data(), record.size()) < 0) return;
+  }
+
+ private:
+  [[noreturn]] static void Keep(int notes) {
+    // Out of the test's session, with no descriptor of the test's but its notes, so that
+    // nobody waits for the keeper's output and a pipe the test holds closes when it does.
+    setsid();
+    const int nothing = open("/dev/null", O_RDWR);
+    for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      dup2(nothing, standard);
+    }
+    for (int descriptor = STDERR_FILENO + 1; descriptor < 1024; ++descriptor) {
+      if (descriptor != notes) close(descriptor);
+    }
+    std::set<pid_t> sessions;
+    std::set<std::string> folders;
+    std::string record;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(notes, buffer, sizeof buffer)) != 0) {
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      for (ssize_t at = 0; at < count; ++at) {
+        if (buffer[at] != '\0') {
+          record += buffer[at];
+          continue;
+        }
+        const std::string what = record.substr(2);
+        if (record[1] == 's') {
+          const pid_t session = static_cast<pid_t>(std::stol(what));
+          record[0] == '+' ? (void)sessions.insert(session) : (void)sessions.erase(session);
+        } else {
+          record[0] == '+' ? (void)folders.insert(what) : (void)folders.erase(what);
+        }
+        record.clear();
+      }
+    }
+    for (const pid_t session : sessions) EndSession(session, std::chrono::seconds(5));
+    for (const std::string& folder : folders) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+    _exit(0);
+  }
+
+  int pipe_ = -1;
+};
+
+// Started while the test has no other thread, before its own code runs.
+Keeper TheKeeper;
 
 }  // namespace
 
@@ -113,15 +242,20 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  TheKeeper.Note('+', 's', std::to_string(pid_));
   if (terminal_child >= 0) close(terminal_child);
 }
 
 ChildProcess::~ChildProcess() {
-  if (Running()) {
-    kill(-pid_, SIGKILL);
+  // Whatever the program started in its session goes with it, even once the program itself
+  // has ended: nothing of the test's outlives it or writes into its folders afterwards.
+  const bool running = Running();
+  EndSession(pid_, std::chrono::seconds(2));
+  if (running) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  TheKeeper.Note('-', 's', std::to_string(pid_));
   for (const int descriptor : {output_, error_, terminal_}) {
     if (descriptor >= 0) close(descriptor);
   }
@@ -237,15 +371,26 @@ Finished RunToEnd(const std::vector<std::string>& arguments, const ChildOptions&
   return finished;
 }
 
+void KeepSession(pid_t session) {
+  TheKeeper.Note('+', 's', std::to_string(session));
+}
+
+void EndKeptSession(pid_t session) {
+  EndSession(session, std::chrono::seconds(2));
+  TheKeeper.Note('-', 's', std::to_string(session));
+}
+
 TemporaryFolder::TemporaryFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "flumox96-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder");
   path_ = pattern;
+  TheKeeper.Note('+', 'f', path_);
 }
 
 TemporaryFolder::~TemporaryFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+  TheKeeper.Note('-', 'f', path_);
 }
 
 std::vector<std::string> TemporaryFolder::Names() const {

@@ -95,6 +95,13 @@ struct Finished {
 Finished RunToEnd(const std::vector<std::string>& arguments, const ChildOptions& options = {},
                   std::chrono::milliseconds timeout = std::chrono::minutes(2));
 
+// A session that a child of the test started apart from its own, as a daemon does (a tmux
+// server, and each of its panes), ends with the test once it is kept: EndKeptSession ends
+// it, asked first and then killed, waits until none of its processes is alive, and forgets
+// it; if the test ends first, killed at its time-out too, the session is ended then.
+void KeepSession(pid_t session);
+void EndKeptSession(pid_t session);
+
 // A folder of its own in the temporary folder (TMPDIR, else /tmp), removed with everything
 // in it when the test is done with it, whether it passed or not.
 class TemporaryFolder {
