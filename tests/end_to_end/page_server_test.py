@@ -4,14 +4,15 @@ how long a request sent by halves may hold it.
 Usage: page_server_test.py PAGE_SERVER [unittest arguments]"""
 
 import os
-import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+import children  # noqa: E402
 
 PAGE_SERVER = None
 # The server waits this long for a whole request.
@@ -20,21 +21,20 @@ REQUEST_SECONDS = 1
 
 class PageServerTest(unittest.TestCase):
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="flumox-page-server-test-")
+        self.folder = children.temporary_folder("flumox-page-server-test-")
         with open(os.path.join(self.folder, "index.html"), "w") as page:
             page.write("<!DOCTYPE html>")
-        self.server = subprocess.Popen(
+        self.server = children.start(
             [sys.executable, "-B", PAGE_SERVER, self.folder, str(REQUEST_SECONDS)],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.server.stdout.readline()
         self.port = int(line.split("http://127.0.0.1:")[1].split("/")[0])
 
     def tearDown(self):
-        self.server.terminate()
-        self.server.wait()
+        children.stop(self.server)
         self.server.stdout.close()
         self.server.stderr.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        children.remove_folder(self.folder)
 
     def connect(self):
         return socket.create_connection(("127.0.0.1", self.port), timeout=30)

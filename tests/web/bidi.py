@@ -2,12 +2,10 @@
 the browser tests use, so that one test runs in either browser."""
 
 import base64
-import ctypes
 import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import threading
@@ -15,7 +13,8 @@ import time
 
 import websocket
 
-from devtools import DevToolsError, PR_SET_PDEATHSIG
+from devtools import DevToolsError
+import children
 from page_actions import PageActions
 
 # What a fresh profile would otherwise do on its own: ask, update, report, fetch.
@@ -69,11 +68,11 @@ class Firefox(PageActions):
         with open(os.path.join(profile, "user.js"), "w") as file:
             for name, value in preferences.items():
                 file.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
-        self.process = subprocess.Popen(
+        # The browser and the processes it starts end with the test.
+        self.process = children.start(
             [shutil.which("firefox-esr") or "firefox-esr", "--headless", "--no-remote",
              "--remote-debugging-port=0", "--profile", profile, "about:blank"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-            preexec_fn=lambda: ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM))
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         address = None
         for line in self.process.stderr:
             found = re.search(rb"WebDriver BiDi listening on (ws://\S+)", line)
@@ -107,8 +106,8 @@ class Firefox(PageActions):
         try:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+            pass
+        children.stop(self.process)
         self._socket.close()
         shutil.rmtree(self._folder, ignore_errors=True)
 

@@ -2,11 +2,9 @@
 the page folder: what the browser tests and the benchmarks share."""
 
 import base64
-import ctypes
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -14,11 +12,11 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "helpers"))
+import children  # noqa: E402
 import page_server  # noqa: E402
 from page_actions import PageActions  # noqa: E402
 
-
-PR_SET_PDEATHSIG = 1
 
 
 class DevToolsError(Exception):
@@ -63,8 +61,6 @@ class Browser(PageActions):
             # Chromium reads commands on descriptor 3 and writes replies on 4.
             os.dup2(command_read, 3)
             os.dup2(reply_write, 4)
-            # A test killed at its timeout takes the browser with it.
-            ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
         arguments = [
             shutil.which("chromium") or "chromium",
@@ -75,9 +71,10 @@ class Browser(PageActions):
         ]
         if os.geteuid() == 0:
             arguments.insert(1, "--no-sandbox")
-        self.process = subprocess.Popen(arguments, preexec_fn=child_pipes, close_fds=False,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        # The browser and the processes it starts end with the test.
+        self.process = children.start(arguments, preexec_fn=child_pipes, close_fds=False,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
         os.close(command_read)
         os.close(reply_write)
 
@@ -111,8 +108,8 @@ class Browser(PageActions):
         try:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+            pass
+        children.stop(self.process)
         os.close(self._command_write)
         shutil.rmtree(self._folder, ignore_errors=True)
 

@@ -5,14 +5,12 @@ Usage: page_test.py PAGE_FOLDER FLUMOX96 chromium|firefox [unittest arguments]""
 
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 from devtools import Browser, PageServer
+import children
 
 PAGE_FOLDER = FLUMOX96 = None
 WIDTH, HEIGHT = 720, 400
@@ -28,8 +26,8 @@ MAIN_DISPLAY_PICTURE = 100
 
 def read_png(path):
     """The RGB bytes of a PNG file, as ffmpeg decodes it."""
-    return subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt",
-                           "rgb24", "-"], check=True, capture_output=True).stdout
+    return children.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt",
+                         "rgb24", "-"], check=True, capture_output=True).stdout
 
 
 def rgb_of_rgba(rgba):
@@ -86,7 +84,7 @@ class BrowserTest(unittest.TestCase):
     browser_name = "chromium"
 
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="flumox page test ")
+        self.folder = children.temporary_folder("flumox page test ")
         self.server = PageServer(self.page_folder)
         self.browser = self.new_browser()
 
@@ -104,7 +102,7 @@ class BrowserTest(unittest.TestCase):
     def tearDown(self):
         self.browser.close()
         self.server.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        children.remove_folder(self.folder)
 
 
 class PageTest(BrowserTest):
@@ -117,7 +115,7 @@ class PageTest(BrowserTest):
 
     def test_pictures_equal_the_recorders_from_first_play_and_again(self):
         frames = os.path.join(self.folder, "frames")
-        subprocess.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT)], check=True)
+        children.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT)], check=True)
         count = len(os.listdir(frames))
         pictures = dict(PICTURES, **{"screen left behind": count - 1})
         capture = ",".join(str(index) for index in pictures.values())
@@ -147,8 +145,8 @@ class PageTest(BrowserTest):
         for rate in (60, 144):
             with self.subTest(rate=rate):
                 frames = os.path.join(self.folder, "frames-%d" % rate)
-                subprocess.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT),
-                                "--fps", str(rate)], check=True)
+                children.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT),
+                              "--fps", str(rate)], check=True)
                 count = len(os.listdir(frames))
                 # The fade-in, the bars and the scroller, the fade-out, the credits.
                 indices = [int(rate * seconds) for seconds in (0.8, 2.2, 2.3, 4.3, 5.5)]
@@ -222,7 +220,7 @@ class PageTest(BrowserTest):
 
     def test_reduced_motion_shows_the_main_displays_first_picture_until_play(self):
         frames = os.path.join(self.folder, "frames")
-        subprocess.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT)], check=True)
+        children.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT)], check=True)
         recorded = lambda index: read_png(os.path.join(frames, "frame-%05d.png" % index))
         self.use_browser(reduced_motion=True)
         self.open_page()

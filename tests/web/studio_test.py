@@ -11,7 +11,6 @@ import os
 import random
 import shutil
 import struct
-import subprocess
 import sys
 import threading
 import time
@@ -19,6 +18,7 @@ import unittest
 import zlib
 
 from devtools import PageServer
+import children
 from page_test import MAIN_DISPLAY_PICTURE, BrowserTest, first_difference, read_png, rgb_of_rgba
 
 PAGE_FOLDER = FLUMOX96 = None
@@ -128,8 +128,8 @@ class StudioTest(BrowserTest):
     def native(self, *arguments):
         """Runs flumox96 in the test's folder, where the inputs lie under the names the
         studio gives them; returns its exit code and its standard error."""
-        result = subprocess.run([FLUMOX96, *arguments], cwd=self.folder, capture_output=True,
-                                text=True)
+        result = children.run([FLUMOX96, *arguments], cwd=self.folder, capture_output=True,
+                              text=True)
         return result.returncode, result.stderr
 
     def open_studio(self, query=""):
@@ -159,8 +159,8 @@ class StudioTest(BrowserTest):
     def recorded(self, arguments):
         """The native recorder's pictures of the intro with those options."""
         frames = os.path.join(self.folder, "frames-%d" % len(os.listdir(self.folder)))
-        subprocess.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT), *arguments],
-                       cwd=self.folder, check=True)
+        children.run([FLUMOX96, "--record", frames + "/", "--key-at", str(KEY_AT), *arguments],
+                     cwd=self.folder, check=True)
         count = len(os.listdir(frames))
         return {index: read_png(os.path.join(frames, "frame-%05d.png" % index))
                 for index in PICTURES + [count - 1]}
