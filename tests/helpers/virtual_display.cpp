@@ -80,19 +80,18 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
   name_ = ":" + number;
 
   // openbox names itself on the root window as soon as it takes the screen, but goes on
-  // starting for a while: a window asked to be mapped in that time is never mapped, as
-  // openbox then takes on only the windows that are mapped already. On a loaded machine (a
-  // package's build running the tests in parallel) that time is long enough for a player to
-  // open its window in it. The command given with --startup runs once openbox is running,
-  // and marks the root window.
+  // starting for a while, and what is asked of it in that time is lost: a window asked to be
+  // mapped then is never mapped, and Alt-F4 pressed then never closes a window. On a loaded
+  // machine (a package's build running the tests in parallel) that time is long enough for a
+  // player to open its window in it, even after the command given with --startup has run.
+  // Only openbox's running event loop answers a request for one desktop instead of the four
+  // it sets up, so the request is made until the root window says one.
   window_manager_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"openbox", "--sm-disable", "--startup",
-                               "xprop -root -f FLUMOX_WINDOW_MANAGER_RUNNING 8s -set "
-                               "FLUMOX_WINDOW_MANAGER_RUNNING yes"},
-      OnDisplay());
+      std::vector<std::string>{"openbox", "--sm-disable"}, OnDisplay());
   const auto end = std::chrono::steady_clock::now() + 10s;
-  while (Run({"xprop", "-root", "FLUMOX_WINDOW_MANAGER_RUNNING"}).find("\"yes\"") ==
-         std::string::npos) {
+  for (;;) {
+    Run({"xdotool", "set_num_desktops", "1"});
+    if (Run({"xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"}).ends_with("= 1\n")) break;
     if (std::chrono::steady_clock::now() > end || !window_manager_->Running()) {
       const std::string error = window_manager_->StandardError();
       window_manager_.reset();
