@@ -79,8 +79,17 @@ class Pane {
                               "PS1='PROMPT> ' HISTFILE= bash --norc --noprofile";
     Tmux("new-session -d -s play -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " " + Quoted(shell));
+    // The server and the pane's shell each lead a session of their own, apart from the
+    // test's children: they are kept so that they end with the test, however it ends.
+    for (const char* leader : {"#{pid}", "#{pane_pid}"}) {
+      sessions_.push_back(std::stoi("0" + Format(leader)));
+      testing_support::KeepSession(sessions_.back());
+    }
   }
-  ~Pane() { Tmux("kill-server"); }
+  ~Pane() {
+    Tmux("kill-server");
+    for (const pid_t session : sessions_) testing_support::EndKeptSession(session);
+  }
 
   std::string Tmux(const std::string& arguments) const {
     return Output("TMUX_TMPDIR=" + Quoted(folder_.Path()) + " tmux -L play -f /dev/null " +
@@ -131,6 +140,7 @@ class Pane {
 
  private:
   testing_support::TemporaryFolder folder_;
+  std::vector<pid_t> sessions_;
 };
 
 // Returns the player's command as the shell in the pane is to run it, wherever the build is.
