@@ -133,12 +133,14 @@ class StudioTest(BrowserTest):
         return result.returncode, result.stderr
 
     def open_studio(self, query=""):
-        """Opens the studio and waits until its preview plays: a page left while its preview
-        is still fetching the player has that fetch broken off, which Firefox reports as a
-        NetworkError of the page."""
+        """Opens the studio and waits until its preview plays, where it has one (a studio
+        opened with a problem has none): a page left while its preview is still fetching the
+        player has that fetch broken off, which Firefox reports as a NetworkError of the
+        page."""
         self.browser.navigate(self.server.url + "studio.html" + query)
         self.browser.wait_for("window.studio && studio.made > 0")
-        self.browser.wait_for("%s.flumox && %s.flumox.pictures > 0" % (PREVIEW, PREVIEW))
+        self.browser.wait_for("!document.getElementById('preview') || (%s.flumox && "
+                              "%s.flumox.pictures > 0)" % (PREVIEW, PREVIEW))
 
     def change(self, action):
         """Does something to the form and waits until the studio has made the loader again."""
