@@ -68,11 +68,14 @@ class Firefox(PageActions):
         with open(os.path.join(profile, "user.js"), "w") as file:
             for name, value in preferences.items():
                 file.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
-        # The browser and the processes it starts end with the test.
+        # The browser and the processes it starts end with the test, and the temporary files
+        # it makes go into its own folder, with the profile, and are removed with it, even
+        # when the browser is killed.
         self.process = children.start(
             [shutil.which("firefox-esr") or "firefox-esr", "--headless", "--no-remote",
              "--remote-debugging-port=0", "--profile", profile, "about:blank"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            env=dict(os.environ, TMPDIR=self._folder))
         address = None
         for line in self.process.stderr:
             found = re.search(rb"WebDriver BiDi listening on (ws://\S+)", line)

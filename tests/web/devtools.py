@@ -71,10 +71,13 @@ class Browser(PageActions):
         ]
         if os.geteuid() == 0:
             arguments.insert(1, "--no-sandbox")
-        # The browser and the processes it starts end with the test.
+        # The browser and the processes it starts end with the test, and the temporary files
+        # it makes go into its own folder, with the profile, and are removed with it, even
+        # when the browser is killed.
         self.process = children.start(arguments, preexec_fn=child_pipes, close_fds=False,
                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
+                                      stderr=subprocess.DEVNULL,
+                                      env=dict(os.environ, TMPDIR=self._folder))
         os.close(command_read)
         os.close(reply_write)
 
