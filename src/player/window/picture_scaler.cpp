@@ -84,11 +84,10 @@ void PictureScaler::Draw(const Frame& frame, uint32_t* target, ptrdiff_t stride,
     for (int line = lines.first; line < lines.end; ++line) {
       const RowSpan rows = line_rows_[line];
       if (rows.first == rows.end) continue;
-      uint32_t* first_row = target + rows.first * stride;
-      ScaleLine(&frame.pixels[line * Frame::kWidth], first_row);
-      for (int y = rows.first + 1; y < rows.end; ++y) {
-        std::memcpy(target + y * stride, first_row, width * sizeof *first_row);
-      }
+      // Each row is scaled from the scan line, which stays in the cache, rather than copied
+      // from the row above, which is read back from the window's memory.
+      const uint32_t* source = &frame.pixels[line * Frame::kWidth];
+      for (int y = rows.first; y < rows.end; ++y) ScaleLine(source, target + y * stride);
       if (!changed.empty() && changed.back().end == rows.first) {
         changed.back().end = rows.end;
       } else {
