@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
-
 #include <cstring>
 #include <string>
 
@@ -161,10 +160,9 @@ WindowDisplay::WindowDisplay(int scale, bool fullscreen) {
     if (renderer_ && !driver_chosen && OpenGlInSoftware(renderer_.get())) renderer_.reset();
   }
   if (!renderer_) {
-    // Without this hint, SDL would draw the window's surface through a renderer of its own.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Where windows have no surface of their own to draw in, any renderer SDL has will do.
-    if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+    presenter_ = XPresenter::ForWindow(window_.get());
+    // Elsewhere (Wayland, an X server of other pixels) any renderer SDL has will do.
+    if (!presenter_) {
       renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
       if (!renderer_) Fail("cannot draw in the window");
     }
@@ -188,7 +186,7 @@ void WindowDisplay::UseRenderer() {
 }
 
 bool WindowDisplay::Show(const Frame& frame) {
-  if (!renderer_) return ShowOnSurface(frame);
+  if (presenter_) return ShowInImage(frame);
   // The texture keeps what it was given: only the scan lines drawn since go up to it.
   uploaded_.Take(frame, whole_, upload_lines_);
   whole_ = false;
@@ -200,35 +198,14 @@ bool WindowDisplay::Show(const Frame& frame) {
   return !upload_lines_.empty();
 }
 
-bool WindowDisplay::ShowOnSurface(const Frame& frame) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (surface == nullptr) Fail("cannot draw in the window");
-  const Placement placement = PlacePicture(surface->w, surface->h);
-  const bool whole = whole_ || surface != drawn_on_ || placement != drawn_at_;
-  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-    auto* origin = static_cast<uint8_t*>(surface->pixels) + placement.y * surface->pitch +
-                   placement.x * sizeof(uint32_t);
-    scaler_.Draw(frame, reinterpret_cast<uint32_t*>(origin), surface->pitch / sizeof(uint32_t),
-                 placement.width, placement.height, whole, drawn_rows_);
-  } else {
-    staging_.resize(static_cast<size_t>(placement.width) * placement.height);
-    scaler_.Draw(frame, staging_.data(), placement.width, placement.width, placement.height, whole,
-                 drawn_rows_);
-    const int staging_pitch = placement.width * static_cast<int>(sizeof(uint32_t));
-    const int bytes_per_pixel = surface->format->BytesPerPixel;
-    for (const RowSpan rows : drawn_rows_) {
-      SDL_ConvertPixels(placement.width, rows.end - rows.first, SDL_PIXELFORMAT_RGB888,
-                        &staging_[static_cast<size_t>(rows.first) * placement.width], staging_pitch,
-                        surface->format->format,
-                        static_cast<uint8_t*>(surface->pixels) +
-                            (placement.y + rows.first) * surface->pitch +
-                            placement.x * bytes_per_pixel,
-                        surface->pitch);
-    }
-  }
+bool WindowDisplay::ShowInImage(const Frame& frame) {
+  SDL_GetWindowSize(window_.get(), &window_width_, &window_height_);
+  const Placement placement = PlacePicture(window_width_, window_height_);
+  const bool whole = whole_ || placement != drawn_at_;
+  uint32_t* image = presenter_->Image(placement.width, placement.height);
+  scaler_.Draw(frame, image, placement.width, placement.width, placement.height, whole,
+               drawn_rows_);
   changed_.insert(changed_.end(), drawn_rows_.begin(), drawn_rows_.end());
-  drawn_on_ = surface;
   drawn_at_ = placement;
   whole_ = false;
   changed_whole_ = changed_whole_ || whole;
@@ -243,16 +220,8 @@ void WindowDisplay::Present() {
     SDL_RenderPresent(renderer_.get());
     return;
   }
-  if (changed_whole_) {
-    SDL_UpdateWindowSurface(window_.get());
-  } else if (!changed_.empty()) {
-    update_rects_.clear();
-    for (const RowSpan rows : changed_) {
-      update_rects_.push_back(
-          {drawn_at_.x, drawn_at_.y + rows.first, drawn_at_.width, rows.end - rows.first});
-    }
-    SDL_UpdateWindowSurfaceRects(window_.get(), update_rects_.data(),
-                                 static_cast<int>(update_rects_.size()));
+  if (changed_whole_ || !changed_.empty()) {
+    presenter_->Put(window_width_, window_height_, drawn_at_, changed_, changed_whole_);
   }
   changed_.clear();
   changed_whole_ = false;

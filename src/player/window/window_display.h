@@ -9,12 +9,11 @@
 #include "platform/emulated/vga/frame.h"
 #include "player/errors.h"
 #include "player/window/picture_scaler.h"
+#include "player/window/x_presenter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Surface;
-struct SDL_Rect;
 
 namespace player {
 
@@ -59,7 +58,7 @@ class WindowDisplay {
   };
 
   void UseRenderer();
-  bool ShowOnSurface(const platform::emulated::Frame& frame);
+  bool ShowInImage(const platform::emulated::Frame& frame);
 
   SdlVideo video_;
   std::unique_ptr<SDL_Window, Destroy> window_;
@@ -69,21 +68,20 @@ class WindowDisplay {
   std::unique_ptr<SDL_Texture, Destroy> texture_;
   LineChanges uploaded_;
   std::vector<RowSpan> upload_lines_;
-  // Without one, the picture is scaled straight into the window's own surface.
+  // Without one, on X, the picture is scaled into an image the X server copies into the
+  // window.
+  std::unique_ptr<XPresenter> presenter_;
   PictureScaler scaler_;
-  // Where the last picture went. A picture for another surface, or placed otherwise, is
+  // The window's size and where the last picture went in it. A picture placed otherwise is
   // drawn whole.
-  SDL_Surface* drawn_on_ = nullptr;
+  int window_width_ = 0;
+  int window_height_ = 0;
   Placement drawn_at_;
   bool whole_ = true;
-  // The picture for a surface of another pixel format, converted from here.
-  std::vector<uint32_t> staging_;
-  // The rows the last frame changed; those changed since the last Present, and the parts of
-  // the window they show in.
+  // The rows the last frame changed, and those changed since the last Present.
   std::vector<RowSpan> drawn_rows_;
   std::vector<RowSpan> changed_;
   bool changed_whole_ = false;
-  std::vector<SDL_Rect> update_rects_;
   std::chrono::steady_clock::duration refresh_{};
 };
 
