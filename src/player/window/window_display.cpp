@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,6 +22,20 @@ using platform::emulated::Frame;
 constexpr int kShownWidth = Frame::kWidth;
 constexpr int kShownHeight = Frame::kWidth * 3 / 4;
 
+// SDL connects to the session's message bus as it starts, for the screen saver and input
+// methods. Where the session has none (no address, and no bus in the user's runtime folder),
+// libdbus would start one through dbus-launch, which costs the start-up some milliseconds
+// and serves the window nothing: the bus is then named as disabled.
+void KeepFromLaunchingABus() {
+  if (VariableSet("DBUS_SESSION_BUS_ADDRESS")) return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime != '\0' &&
+      access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) {
+    return;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 // SDL is to use only the displays the environment names: when the X server named is gone,
 // SDL would otherwise go on to the console's graphics device and play there, unseen.
 bool InitVideo() {
@@ -28,7 +45,11 @@ bool InitVideo() {
                                                           : "wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
   }
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  KeepFromLaunchingABus();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // The keys reach the model as keys: no text is typed, so no input method need follow it.
+  SDL_StopTextInput();
+  return true;
 }
 
 // OpenGL drawn by the processor (llvmpipe and its kind, where there is no graphics driver or
