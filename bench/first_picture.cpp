@@ -1,6 +1,7 @@
-// Start-up time of the window player: launches flumox96 and watches the X server until
-// its window shows the first picture (the prompt of the model PC's start screen), then
-// prints the milliseconds from launch and ends the player.
+// Start-up time of a program with a window, the window player or DOSBox: launches it and
+// watches the X server until a window whose name begins with the name given shows its first
+// lit pixel in its top-left corner (the prompt of the PC's start screen), then prints the
+// milliseconds from launch and ends the program.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -17,7 +18,7 @@ namespace {
 Window FindWindow(Display* display, Window window, const char* name) {
   char* window_name = nullptr;
   if (XFetchName(display, window, &window_name) && window_name != nullptr) {
-    const bool match = std::strcmp(window_name, name) == 0;
+    const bool match = std::strncmp(window_name, name, std::strlen(name)) == 0;
     XFree(window_name);
     if (match) return window;
   }
@@ -54,10 +55,11 @@ int IgnoreErrors(Display*, XErrorEvent*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: first_picture PLAYER [ARGUMENTS...]\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: first_picture WINDOW_NAME PROGRAM [ARGUMENTS...]\n");
     return 2;
   }
+  const char* name = argv[1];
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "first_picture: no X display\n");
@@ -67,9 +69,9 @@ int main(int argc, char** argv) {
   // A window of a player that was just ended can still be on the screen for a moment, and
   // would be taken for the new player's first picture.
   const auto gone_by = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (FindWindow(display, DefaultRootWindow(display), "flumox96") != 0) {
+  while (FindWindow(display, DefaultRootWindow(display), name) != 0) {
     if (std::chrono::steady_clock::now() > gone_by) {
-      std::fprintf(stderr, "first_picture: another flumox96 window stays on the screen\n");
+      std::fprintf(stderr, "first_picture: another %s window stays on the screen\n", name);
       return 1;
     }
     XSync(display, False);
@@ -77,12 +79,12 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t player = fork();
   if (player == 0) {
-    execv(argv[1], argv + 1);
+    execv(argv[2], argv + 2);
     _exit(127);
   }
   double milliseconds = -1;
   while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-    const Window window = FindWindow(display, DefaultRootWindow(display), "flumox96");
+    const Window window = FindWindow(display, DefaultRootWindow(display), name);
     if (window != 0 && ShowsPicture(display, window)) {
       milliseconds =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

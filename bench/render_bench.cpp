@@ -3,6 +3,7 @@
 // pixel on one core.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "intro/intro_sequence.h"
@@ -98,6 +99,63 @@ void ResampledIntro(benchmark::State& state) {
   });
 }
 BENCHMARK(ResampledIntro)->Arg(60)->Arg(144)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What a 60 Hz display's pictures change in the main display, over the ten seconds the
+// real-time rows measure (from 3 s to 13 s, the key at 14 s): the source pixels and the scan
+// lines of each resampled picture that differ from the one before. The work's least cost
+// is writing those pixels once.
+void MainDisplayChanges(benchmark::State& state) {
+  constexpr double kRate = 60;
+  double refreshes = 0, pixels = 0, lines = 0;
+  for (auto _ : state) {
+    Machine machine;
+    machine.ScheduleKeyPress(*DotsFromSeconds(14.0), scan_code::kSpace);
+    player::FrameResampler resampler(player::ResamplingWindow(kRate));
+    std::vector<uint32_t> shown(Frame::kWidth * Frame::kHeight);
+    uint64_t outputs = 0;
+    const DotClock from = *DotsFromSeconds(3.0), until = *DotsFromSeconds(13.0);
+    machine.SetFrameSink([&](Frame& frame) {
+      const DotClock completed_at = frame.completed_at;
+      resampler.Add(frame, completed_at);
+      for (DotClock end = player::OutputFrameEnd(outputs, kRate); end <= completed_at;
+           end = player::OutputFrameEnd(++outputs, kRate)) {
+        const Frame& picture = resampler.Blend(end);
+        const bool counted = end > from && end <= until;
+        refreshes += counted;
+        for (size_t line = 0; line < Frame::kHeight; ++line) {
+          const size_t start = line * Frame::kWidth;
+          size_t changed = 0;
+          for (size_t dot = start; dot < start + Frame::kWidth; ++dot) {
+            changed += picture.pixels[dot] != shown[dot];
+          }
+          if (counted) {
+            pixels += static_cast<double>(changed);
+            lines += changed > 0;
+          }
+        }
+        shown = picture.pixels;
+      }
+    });
+    RunProgram(machine, &intro::IntroSequence);
+  }
+  state.counters["changed_pixels_per_refresh"] = pixels / refreshes;
+  state.counters["changed_lines_per_refresh"] = lines / refreshes;
+}
+BENCHMARK(MainDisplayChanges)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Copying memory, the least cost of writing pixels: a block that stays in the cache, and one
+// much larger than any cache.
+void MemoryCopy(benchmark::State& state) {
+  const auto bytes = static_cast<size_t>(state.range(0));
+  std::vector<char> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(MemoryCopy)->Arg(256 << 10)->Arg(256 << 20)->MinTime(1.0);
 
 }  // namespace
 
