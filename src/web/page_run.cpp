@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "player/record/resampled_recording.h"
 #include "player/wall_clock.h"
 #include "player/window/line_changes.h"
+#include "player/window/refresh_pacing.h"
 
 namespace {
 
@@ -149,8 +149,12 @@ class PageRun {
   // picture to give either.
   uint8_t* Refreshed(double refresh_ms) {
     if (!pacer_ || refresh_ms <= 0) return nullptr;
+    const std::chrono::duration<double, std::milli> refresh(refresh_ms);
+    if (player::NearTheModelsRate(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(refresh))) {
+      return nullptr;
+    }
     const double rate = 1000 / refresh_ms;
-    if (std::abs(rate * kDotsPerFrame / kDotClockHz - 1) <= 0.01) return nullptr;
     if (resampler_.Window() != player::ResamplingWindow(rate)) {
       resampler_ = player::FrameResampler(player::ResamplingWindow(rate));
       resampler_fed_ = false;
