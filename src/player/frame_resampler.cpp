@@ -115,7 +115,31 @@ void FrameResampler::Add(Frame& frame, DotClock shown_from) {
   std::swap(*shown_.back().frame, frame);
 }
 
+void FrameResampler::AddColours(const Frame& frame, DotClock shown_from) {
+  if (spare_.empty())
+    spare_.push_back(std::make_unique<Frame>(Frame{.pixels = {}, .dot_colours = {}}));
+  shown_.push_back({std::move(spare_.back()), shown_from});
+  spare_.pop_back();
+  CopyAllButPixels(frame, *shown_.back().frame);
+}
+
 const Frame& FrameResampler::Blend(DotClock end) {
+  TakeShares(end);
+  colours_mixed_line_ = -1;
+  for (int line = 0; line < Frame::kHeight; ++line) MixLine(line, shares_);
+  return output_;
+}
+
+const Frame& FrameResampler::BlendColours(DotClock end) {
+  TakeShares(end);
+  colours_mixed_line_ = -1;
+  for (int line = 0; line < Frame::kHeight; ++line) {
+    output_.line_colours[line] = MixedColours(line, shares_);
+  }
+  return output_;
+}
+
+void FrameResampler::TakeShares(DotClock end) {
   const DotClock start = end > window_ ? end - window_ : 0;
   // Frames that ended before this window are not needed by any later one.
   while (shown_.size() > 1 && shown_[1].from <= start) {
@@ -153,9 +177,6 @@ const Frame& FrameResampler::Blend(DotClock end) {
   const Frame& newest = *shown_[latest].frame;
   CopyAllButPixels(newest, output_);
   ++outputs_;
-  colours_mixed_line_ = -1;
-  for (int line = 0; line < Frame::kHeight; ++line) MixLine(line, shares_);
-  return output_;
 }
 
 void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
@@ -177,6 +198,33 @@ void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
   if (!MixLineColours(line, shares)) MixLineDots(line, shares);
 }
 
+std::array<uint32_t, 16> FrameResampler::MixedColours(int line, const std::vector<Share>& shares) {
+  const Frame& front = *shares.front().frame;
+  // Most of a line's colours are those of the line mixed before it in every frame (only the
+  // bars' colour changes from line to line), and their mixes are taken from it.
+  const bool after_mixed_line = colours_mixed_line_ >= 0;
+  std::array<uint32_t, 16> mixed{};
+  for (size_t colour = 0; colour < mixed.size(); ++colour) {
+    const auto colour_of = [&](const Frame& frame) { return frame.line_colours[line][colour]; };
+    const bool as_before =
+        after_mixed_line && std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
+          return colour_of(*share.frame) == share.frame->line_colours[colours_mixed_line_][colour];
+        });
+    if (as_before) {
+      mixed[colour] = colours_mixed_[colour];
+      continue;
+    }
+    const uint32_t first = colour_of(front);
+    const bool same = std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
+      return colour_of(*share.frame) == first;
+    });
+    mixed[colour] = same ? first : Mix(shares, colour_of);
+  }
+  colours_mixed_line_ = line;
+  colours_mixed_ = mixed;
+  return mixed;
+}
+
 bool FrameResampler::MixLineColours(int line, const std::vector<Share>& shares) {
   const Frame& front = *shares.front().frame;
   const uint64_t layout = front.layout_versions[line];
@@ -188,28 +236,7 @@ bool FrameResampler::MixLineColours(int line, const std::vector<Share>& shares) 
   // The frames differ only in some of the line's colours (the bars change colour 0 on every
   // scan line), so each dot's mix is the mix of its colour in each frame: 16 mixes draw the
   // line, as the renderer draws it, exactly as mixing its dots one by one would.
-  // Most of a line's colours are those of the line mixed before it in every frame (only the
-  // bars' colour changes from line to line), and their mixes are taken from it.
-  const bool after_mixed_line = colours_mixed_line_ >= 0;
-  LineSource source{layout, {}};
-  for (size_t colour = 0; colour < source.colours.size(); ++colour) {
-    const auto colour_of = [&](const Frame& frame) { return frame.line_colours[line][colour]; };
-    const bool as_before =
-        after_mixed_line && std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
-          return colour_of(*share.frame) == share.frame->line_colours[colours_mixed_line_][colour];
-        });
-    if (as_before) {
-      source.colours[colour] = colours_mixed_[colour];
-      continue;
-    }
-    const uint32_t first = colour_of(front);
-    const bool same = std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
-      return colour_of(*share.frame) == first;
-    });
-    source.colours[colour] = same ? first : Mix(shares, colour_of);
-  }
-  colours_mixed_line_ = line;
-  colours_mixed_ = source.colours;
+  const LineSource source{layout, MixedColours(line, shares)};
   if (output_sources_[line] == source) return true;
   const size_t first = static_cast<size_t>(line) * Frame::kWidth;
   LookUpColours(&front.dot_colours[first], source.colours, &output_.pixels[first], Frame::kWidth);

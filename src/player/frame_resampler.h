@@ -59,6 +59,13 @@ class FrameResampler {
   // first.
   const platform::emulated::Frame& Blend(platform::emulated::DotClock end);
 
+  // For a front end that shows no pixels, the terminal: takes what the next display frame
+  // says besides its picture (its cells and line colours, a small copy), and returns the
+  // output frame that ends at `end` without a picture, each line's 16 colours mixed as
+  // Blend mixes the dots that show them. A resampler is fed frames one way or the other.
+  void AddColours(const platform::emulated::Frame& frame, platform::emulated::DotClock shown_from);
+  const platform::emulated::Frame& BlendColours(platform::emulated::DotClock end);
+
   platform::emulated::DotClock Window() const { return window_; }
 
  private:
@@ -79,6 +86,11 @@ class FrameResampler {
     bool operator==(const LineSource&) const = default;
   };
 
+  // Lets go the frames before the window that ends at `end`, works out each frame's share of
+  // it and takes the newest frame's cells and numbers into the output.
+  void TakeShares(platform::emulated::DotClock end);
+  // Returns the mix of each of the line's 16 colours over the frames in the window.
+  std::array<uint32_t, 16> MixedColours(int line, const std::vector<Share>& shares);
   void MixLine(int line, const std::vector<Share>& shares);
   // Draws the scan line from its layout in the mix of each of its 16 colours, when every
   // frame in the window drew it from one layout in colours of its own; returns false

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -12,16 +13,18 @@
 
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine/machine.h"
-#include "player/terminal/frame_blend.h"
+#include "platform/emulated/vga/colour_lookup.h"
+#include "player/frame_resampler.h"
+#include "player/terminal/terminal_pictures.h"
 
 namespace {
 
 using namespace platform::emulated;
 using player::CellLook;
 using player::ColourMode;
-using player::FrameBlender;
 using player::kNoColour;
 using player::LookOfCell;
+using player::TerminalPictures;
 using player::TerminalScreen;
 using player::Xterm256Colour;
 
@@ -392,7 +395,7 @@ TEST_P(TerminalScreenTest, TheIntroReadsBackFrameByFrameWithinTheByteBudget) {
   constexpr double kKeyAt = 4.0;
   Machine machine;
   machine.ScheduleKeyPress(*DotsFromSeconds(kKeyAt), scan_code::kSpace);
-  FrameBlender blender;
+  TerminalPictures pictures;
   TerminalScreen screen(mode);
   ReadBackTerminal terminal;
   std::string out;
@@ -402,7 +405,7 @@ TEST_P(TerminalScreenTest, TheIntroReadsBackFrameByFrameWithinTheByteBudget) {
   uint32_t last_white = 0;
   int updates = 0;
   machine.SetFrameSink([&](const Frame& frame) {
-    const Frame* blend = blender.Add(frame);
+    const Frame* blend = pictures.Add(frame);
     if (blend == nullptr) return;
     out.clear();
     screen.Update(*blend, out);
@@ -449,23 +452,51 @@ INSTANTIATE_TEST_SUITE_P(Modes, TerminalScreenTest,
                                                                              : "Palette256";
                          });
 
-TEST(FrameBlenderTest, EverySecondFrameTheMeanOfThePair) {
-  FrameBlender blender;
-  Frame first = PlainFrame();
-  Frame second = PlainFrame();
-  SetLines(first, 0, 400, 0, 0xFF8001);
-  SetCell(second, 5, 5, 'B', 0x07);
-  second.number = 9;
-  second.blink_enabled = false;
-  EXPECT_EQ(blender.Add(first), nullptr);
-  const Frame* blend = blender.Add(second);
-  ASSERT_NE(blend, nullptr);
-  EXPECT_EQ(blend->line_colours[123][0], 0x804001u);
-  EXPECT_EQ(blend->line_colours[123][7], 7 * 0x111111u);
-  EXPECT_EQ(blend->cells, second.cells);
-  EXPECT_EQ(blend->number, 9u);
-  EXPECT_FALSE(blend->blink_enabled) << "the later frame's: iCE colours";
-  EXPECT_EQ(blender.Add(first), nullptr);
+// The terminal's colours of each line are those the resampler's picture at the terminal's
+// rate shows: wherever the frames in a picture's window drew a line from one layout, that
+// layout in the terminal's colours is the picture's line, pixel for pixel. The sRGB mean of
+// each pair the terminal showed before was darker than the light's (0 and 255 gave 128, not
+// the 188 the window and the recordings show).
+TEST(TerminalPicturesTest, EachLinesColoursAreTheResamplersPictureOfThem) {
+  Machine machine;
+  machine.ScheduleKeyPress(*DotsFromSeconds(3.0), scan_code::kSpace);
+  TerminalPictures pictures;
+  player::FrameResampler resampler(player::ResamplingWindow(TerminalPictures::Rate()));
+  // The frames a picture's window can hold, the three before the one it comes with, and that
+  // one.
+  std::vector<Frame> recent;
+  uint64_t shown = 0;
+  size_t lines_checked = 0, lines = 0;
+  std::vector<uint32_t> drawn(Frame::kWidth);
+  machine.SetFrameSink([&](const Frame& frame) {
+    recent.push_back(frame);
+    if (recent.size() > 4) recent.erase(recent.begin());
+    Frame taken = frame;
+    resampler.Add(taken, frame.completed_at);
+    const Frame* picture = pictures.Add(frame);
+    if (picture == nullptr) return;
+    const DotClock end = player::OutputFrameEnd(shown++, TerminalPictures::Rate());
+    ASSERT_LE(end, frame.completed_at);
+    const Frame& expected = resampler.Blend(end);
+    EXPECT_EQ(picture->cells, expected.cells);
+    for (int line = 0; line < Frame::kHeight; ++line) {
+      ++lines;
+      const bool one_layout = std::all_of(recent.begin(), recent.end(), [&](const Frame& each) {
+        return each.drawn_in_line_colours[line] &&
+               each.layout_versions[line] == recent.back().layout_versions[line];
+      });
+      if (!one_layout) continue;
+      ++lines_checked;
+      const size_t start = static_cast<size_t>(line) * Frame::kWidth;
+      LookUpColours(&recent.back().dot_colours[start], picture->line_colours[line], drawn.data(),
+                    Frame::kWidth);
+      ASSERT_TRUE(std::equal(drawn.begin(), drawn.end(), &expected.pixels[start]))
+          << "picture " << shown << ", line " << line;
+    }
+  });
+  ASSERT_EQ(RunProgram(machine, &intro::IntroSequence), 0);
+  EXPECT_GT(shown, 100u);
+  EXPECT_GT(lines_checked, lines * 4 / 5);
 }
 
 TEST(SizeNoticeTest, CentredAndWrappedToTheTerminal) {

@@ -9,8 +9,8 @@
 #include "player/ending_signals.h"
 #include "player/errors.h"
 #include "player/intro_machine.h"
-#include "player/terminal/frame_blend.h"
 #include "player/terminal/terminal.h"
+#include "player/terminal/terminal_pictures.h"
 #include "player/terminal/terminal_screen.h"
 #include "player/terminal/terminal_signals.h"
 #include "player/wall_clock.h"
@@ -135,17 +135,17 @@ class TerminalRun {
   }
 
   void Show(const Frame& frame) {
-    const Frame* blend = blender_.Add(frame);
-    if (blend == nullptr || !fits_) return;
+    const Frame* picture = pictures_.Add(frame);
+    if (picture == nullptr || !fits_) return;
     bytes_.clear();
-    screen_.Update(*blend, bytes_);
+    screen_.Update(*picture, bytes_);
     if (!bytes_.empty()) terminal_.Write(bytes_);
   }
 
   Terminal& terminal_;
   IntroMachine& intro_;
   Machine& machine_;
-  FrameBlender blender_;
+  TerminalPictures pictures_;
   TerminalScreen screen_;
   SignalWatch signals_;
   bool fits_ = true;
