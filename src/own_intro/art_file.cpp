@@ -8,6 +8,7 @@
 #include "own_intro/errors.h"
 #include "own_intro/exact_colours.h"
 #include "own_intro/file_name.h"
+#include "own_intro/input_facts.h"
 #include "own_intro/read_file.h"
 
 namespace own_intro {
@@ -92,8 +93,12 @@ void CheckFontName(const std::string& path, Art& art) {
 void TakeScreen(const std::string& path, int first_row, Art& art) {
   const int rows = art.Rows();
   if (first_row < 0 || (first_row > 0 && first_row >= rows)) {
-    throw InputError(Input::kArtRow, "--art-row " + std::to_string(first_row) + ": " + path +
-                                         " has " + std::to_string(rows) + " rows, counted from 0");
+    const InputFacts facts{
+        .kind = "past-the-art",
+        .where = "--art-row " + std::to_string(first_row),
+        .values = {
+            {"row", std::to_string(first_row)}, {"rows", std::to_string(rows)}, {"file", path}}};
+    throw InputError(Input::kArtRow, NativeLine(facts), facts);
   }
   const int shown_rows = std::min(kRows, rows - first_row);
   const int shown_columns = art.StoredColumns();

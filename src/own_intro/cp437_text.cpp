@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "own_intro/cp437.h"
-#include "own_intro/errors.h"
+#include "own_intro/input_facts.h"
 
 namespace own_intro {
 
@@ -154,15 +154,19 @@ std::string Describe(uint8_t character) {
   return "'" + Utf8(kCodePage437[character]) + "' (" + Hex(character) + ")";
 }
 
-std::string EncodeCodePage437(std::string_view text, const std::string& where) {
+std::string EncodeCodePage437(std::string_view text, const std::string& where, int line) {
   const std::optional<std::u32string> decoded = DecodeUtf8(text);
-  if (!decoded) throw UsageError(where + ": not valid UTF-8");
+  if (!decoded)
+    throw FactualError({.kind = "not-utf8", .where = where, .line = line, .values = {}});
   std::string encoded;
   for (size_t at = 0; at < decoded->size(); ++at) {
     const std::optional<uint8_t> code = CodePage437((*decoded)[at]);
     if (!code) {
-      throw UsageError(where + ", character " + std::to_string(at + 1) + ": " +
-                       Quoted((*decoded)[at]) + " is not a character of code page 437");
+      throw FactualError({.kind = "not-code-page-437",
+                          .where = where,
+                          .line = line,
+                          .character = static_cast<int>(at + 1),
+                          .values = {{"shown", Quoted((*decoded)[at])}}});
     }
     encoded += static_cast<char>(*code);
   }

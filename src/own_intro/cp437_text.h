@@ -34,6 +34,7 @@ std::string Hex(uint8_t value);
 
 // UTF-8 text as code page 437 bytes. Throws UsageError naming `where` and the character
 // (counted from 1) that is malformed or has no code.
-std::string EncodeCodePage437(std::string_view text, const std::string& where);
+// `line` is the line of a file the text is, or 0.
+std::string EncodeCodePage437(std::string_view text, const std::string& where, int line = 0);
 
 }  // namespace own_intro

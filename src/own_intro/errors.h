@@ -56,12 +56,6 @@ constexpr std::string_view InputName(Input input) {
   return "";
 }
 
-// A bad input: the one-line message the player prints, and the input it concerns.
-struct InputError : UsageError {
-  InputError(Input input, const std::string& message) : UsageError(message), input(input) {}
-  Input input;
-};
-
 // Thrown for anything else that stops the player (exit code 1).
 struct ProgramError : std::runtime_error {
   using std::runtime_error::runtime_error;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "own_intro/cp437_text.h"
-#include "own_intro/errors.h"
+#include "own_intro/input_facts.h"
 #include "own_intro/read_file.h"
 
 namespace own_intro {
@@ -24,8 +24,10 @@ constexpr size_t kLargestCreditsFile = 64 * 1024;
 std::string MessageFromText(const std::string& utf8) {
   const std::string message = EncodeCodePage437(utf8, "--message");
   if (message.size() > kLongestMessage) {
-    throw UsageError("--message: " + std::to_string(message.size()) + " characters, at most " +
-                     std::to_string(kLongestMessage) + " fit");
+    throw FactualError({.kind = "too-long",
+                        .where = "--message",
+                        .values = {{"count", std::to_string(message.size())},
+                                   {"most", std::to_string(kLongestMessage)}}});
   }
   return message;
 }
@@ -48,14 +50,19 @@ std::array<std::string, assets::kCreditLineCount> CreditsFromText(std::string_vi
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (number > assets::kCreditLineCount) {
       if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines at the end
-      throw UsageError(path + ":" + std::to_string(number) +
-                       ": the credits are four lines at most");
+      throw FactualError({.kind = "too-many-lines",
+                          .where = path + ":" + std::to_string(number),
+                          .line = number,
+                          .values = {}});
     }
     const std::string where = path + ":" + std::to_string(number);
-    std::string encoded = EncodeCodePage437(line, where);
+    std::string encoded = EncodeCodePage437(line, where, number);
     if (encoded.size() > assets::kLongestCreditLine) {
-      throw UsageError(where + ": " + std::to_string(encoded.size()) + " characters, at most " +
-                       std::to_string(assets::kLongestCreditLine) + " fit on a row");
+      throw FactualError({.kind = "line-too-long",
+                          .where = where,
+                          .line = number,
+                          .values = {{"count", std::to_string(encoded.size())},
+                                     {"most", std::to_string(assets::kLongestCreditLine)}}});
     }
     lines[number - 1] = std::move(encoded);
   }

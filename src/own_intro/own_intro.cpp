@@ -17,6 +17,8 @@ auto ForInput(Input input, Step step) -> decltype(step()) {
     return step();
   } catch (const InputError&) {
     throw;
+  } catch (const FactualError& error) {
+    throw InputError(input, error.what(), error.facts);
   } catch (const UsageError& error) {
     throw InputError(input, error.what());
   }
@@ -34,8 +36,10 @@ std::string SauceField(const std::optional<std::string>& given, const std::strin
   if (given) {
     const std::string text = EncodeCodePage437(*given, name);
     if (text.size() > width) {
-      throw UsageError(name + ": " + std::to_string(text.size()) + " characters, at most " +
-                       std::to_string(width) + " fit");
+      throw FactualError(
+          {.kind = "too-long",
+           .where = name,
+           .values = {{"count", std::to_string(text.size())}, {"most", std::to_string(width)}}});
     }
     return text;
   }
@@ -101,10 +105,12 @@ OwnIntro MakeOwnIntro(const OwnIntroInputs& inputs, const DosProgram* program) {
     data.message_row = *inputs.message_row;
   }
   if (MessageCoversArt(data)) {
-    made.warnings.push_back("the message runs over drawn cells of the art on row " +
-                            std::to_string(data.message_row) + ", columns " +
-                            std::to_string(kMessageFirstColumn) + "-" +
-                            std::to_string(kMessageLastColumn) + " (--message-row moves it)");
+    made.message_over_art = InputFacts{.kind = "message-over-art",
+                                       .where = "",
+                                       .values = {{"row", std::to_string(data.message_row)},
+                                                  {"first", std::to_string(kMessageFirstColumn)},
+                                                  {"last", std::to_string(kMessageLastColumn)}}};
+    made.warnings.push_back(NativeLine(*made.message_over_art));
   }
   made.blocks = EncodeBlocks(data);
   if (program == nullptr) return made;

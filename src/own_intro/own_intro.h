@@ -12,6 +12,7 @@
 
 #include "own_intro/dos_program.h"
 #include "own_intro/errors.h"
+#include "own_intro/input_facts.h"
 
 namespace own_intro {
 
@@ -37,6 +38,9 @@ struct OwnIntro {
   std::vector<uint8_t> program_file;  // empty unless a program was given to remake
   // Each said once, after all the input has been read.
   std::vector<std::string> warnings;
+  // The facts of the warning that the message runs over drawn cells of the art, when it is
+  // one of them.
+  std::optional<InputFacts> message_over_art;
 };
 
 // Reads the inputs into blocks over `program`'s own (or over the default blocks of the system

@@ -144,12 +144,47 @@ export async function downloadFile(url) {
   }
 }
 
+// The fields of the studio's form, as it names them.
+const kFieldNames = {
+  message: 'Message', credits: 'Credits', title: 'SAUCE title', author: 'SAUCE author',
+  group: 'SAUCE group', 'art-row': 'First row shown',
+};
+
+// A problem's facts (InputFacts in the own-intro library) in the page's words, which name the
+// form's fields where flumox96 names its options and files.
+export function pageWords(input, facts) {
+  const { line, character, values } = facts;
+  const place = `${kFieldNames[input] || ''}${line ? `, line ${line}` : ''}`
+    + `${character ? `, character ${character}` : ''}`;
+  switch (facts.kind) {
+    case 'not-utf8':
+      return `${place}: not valid UTF-8`;
+    case 'not-code-page-437':
+      return `${place}: ${values.shown} is not a character of code page 437, the PC's own`;
+    case 'too-long':
+      return `${place}: ${values.count} characters, at most ${values.most} fit`;
+    case 'line-too-long':
+      return `${place}: ${values.count} characters, at most ${values.most} fit on a row`;
+    case 'too-many-lines':
+      return `${place}: the credits are ${values.most} lines at most`;
+    case 'message-over-art':
+      return `the message runs over drawn cells of the art on row ${values.row}, columns `
+        + `${values.first}-${values.last}; move the message with Message row`;
+    case 'past-the-art':
+      return `${place}: ${values.row} is past the end of ${values.file}, which has ${values.rows} `
+        + 'rows, counted from 0';
+    default:
+      return `${place}: ${facts.kind}`;
+  }
+}
+
 // Makes one's own intro. `inputs` holds art ({name, bytes}), message, credits (a file as
 // {name, bytes}, or the text typed for one), title, author, group, artRow (the row of the art
 // shown at the top, from 0), artWidth (the width of a BIN in cells) and messageRow (the screen row of the message, from 1); each is
 // null when not given, and then stays the intro's. With `withProgram` the DOS program is made
-// as well. Returns {blocks, program, warnings} or {error: {input, message}}, the message the
-// one flumox96 prints for the same input.
+// as well. Returns {blocks, program, warnings, warningFacts} or {error: {input, message,
+// facts}}: a problem or a warning whose facts are known is said in the page's words, any
+// other as flumox96 prints it for the same input.
 export async function makeOwnIntro(inputs, withProgram = false) {
   const module = await ownIntroModuleLoaded();
   const programFile = withProgram ? await program() : null;
@@ -187,13 +222,21 @@ export async function makeOwnIntro(inputs, withProgram = false) {
       programName,
     ]);
     if (failed) {
-      return { error: { input: kInputs[failed - 1], message: module.UTF8ToString(module._flumox_failure()) } };
+      const input = kInputs[failed - 1];
+      const native = module.UTF8ToString(module._flumox_failure());
+      const factsText = module.UTF8ToString(module._flumox_failure_facts());
+      const facts = factsText ? JSON.parse(factsText) : null;
+      return { error: { input, message: facts ? pageWords(input, facts) : native, facts } };
     }
     const bytes = (data, size) => module.HEAPU8.slice(data, data + size);
+    const warningFacts = JSON.parse(module.UTF8ToString(module._flumox_warning_facts()));
+    const warnings = module.UTF8ToString(module._flumox_warnings()).split('\n').filter(Boolean)
+      .map((line, index) => (warningFacts[index] ? pageWords(null, warningFacts[index]) : line));
     return {
       blocks: bytes(module._flumox_blocks(), module._flumox_blocks_size()),
       program: programFile ? bytes(module._flumox_program(), module._flumox_program_size()) : null,
-      warnings: module.UTF8ToString(module._flumox_warnings()).split('\n').filter(Boolean),
+      warnings,
+      warningFacts,
     };
   } finally {
     for (const name of written) FS.unlink(name);

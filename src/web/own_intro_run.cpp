@@ -18,7 +18,37 @@ namespace {
 // What the last call made, or why it made nothing.
 own_intro::OwnIntro made;
 std::string failure;
+std::string failure_facts;
 std::string warnings;
+std::string warning_facts;
+
+// A JSON string of the text, which is UTF-8.
+std::string JsonString(const std::string& text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      json += "\\u00";
+      json += kHex[c >> 4];
+      json += kHex[c & 0xF];
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+std::string Json(const own_intro::InputFacts& facts) {
+  std::string values;
+  for (const auto& [name, value] : facts.values) {
+    values += (values.empty() ? "" : ",") + JsonString(name) + ":" + JsonString(value);
+  }
+  return "{\"kind\":" + JsonString(facts.kind) + ",\"line\":" + std::to_string(facts.line) +
+         ",\"character\":" + std::to_string(facts.character) + ",\"values\":{" + values + "}}";
+}
 
 // The GIF made last, whole.
 class GifBytes : public player::GifEncoder::Output {
@@ -44,7 +74,9 @@ EMSCRIPTEN_KEEPALIVE int flumox_make(const char* art_path, const char* message,
   };
   made = {};
   failure.clear();
+  failure_facts.clear();
   warnings.clear();
+  warning_facts.clear();
   try {
     std::optional<own_intro::DosProgram> program;
     if (program_path) program = own_intro::ReadDosProgram(program_path);
@@ -61,12 +93,21 @@ EMSCRIPTEN_KEEPALIVE int flumox_make(const char* art_path, const char* message,
     made = own_intro::MakeOwnIntro(inputs, program ? &*program : nullptr);
   } catch (const own_intro::InputError& error) {
     failure = error.what();
+    if (error.facts) failure_facts = Json(*error.facts);
     return 1 + static_cast<int>(error.input);
   } catch (const std::exception& error) {
     failure = error.what();
     return 1 + static_cast<int>(own_intro::Input::kProgram);
   }
-  for (const std::string& warning : made.warnings) warnings += warning + '\n';
+  warning_facts = "[";
+  for (const std::string& warning : made.warnings) {
+    warnings += warning + '\n';
+    const bool known =
+        made.message_over_art && warning == own_intro::NativeLine(*made.message_over_art);
+    warning_facts += (warning_facts.size() > 1 ? "," : "") +
+                     (known ? Json(*made.message_over_art) : std::string("null"));
+  }
+  warning_facts += "]";
   return 0;
 }
 
@@ -74,8 +115,16 @@ EMSCRIPTEN_KEEPALIVE const char* flumox_failure() {
   return failure.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* flumox_failure_facts() {
+  return failure_facts.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* flumox_warnings() {
   return warnings.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* flumox_warning_facts() {
+  return warning_facts.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* flumox_blocks() {

@@ -16,8 +16,14 @@ int flumox_make(const char* art_path, const char* message, const char* credits_p
                 const char* title, const char* author, const char* group, int art_row,
                 int art_width, int message_row, const char* program_path);
 const char* flumox_failure();
+// The facts the failure's message tells, as JSON ({"kind", "line", "character", "values"}),
+// for the page to say in its own words; empty when they are not known.
+const char* flumox_failure_facts();
 // The warnings, one a line.
 const char* flumox_warnings();
+// The facts of each warning, as a JSON array of one entry a line: as flumox_failure_facts()
+// gives them, or null when they are not known.
+const char* flumox_warning_facts();
 const uint8_t* flumox_blocks();
 int flumox_blocks_size();
 

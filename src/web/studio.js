@@ -31,7 +31,10 @@ const studio = {
   program: null,
   gifs: 0,
   problems: {},
+  // The facts of the problems the own-intro module found, by field.
+  facts: {},
   warnings: [],
+  warningFacts: [],
   // The blocks the preview plays.
   previewBlocks: null,
   previewed: null,
@@ -208,6 +211,7 @@ async function remake() {
   }
   if (made.error) {
     if (made.error.input) problems[made.error.input] = made.error.message;
+    studio.facts = made.error.facts ? { [made.error.input]: made.error.facts } : {};
     showProblems(problems);
     showWarnings([]);
     element('download-program').disabled = true;
@@ -215,6 +219,8 @@ async function remake() {
     studio.program = null;
     keepLastGood();
   } else {
+    studio.facts = {};
+    studio.warningFacts = made.warningFacts;
     showProblems({});
     showWarnings(made.warnings);
     studio.program = made.program;

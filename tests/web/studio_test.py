@@ -207,11 +207,19 @@ class StudioTest(BrowserTest):
                 code, said = self.native(*arguments)
                 self.assertEqual(code, 0, said)
                 # The native player's warnings, each without its name, are the studio's, the
-                # art's under the art, the others under the message's row.
-                self.assertEqual(self.browser.evaluate(
+                # art's under the art, the others under the message's row: as flumox96 says
+                # them, or of the same facts in the studio's words.
+                shown = self.browser.evaluate(
                     "['art', 'message-row'].map((field) => document.getElementById("
-                    "`${field}-warning`).textContent).filter(Boolean).join('\\n')"),
-                    "\n".join(line[len("flumox96: "):] for line in said.splitlines()))
+                    "`${field}-warning`).textContent).filter(Boolean).join('\\n')").splitlines()
+                facts = json.loads(self.browser.evaluate("JSON.stringify(studio.warningFacts)"))
+                native = [line[len("flumox96: "):] for line in said.splitlines()]
+                self.assertEqual(len(shown), len(native), shown)
+                for native_line, shown_line, known in zip(native, shown, facts):
+                    if known:
+                        self.assert_same_facts(known, native_line, shown_line)
+                    else:
+                        self.assertEqual(shown_line, native_line)
                 with open(os.path.join(self.folder, "native.COM"), "rb") as file:
                     native = file.read()
                 self.assert_downloaded(program, native)
@@ -322,7 +330,8 @@ class StudioTest(BrowserTest):
 
     def test_bad_inputs_show_the_players_messages_beside_their_fields(self):
         # What is done in the studio, the field whose message shows, and flumox96's options
-        # on the same input.
+        # on the same input. A problem of a file is said as flumox96 says it; one of a field
+        # in the studio's own words, of the same facts.
         cases = [
             ("art of an unknown kind", ("art", "ourpack.doc", b"text"), "art",
              ["--art", "ourpack.doc"]),
@@ -340,6 +349,12 @@ class StudioTest(BrowserTest):
              ["--message", "\u4e2d"]),
             ("credits of five lines", ("credits", "1\n2\n3\n4\n5"), "credits",
              ["--credits", "credits.txt"]),
+            ("credits out of code page 437", ("credits", "Art by\nus \u20ac"), "credits",
+             ["--credits", "credits.txt"]),
+            ("credit line too long", ("credits", "c" * 81), "credits",
+             ["--credits", "credits.txt"]),
+            ("art row past the art", ("art-row", "30"), "art-row",
+             ["--art", "art.bin", "--art-row", "30"]),
             ("title too long", ("title", "t" * 36), "title", ["--title", "t" * 36]),
             ("group too long", ("group", "g" * 21), "group", ["--group", "g" * 21]),
         ]
@@ -348,9 +363,9 @@ class StudioTest(BrowserTest):
                 self.open_studio()
                 if field == "art":
                     self.choose_art(*given)
-                elif field == "art-width":
+                elif field == "art-row":
                     self.choose_art("art.bin", bin_art())
-                    self.type_fields({field: given[0]})
+                    self.set_field(field, given[0])
                 else:
                     self.type_fields({field: given[0]})
                     if field == "credits":
@@ -358,12 +373,34 @@ class StudioTest(BrowserTest):
                 code, error = self.native("--make-com", "native.COM", *arguments)
                 self.assertEqual(code, 2)
                 self.assertTrue(error.startswith("flumox96: "))
-                self.assertEqual(self.browser.evaluate(
-                    "document.getElementById('%s-problem').textContent" % shown_at),
-                    error[len("flumox96: "):].rstrip("\n"))
+                native = error[len("flumox96: "):].rstrip("\n")
+                shown = self.browser.evaluate(
+                    "document.getElementById('%s-problem').textContent" % shown_at)
+                facts = self.browser.evaluate("JSON.stringify(studio.facts['%s'] || null)"
+                                              % shown_at)
+                if field == "art":
+                    self.assertEqual(shown, native)
+                else:
+                    self.assert_same_facts(json.loads(facts), native, shown)
                 self.assertTrue(self.browser.evaluate(
                     "document.getElementById('download-program').disabled"))
         self.assertEqual(self.browser.errors, [])
+
+    def assert_same_facts(self, facts, native, shown):
+        """The player's line and the studio's say the same facts, each in its own words:
+        the studio names its fields, never an option or a file it made."""
+        self.assertIsNotNone(facts, shown)
+        if facts["line"]:
+            self.assertIn(":%d" % facts["line"], native)
+            self.assertIn("line %d" % facts["line"], shown)
+        if facts["character"]:
+            self.assertIn("character %d" % facts["character"], native)
+            self.assertIn("character %d" % facts["character"], shown)
+        for value in facts["values"].values():
+            self.assertIn(value, native)
+            self.assertIn(value, shown)
+        self.assertNotIn("--", shown)
+        self.assertNotIn("credits.txt", shown)
 
     def preview_point(self, id_in_preview="screen"):
         """The middle of an element of the preview, in the studio's coordinates."""
