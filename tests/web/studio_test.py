@@ -693,6 +693,24 @@ class StudioTest(BrowserTest):
         self.assertNotEqual(link, self.browser.evaluate("location.href"))
         self.assertEqual(self.browser.errors, [])
 
+    def test_copy_buttons_put_the_link_and_the_snippet_on_the_clipboard(self):
+        # Chromium lets a test grant the page the clipboard, and read it back.
+        self.browser.call("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"],
+            "origin": self.server.url.rstrip("/")})
+        self.open_studio()
+        self.choose_art("bars.bin", bin_art())
+        for button, copied in (("copy-link", "studio.link"),
+                               ("copy-embed", "document.getElementById('embed').value")):
+            with self.subTest(button):
+                self.browser.click_element(button)
+                self.browser.wait_for("document.getElementById('copied').textContent")
+                self.assertTrue(self.browser.evaluate(
+                    "navigator.clipboard.readText().then((text) => text === %s)" % copied,
+                    await_promise=True))
+                self.browser.evaluate("document.getElementById('copied').textContent = ''")
+        self.assertEqual(self.browser.errors, [])
+
     def test_unpacking_bomb_in_the_address_is_refused_at_once(self):
         # 128 MiB of zeros in an address of under 200 KB.
         bomb = deflate_bomb(128 << 20)
