@@ -45,13 +45,16 @@ const CLI::Validator& NonEmptyPath() {
 
 CLI::Validator WholeNumber(const std::string& what, int lowest, int highest) {
   return CLI::Validator(
-      [=](const std::string& text) -> std::string {
+      [=](std::string& text) -> std::string {
         long long number = 0;
         const char* end = text.data() + text.size();
         const auto [stop, error] = std::from_chars(text.data(), end, number);
         const bool digits = !text.empty() && text.front() != '-';
         if (digits && error == std::errc() && stop == end && number >= lowest &&
             number <= highest) {
+          // The parser would read a leading 0 as the mark of an octal number (010 as 8):
+          // it is given the number as the check read it, in decimal.
+          text = std::to_string(number);
           return "";
         }
         return Refusal(text,

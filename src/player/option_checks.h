@@ -15,7 +15,8 @@ namespace player {
 // Refuses an empty path, which would count as the option not given.
 const CLI::Validator& NonEmptyPath();
 // A whole number from `lowest` to `highest`, written in decimal digits alone; `what` names
-// what it counts ("a row of the screen").
+// what it counts ("a row of the screen"). It hands the parser the number as it read it, so it
+// is given with transform(), which may change the text, not check().
 CLI::Validator WholeNumber(const std::string& what, int lowest, int highest);
 // A time in seconds the model PC's clock holds: a finite number from 0 to its bound.
 const CLI::Validator& Seconds();

@@ -48,7 +48,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
                                "The window's starting size, in multiples of 720x540 (default 2); "
                                "Alt-Enter toggles full screen")
                     ->type_name("N")
-                    ->check(WholeNumber("a window size", 1, 8))
+                    ->transform(WholeNumber("a window size", 1, 8))
                     ->group(kPlayGroup);
   auto* fullscreen =
       app.add_flag("--fullscreen", options.fullscreen, "Start the window full screen")

@@ -21,14 +21,14 @@ CLI::Option* AddOwnIntroOptions(CLI::App& app, OwnIntroOptions& options) {
                  "The row of the art shown at the top, counted from 0 (default 0), for art "
                  "taller than the screen")
       ->type_name("N")
-      ->check(WholeNumber("a row of the art", 0, static_cast<int>(kLargestCanvas) - 1))
+      ->transform(WholeNumber("a row of the art", 0, static_cast<int>(kLargestCanvas) - 1))
       ->needs(art)
       ->group(kOwnArtGroup);
   app.add_option("--art-width", options.inputs.art_width,
                  "The width of a BIN in cells, whatever its SAUCE record says (without either: "
                  "80)")
       ->type_name("N")
-      ->check(WholeNumber("a width of art", 1, kWidestArt))
+      ->transform(WholeNumber("a width of art", 1, kWidestArt))
       ->needs(art)
       ->group(kOwnArtGroup);
   app.add_option("--message", options.inputs.message,
@@ -38,7 +38,7 @@ CLI::Option* AddOwnIntroOptions(CLI::App& app, OwnIntroOptions& options) {
   app.add_option("--message-row", options.inputs.message_row,
                  "The screen row the message runs on, columns 8-73 (1-25, default 20)")
       ->type_name("N")
-      ->check(WholeNumber("a row of the screen", 1, kRows))
+      ->transform(WholeNumber("a row of the screen", 1, kRows))
       ->group(kOwnArtGroup);
   app.add_option("--credits", options.inputs.credits_path,
                  "The credits instead of the default: up to four lines of text")

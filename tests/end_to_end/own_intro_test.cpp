@@ -425,6 +425,8 @@ TEST_F(OwnIntroTest, AWarningSaysWhereTheMessageRunsOverDrawnCells) {
   } cases[] = {
       {"drawn", data_.logo, {}, warning + "20, columns 8-73"},
       {"drawn", data_.logo, {"--message-row", "25"}, warning + "25, columns 8-73"},
+      // Leading zeros are decimal, as everywhere else, not the mark of an octal number.
+      {"drawn", data_.logo, {"--message-row", "010"}, warning + "10, columns 8-73"},
       {"row five", row_five, {"--message-row", "5"}, warning + "5, columns 8-73"},
       {"row five", row_five, {}, ""},
       {"background", background_only, {}, warning + "20, columns 8-73"},
