@@ -124,6 +124,7 @@ void FrameResampler::AddColours(const Frame& frame, DotClock shown_from) {
 }
 
 const Frame& FrameResampler::Blend(DotClock end) {
+  if (output_.pixels.empty()) output_.pixels.resize(Frame::kWidth * Frame::kHeight);
   TakeShares(end);
   colours_mixed_line_ = -1;
   for (int line = 0; line < Frame::kHeight; ++line) MixLine(line, shares_);

@@ -128,7 +128,9 @@ class FrameResampler {
   // The different drawings of the line being mixed among the frames in the window.
   std::vector<const platform::emulated::Frame*> distinct_frames_;
   std::vector<const uint32_t*> distinct_rows_;
-  platform::emulated::Frame output_;
+  // Its picture is made with the first picture asked for, so that a resampler of colours
+  // alone holds none.
+  platform::emulated::Frame output_{.pixels = {}, .dot_colours = {}};
   std::array<LineSource, platform::emulated::Frame::kHeight> output_sources_{};
   // The last line of this output mixed from its colours (-1 for none yet), and their mixes.
   int colours_mixed_line_ = -1;
