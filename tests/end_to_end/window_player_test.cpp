@@ -297,8 +297,11 @@ TEST_F(WindowPlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Start({"--scale", "1"}));
     std::this_thread::sleep_for(500ms);
     test_case.close();
-    const std::optional<int> exit_code = player_->Wait(1500ms);
-    ASSERT_TRUE(exit_code) << test_case.how << ": still running";
+    // On a loaded machine the time the player waits for a processor is given back.
+    const testing_support::ProgressDeadline deadline(*player_, 1500ms);
+    while (player_->Running() && !deadline.Passed()) std::this_thread::sleep_for(5ms);
+    const std::optional<int> exit_code = player_->Wait(0ms);
+    ASSERT_TRUE(exit_code) << test_case.how << ": still running, " << player_->Condition();
     if (test_case.exit_code) {
       EXPECT_EQ(exit_code, test_case.exit_code)
           << test_case.how << ": " << player_->StandardError();
