@@ -8,8 +8,8 @@
 
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine/machine.h"
-#include "player/frame_resampler.h"
 #include "player/window/picture_scaler.h"
+#include "presentation/frame_resampler.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void ScaledIntro(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   std::vector<uint32_t> window(static_cast<size_t>(width) * height);
-  std::vector<player::RowSpan> rows;
+  std::vector<presentation::RowSpan> rows;
   PlayIntros(state, [&](Machine& machine) {
     // Each run starts with a scaler of its own, as a new window does.
     return [&, scaler = player::PictureScaler{}, presenting = true](const Frame& frame) mutable {
@@ -87,12 +87,12 @@ BENCHMARK(ScaledIntro)
 void ResampledIntro(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));
   PlayIntros(state, [rate](Machine&) {
-    return [resampler = player::FrameResampler(player::ResamplingWindow(rate)), rate,
+    return [resampler = presentation::FrameResampler(presentation::ResamplingWindow(rate)), rate,
             refreshes = uint64_t{0}](Frame& frame) mutable {
       const DotClock completed_at = frame.completed_at;
       resampler.Add(frame, completed_at);
-      for (DotClock refresh = player::OutputFrameEnd(refreshes, rate); refresh <= completed_at;
-           refresh = player::OutputFrameEnd(++refreshes, rate)) {
+      for (DotClock refresh = presentation::OutputFrameEnd(refreshes, rate);
+           refresh <= completed_at; refresh = presentation::OutputFrameEnd(++refreshes, rate)) {
         benchmark::DoNotOptimize(resampler.Blend(refresh).pixels.data());
       }
     };
@@ -110,15 +110,15 @@ void MainDisplayChanges(benchmark::State& state) {
   for (auto _ : state) {
     Machine machine;
     machine.ScheduleKeyPress(*DotsFromSeconds(14.0), scan_code::kSpace);
-    player::FrameResampler resampler(player::ResamplingWindow(kRate));
+    presentation::FrameResampler resampler(presentation::ResamplingWindow(kRate));
     std::vector<uint32_t> shown(Frame::kWidth * Frame::kHeight);
     uint64_t outputs = 0;
     const DotClock from = *DotsFromSeconds(3.0), until = *DotsFromSeconds(13.0);
     machine.SetFrameSink([&](Frame& frame) {
       const DotClock completed_at = frame.completed_at;
       resampler.Add(frame, completed_at);
-      for (DotClock end = player::OutputFrameEnd(outputs, kRate); end <= completed_at;
-           end = player::OutputFrameEnd(++outputs, kRate)) {
+      for (DotClock end = presentation::OutputFrameEnd(outputs, kRate); end <= completed_at;
+           end = presentation::OutputFrameEnd(++outputs, kRate)) {
         const Frame& picture = resampler.Blend(end);
         const bool counted = end > from && end <= until;
         refreshes += counted;

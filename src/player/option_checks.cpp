@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/emulated/machine/clock.h"
-#include "player/frame_resampler.h"
+#include "presentation/frame_resampler.h"
 
 namespace player {
 
@@ -82,9 +82,12 @@ const CLI::Validator& FrameRate() {
   static const CLI::Validator kValidator(
       [](const std::string& text) -> std::string {
         const double rate = NumberIn(text);
-        if (rate >= kLowestResampledRate && rate <= kHighestResampledRate) return "";
-        return Refusal(text, "a frame rate from " + ShortestDecimal(kLowestResampledRate) + " to " +
-                                 ShortestDecimal(kHighestResampledRate) + " a second");
+        if (rate >= presentation::kLowestResampledRate &&
+            rate <= presentation::kHighestResampledRate)
+          return "";
+        return Refusal(
+            text, "a frame rate from " + ShortestDecimal(presentation::kLowestResampledRate) +
+                      " to " + ShortestDecimal(presentation::kHighestResampledRate) + " a second");
       },
       "");
   return kValidator;
@@ -92,7 +95,7 @@ const CLI::Validator& FrameRate() {
 
 std::string RateRefusal(const std::string& text, const std::string& output, double highest) {
   return Refusal(text, "a frame rate " + output + " shows, from " +
-                           ShortestDecimal(kLowestResampledRate) + " to " +
+                           ShortestDecimal(presentation::kLowestResampledRate) + " to " +
                            ShortestDecimal(highest) + " a second");
 }
 

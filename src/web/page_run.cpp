@@ -14,11 +14,11 @@
 #include "intro/intro_sequence.h"
 #include "own_intro/intro_blocks_in_place.h"
 #include "platform/emulated/machine/machine.h"
-#include "player/frame_resampler.h"
 #include "player/record/resampled_recording.h"
-#include "player/wall_clock.h"
-#include "player/window/line_changes.h"
-#include "player/window/refresh_pacing.h"
+#include "presentation/frame_resampler.h"
+#include "presentation/line_changes.h"
+#include "presentation/refresh_pacing.h"
+#include "presentation/wall_clock.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class CanvasPicture {
   // Returns whether any line changed.
   bool Take(const Frame& frame) {
     line_changes_.Take(frame, false, changed_lines_);
-    for (const player::RowSpan lines : changed_lines_) {
+    for (const presentation::RowSpan lines : changed_lines_) {
       const size_t first = static_cast<size_t>(lines.first) * Frame::kWidth;
       const size_t end = static_cast<size_t>(lines.end) * Frame::kWidth;
       for (size_t dot = first; dot < end; ++dot) {
@@ -68,8 +68,8 @@ class CanvasPicture {
  private:
   std::vector<uint32_t> pixels_ =
       std::vector<uint32_t>(Frame::kWidth * Frame::kHeight, 0xFF000000u);
-  player::LineChanges line_changes_;
-  std::vector<player::RowSpan> changed_lines_;
+  presentation::LineChanges line_changes_;
+  std::vector<presentation::RowSpan> changed_lines_;
 };
 
 // One run of the intro. Between two frames the model runs ahead of the browser's clock, by a
@@ -150,20 +150,20 @@ class PageRun {
   uint8_t* Refreshed(double refresh_ms) {
     if (!pacer_ || refresh_ms <= 0) return nullptr;
     const std::chrono::duration<double, std::milli> refresh(refresh_ms);
-    if (player::NearTheModelsRate(
+    if (presentation::NearTheModelsRate(
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(refresh))) {
       return nullptr;
     }
     const double rate = 1000 / refresh_ms;
-    if (resampler_.Window() != player::ResamplingWindow(rate)) {
-      resampler_ = player::FrameResampler(player::ResamplingWindow(rate));
+    if (resampler_.Window() != presentation::ResamplingWindow(rate)) {
+      resampler_ = presentation::FrameResampler(presentation::ResamplingWindow(rate));
       resampler_fed_ = false;
       refreshed_until_ = 0;
       return nullptr;
     }
     if (!resampler_fed_) return nullptr;
     // The moment is never one the model has not reached, nor earlier than the last.
-    const DotClock now = std::min(pacer_->At(player::WallClock::now()), newest_end_);
+    const DotClock now = std::min(pacer_->At(presentation::WallClock::now()), newest_end_);
     if (now <= refreshed_until_) return nullptr;
     refreshed_until_ = now;
     return refreshed_.Take(resampler_.Blend(now)) ? refreshed_.Bytes() : nullptr;
@@ -212,14 +212,14 @@ class PageRun {
   bool showing_;
   bool main_display_reached_ = false;
   bool stopping_ = false;
-  std::optional<player::WallClockPacer> pacer_;
+  std::optional<presentation::WallClockPacer> pacer_;
   bool frame_ended_ = false;
   uint64_t pictures_shown_ = 0;
   CanvasPicture picture_;
   std::optional<player::ResampledRecording> resampled_;
   // For the refreshes of a paced run: the frames so far, the end of the newest, and the
   // moment of the last refresh's picture.
-  player::FrameResampler resampler_{player::ResamplingWindow(60)};
+  presentation::FrameResampler resampler_{presentation::ResamplingWindow(60)};
   bool resampler_fed_ = false;
   DotClock newest_end_ = 0;
   DotClock refreshed_until_ = 0;
@@ -246,8 +246,8 @@ int flumox_play(int paced, double key_at, double break_at, double refresh_rate, 
   const std::optional<DotClock> break_dots =
       break_at < 0 ? std::nullopt : DotsFromSeconds(break_at);
   if ((!(key_at < 0) && !key_dots) || (!(break_at < 0) && !break_dots)) return -1;
-  if (refresh_rate != 0 && !(refresh_rate >= player::kLowestResampledRate &&
-                             refresh_rate <= player::kHighestResampledRate)) {
+  if (refresh_rate != 0 && !(refresh_rate >= presentation::kLowestResampledRate &&
+                             refresh_rate <= presentation::kHighestResampledRate)) {
     return -1;
   }
   if (start < 0 || start > static_cast<int>(Start::kStillAtMainDisplay)) return -1;
@@ -261,10 +261,10 @@ int flumox_play(int paced, double key_at, double break_at, double refresh_rate, 
 
 // The rates the page's pictures may be resampled to, as the recorder's --fps takes them.
 double flumox_lowest_rate() {
-  return player::kLowestResampledRate;
+  return presentation::kLowestResampledRate;
 }
 double flumox_highest_rate() {
-  return player::kHighestResampledRate;
+  return presentation::kHighestResampledRate;
 }
 
 // Returns room for `size` bytes of blocks, which the page fills for the runs that follow; no

@@ -15,13 +15,13 @@
 #include "helpers/virtual_display.h"
 #include "platform/emulated/machine/clock.h"
 #include "platform/emulated/vga/frame.h"
-#include "player/frame_resampler.h"
+#include "presentation/frame_resampler.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using player::FrameResampler;
-using player::ResamplingWindow;
+using presentation::FrameResampler;
+using presentation::ResamplingWindow;
 using testing_support::ChildOptions;
 using testing_support::ChildProcess;
 using testing_support::Geometry;

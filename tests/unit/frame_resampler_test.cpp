@@ -1,6 +1,6 @@
 // The resampler's mean of two display frames, each shown for half the window, held against
 // the mean worked out here from the sRGB formulas: exact, pixel for pixel.
-#include "player/frame_resampler.h"
+#include "presentation/frame_resampler.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST(FrameResamplerTest, AnEvenMixIsTheRoundedMeanOfTheLight) {
   }
   // The resampler takes frames by exchange, so it is given copies.
   Frame taken_first = first, taken_second = second;
-  player::FrameResampler resampler(1000);
+  presentation::FrameResampler resampler(1000);
   resampler.Add(taken_first, 0);
   resampler.Add(taken_second, 500);
   const Frame& mixed = resampler.Blend(1000);
@@ -97,7 +97,7 @@ TEST(FrameResamplerTest, FramesOfOneLayoutMixTheirColoursAsTheirDots) {
       }
     }
     Frame taken_first = first, taken_second = second;
-    player::FrameResampler resampler(1000);
+    presentation::FrameResampler resampler(1000);
     resampler.Add(taken_first, 0);
     resampler.Add(taken_second, 500);
     const Frame& mixed = resampler.Blend(1000);

@@ -19,7 +19,7 @@ using platform::emulated::Frame;
 using player::PictureScaler;
 using player::Placement;
 using player::PlacePicture;
-using player::RowSpan;
+using presentation::RowSpan;
 
 // Each pixel names its own dot and line, so a scaled picture tells where each pixel came from.
 Frame NumberedFrame() {

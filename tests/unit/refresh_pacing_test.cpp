@@ -1,12 +1,12 @@
 // The frames the player presents, held against the display's refresh: as many frames as the
 // display has refreshes, and never more.
-#include "player/window/refresh_pacing.h"
+#include "presentation/refresh_pacing.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using player::RefreshPacing;
+using presentation::RefreshPacing;
 using Clock = RefreshPacing::Clock;
 
 constexpr double kFrameHz = 70.086;
@@ -51,7 +51,7 @@ TEST(RefreshPacingTest, OnlyADisplayNearTheModelsRateIsPacedFrameByFrame) {
   } cases[] = {{60, false},  {69, false}, {69.5, true}, {70.086, true},
                {70.7, true}, {71, false}, {72, false},  {75, false}};
   for (const auto& test : cases) {
-    EXPECT_EQ(player::NearTheModelsRate(Seconds(1 / test.refresh_hz)), test.near)
+    EXPECT_EQ(presentation::NearTheModelsRate(Seconds(1 / test.refresh_hz)), test.near)
         << test.refresh_hz << " Hz";
   }
 }

@@ -14,8 +14,8 @@
 #include "intro/intro_sequence.h"
 #include "platform/emulated/machine/machine.h"
 #include "platform/emulated/vga/colour_lookup.h"
-#include "player/frame_resampler.h"
 #include "player/terminal/terminal_pictures.h"
+#include "presentation/frame_resampler.h"
 
 namespace {
 
@@ -461,7 +461,7 @@ TEST(TerminalPicturesTest, EachLinesColoursAreTheResamplersPictureOfThem) {
   Machine machine;
   machine.ScheduleKeyPress(*DotsFromSeconds(3.0), scan_code::kSpace);
   TerminalPictures pictures;
-  player::FrameResampler resampler(player::ResamplingWindow(TerminalPictures::Rate()));
+  presentation::FrameResampler resampler(presentation::ResamplingWindow(TerminalPictures::Rate()));
   // The frames a picture's window can hold, the three before the one it comes with, and that
   // one.
   std::vector<Frame> recent;
@@ -475,7 +475,7 @@ TEST(TerminalPicturesTest, EachLinesColoursAreTheResamplersPictureOfThem) {
     resampler.Add(taken, frame.completed_at);
     const Frame* picture = pictures.Add(frame);
     if (picture == nullptr) return;
-    const DotClock end = player::OutputFrameEnd(shown++, TerminalPictures::Rate());
+    const DotClock end = presentation::OutputFrameEnd(shown++, TerminalPictures::Rate());
     ASSERT_LE(end, frame.completed_at);
     const Frame& expected = resampler.Blend(end);
     EXPECT_EQ(picture->cells, expected.cells);

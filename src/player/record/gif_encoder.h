@@ -52,7 +52,7 @@ class GifEncoder {
   GifEncoder& operator=(const GifEncoder&) = delete;
 
   // Frames come one per display frame, at the display's rate, taken by exchange (see
-  // FrameResampler::Add).
+  // presentation::FrameResampler::Add).
   void Add(platform::emulated::Frame& frame) { recording_.Add(frame); }
   // Writes the last images and the GIF's end; throws ProgramError on a failure.
   void Finish();

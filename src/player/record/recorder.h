@@ -12,7 +12,7 @@ class Recorder {
 
   // Frames come one per display frame, at the display's rate, then one last still of the
   // screen as the program left it. A recorder that keeps frames takes them by exchange,
-  // leaving `frame` another for the renderer to draw on in (see FrameResampler::Add).
+  // leaving `frame` another for the renderer to draw on in (see presentation::FrameResampler::Add).
   virtual void Take(platform::emulated::Frame& frame) = 0;
   // Completes the recording after the last frame; throws ProgramError when it cannot (a full
   // disk, a broken encoder). A recorder destroyed without it leaves nothing unfinished behind.

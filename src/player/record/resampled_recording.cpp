@@ -5,7 +5,7 @@ namespace player {
 using namespace platform::emulated;
 
 ResampledRecording::ResampledRecording(double rate, Output output)
-    : rate_(rate), output_(std::move(output)), resampler_(ResamplingWindow(rate)) {}
+    : rate_(rate), output_(std::move(output)), resampler_(presentation::ResamplingWindow(rate)) {}
 
 DotClock ResampledRecording::End() const {
   return display_frames_ * kDotsPerFrame;
@@ -14,8 +14,8 @@ DotClock ResampledRecording::End() const {
 void ResampledRecording::Add(Frame& frame) {
   resampler_.Add(frame, End());
   ++display_frames_;
-  for (DotClock end = OutputFrameEnd(output_frames_, rate_); end <= End();
-       end = OutputFrameEnd(output_frames_, rate_)) {
+  for (DotClock end = presentation::OutputFrameEnd(output_frames_, rate_); end <= End();
+       end = presentation::OutputFrameEnd(output_frames_, rate_)) {
     output_(resampler_.Blend(end), end);
     last_end_ = end;
     ++output_frames_;

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/emulated/vga/frame.h"
-#include "player/frame_resampler.h"
 #include "player/record/recorder.h"
+#include "presentation/frame_resampler.h"
 
 namespace player {
 
@@ -21,8 +21,8 @@ class ResampledRecording {
 
   ResampledRecording(double rate, Output output);
 
-  // Takes the next display frame by exchange (see FrameResampler::Add), and hands on the
-  // output frames that end before it does.
+  // Takes the next display frame by exchange (see presentation::FrameResampler::Add), and hands on
+  // the output frames that end before it does.
   void Add(platform::emulated::Frame& frame);
   // Hands on the rest: when the recording's end is not an output frame's, a last, shorter
   // one ends with it.
@@ -33,7 +33,7 @@ class ResampledRecording {
  private:
   double rate_;
   Output output_;
-  FrameResampler resampler_;
+  presentation::FrameResampler resampler_;
   uint64_t display_frames_ = 0;
   uint64_t output_frames_ = 0;
   platform::emulated::DotClock last_end_ = 0;

@@ -13,8 +13,8 @@ double TerminalPictures::Rate() {
 const Frame* TerminalPictures::Add(const Frame& frame) {
   resampler_.AddColours(frame, frame.completed_at);
   const Frame* picture = nullptr;
-  for (DotClock end = OutputFrameEnd(pictures_, Rate()); end <= frame.completed_at;
-       end = OutputFrameEnd(++pictures_, Rate())) {
+  for (DotClock end = presentation::OutputFrameEnd(pictures_, Rate()); end <= frame.completed_at;
+       end = presentation::OutputFrameEnd(++pictures_, Rate())) {
     picture = &resampler_.BlendColours(end);
   }
   return picture;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/emulated/vga/frame.h"
-#include "player/frame_resampler.h"
+#include "presentation/frame_resampler.h"
 
 namespace player {
 
@@ -22,7 +22,7 @@ class TerminalPictures {
   const platform::emulated::Frame* Add(const platform::emulated::Frame& frame);
 
  private:
-  FrameResampler resampler_{ResamplingWindow(Rate())};
+  presentation::FrameResampler resampler_{presentation::ResamplingWindow(Rate())};
   uint64_t pictures_ = 0;
 };
 

@@ -13,7 +13,7 @@
 #include "player/terminal/terminal_pictures.h"
 #include "player/terminal/terminal_screen.h"
 #include "player/terminal/terminal_signals.h"
-#include "player/wall_clock.h"
+#include "presentation/wall_clock.h"
 
 namespace player {
 
@@ -77,7 +77,7 @@ class TerminalRun {
   // cursor under its own.
   int Play() {
     input_seen_ = terminal_.PendingInput();
-    pacer_ = WallClockPacer(machine_.Now());
+    pacer_ = presentation::WallClockPacer(machine_.Now());
     const int exit_code = intro_.Run();
     std::string farewell(kClearScreen);
     if (fits_) {
@@ -100,8 +100,8 @@ class TerminalRun {
     frame_ended_ = false;
     for (;;) {
       TakeSignalsAndKeys();
-      const WallClock::duration lead = pacer_.Lead(now);
-      if (lead <= WallClock::duration::zero()) return;
+      const presentation::WallClock::duration lead = pacer_.Lead(now);
+      if (lead <= presentation::WallClock::duration::zero()) return;
       terminal_.Sleep(lead, input_seen_ == 0);
     }
   }
@@ -152,7 +152,7 @@ class TerminalRun {
   bool frame_ended_ = false;
   int input_seen_ = 0;
   // Started afresh when the play begins.
-  WallClockPacer pacer_{0};
+  presentation::WallClockPacer pacer_{0};
   std::string bytes_;
 };
 

@@ -45,7 +45,7 @@ void PictureScaler::Measure(int width, int height) {
   height_ = height;
   dot_repeat_ = width % Frame::kWidth == 0 ? width / Frame::kWidth : 0;
   CountRuns(width, Frame::kWidth, dot_runs_, [](uint16_t& run, int) { ++run; });
-  CountRuns(height, Frame::kHeight, line_rows_, [](RowSpan& rows, int y) {
+  CountRuns(height, Frame::kHeight, line_rows_, [](presentation::RowSpan& rows, int y) {
     if (rows.end == rows.first) rows.first = y;
     rows.end = y + 1;
   });
@@ -73,16 +73,16 @@ void PictureScaler::ScaleLine(const uint32_t* source, uint32_t* row) const {
 }
 
 void PictureScaler::Draw(const Frame& frame, uint32_t* target, ptrdiff_t stride, int width,
-                         int height, bool whole, std::vector<RowSpan>& changed) {
+                         int height, bool whole, std::vector<presentation::RowSpan>& changed) {
   if (width != width_ || height != height_) {
     Measure(width, height);
     whole = true;
   }
   lines_.Take(frame, whole, changed_lines_);
   changed.clear();
-  for (const RowSpan lines : changed_lines_) {
+  for (const presentation::RowSpan lines : changed_lines_) {
     for (int line = lines.first; line < lines.end; ++line) {
-      const RowSpan rows = line_rows_[line];
+      const presentation::RowSpan rows = line_rows_[line];
       if (rows.first == rows.end) continue;
       // Each row is scaled from the scan line, which stays in the cache, rather than copied
       // from the row above, which is read back from the window's memory.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/emulated/vga/frame.h"
-#include "player/window/line_changes.h"
+#include "presentation/line_changes.h"
 
 namespace player {
 
@@ -31,7 +31,7 @@ class PictureScaler {
   // the target must hold the last frame drawn at this size: only the rows of scan lines whose
   // version differs from that frame's are written.
   void Draw(const platform::emulated::Frame& frame, uint32_t* target, ptrdiff_t stride, int width,
-            int height, bool whole, std::vector<RowSpan>& changed);
+            int height, bool whole, std::vector<presentation::RowSpan>& changed);
 
  private:
   void Measure(int width, int height);
@@ -45,10 +45,10 @@ class PictureScaler {
   int dot_repeat_ = 0;
   std::vector<uint16_t> dot_runs_;
   // The target rows that show each scan line.
-  std::vector<RowSpan> line_rows_;
+  std::vector<presentation::RowSpan> line_rows_;
   // Which scan lines are new since the last frame drawn.
-  LineChanges lines_;
-  std::vector<RowSpan> changed_lines_;
+  presentation::LineChanges lines_;
+  std::vector<presentation::RowSpan> changed_lines_;
 };
 
 }  // namespace player

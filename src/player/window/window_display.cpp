@@ -211,7 +211,7 @@ bool WindowDisplay::Show(const Frame& frame) {
   // The texture keeps what it was given: only the scan lines drawn since go up to it.
   uploaded_.Take(frame, whole_, upload_lines_);
   whole_ = false;
-  for (const RowSpan lines : upload_lines_) {
+  for (const presentation::RowSpan lines : upload_lines_) {
     const SDL_Rect rect{0, lines.first, Frame::kWidth, lines.end - lines.first};
     SDL_UpdateTexture(texture_.get(), &rect, &frame.pixels[lines.first * Frame::kWidth],
                       Frame::kWidth * static_cast<int>(sizeof frame.pixels[0]));

@@ -66,8 +66,8 @@ class WindowDisplay {
   // frame's size.
   std::unique_ptr<SDL_Renderer, Destroy> renderer_;
   std::unique_ptr<SDL_Texture, Destroy> texture_;
-  LineChanges uploaded_;
-  std::vector<RowSpan> upload_lines_;
+  presentation::LineChanges uploaded_;
+  std::vector<presentation::RowSpan> upload_lines_;
   // Without one, on X, the picture is scaled into an image the X server copies into the
   // window.
   std::unique_ptr<XPresenter> presenter_;
@@ -79,8 +79,8 @@ class WindowDisplay {
   Placement drawn_at_;
   bool whole_ = true;
   // The rows the last frame changed, and those changed since the last Present.
-  std::vector<RowSpan> drawn_rows_;
-  std::vector<RowSpan> changed_;
+  std::vector<presentation::RowSpan> drawn_rows_;
+  std::vector<presentation::RowSpan> changed_;
   bool changed_whole_ = false;
   std::chrono::steady_clock::duration refresh_{};
 };

@@ -7,13 +7,13 @@
 #include <thread>
 
 #include "platform/emulated/machine/machine.h"
-#include "player/frame_resampler.h"
 #include "player/intro_machine.h"
-#include "player/wall_clock.h"
 #include "player/window/present_log.h"
-#include "player/window/refresh_pacing.h"
 #include "player/window/window_display.h"
 #include "player/window/window_keymap.h"
+#include "presentation/frame_resampler.h"
+#include "presentation/refresh_pacing.h"
+#include "presentation/wall_clock.h"
 
 namespace player {
 
@@ -42,9 +42,9 @@ class RealTimeRun {
       : machine_(machine),
         display_(display),
         pacing_(display.Refresh()),
-        refresh_(std::chrono::duration_cast<Dots>(display.Refresh()).count()),
-        on_refreshes_(!NearTheModelsRate(display.Refresh())),
-        resampler_(ResamplingWindow(static_cast<double>(kDotClockHz) / refresh_)),
+        refresh_(std::chrono::duration_cast<presentation::Dots>(display.Refresh()).count()),
+        on_refreshes_(!presentation::NearTheModelsRate(display.Refresh())),
+        resampler_(presentation::ResamplingWindow(static_cast<double>(kDotClockHz) / refresh_)),
         blend_(blend && on_refreshes_) {
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
     machine_.SetFrameSink([this](Frame& frame) {
@@ -81,8 +81,8 @@ class RealTimeRun {
     }
     if (!frame_ended_) return;
     // When the model is behind, the picture waits until it is back in step.
-    const WallClock::duration lead = pacer_.Lead(now);
-    if (lead <= WallClock::duration::zero()) return;
+    const presentation::WallClock::duration lead = pacer_.Lead(now);
+    if (lead <= presentation::WallClock::duration::zero()) return;
     std::this_thread::sleep_for(lead);
     frame_ended_ = false;
     HandleEvents();
@@ -98,8 +98,8 @@ class RealTimeRun {
     if (next_refresh_ == 0 || now < next_refresh_) return;
     const DotClock refresh = next_refresh_ + (now - next_refresh_) / refresh_ * refresh_;
     next_refresh_ = refresh + refresh_;
-    const WallClock::duration lead = pacer_.Lead(refresh);
-    if (lead > WallClock::duration::zero()) std::this_thread::sleep_for(lead);
+    const presentation::WallClock::duration lead = pacer_.Lead(refresh);
+    if (lead > presentation::WallClock::duration::zero()) std::this_thread::sleep_for(lead);
     HandleEvents();
     if (blend_) {
       const Frame& blend = resampler_.Blend(refresh);
@@ -158,15 +158,15 @@ class RealTimeRun {
 
   Machine& machine_;
   WindowDisplay& display_;
-  RefreshPacing pacing_;
-  WallClockPacer pacer_{machine_.Now()};
+  presentation::RefreshPacing pacing_;
+  presentation::WallClockPacer pacer_{machine_.Now()};
   bool presenting_ = true;
   bool frame_ended_ = false;
   bool picture_waiting_ = false;
   // A refresh of the display, in dots, and whether frames are shown at refreshes of its own.
   DotClock refresh_;
   bool on_refreshes_;
-  FrameResampler resampler_;
+  presentation::FrameResampler resampler_;
   bool blend_;
   // The next refresh's moment in virtual time; 0 until the first frame.
   DotClock next_refresh_ = 0;

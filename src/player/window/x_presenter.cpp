@@ -172,7 +172,7 @@ uint32_t* XPresenter::Image(int width, int height) {
 }
 
 void XPresenter::Put(int window_width, int window_height, const Placement& at,
-                     const std::vector<RowSpan>& rows, bool whole) {
+                     const std::vector<presentation::RowSpan>& rows, bool whole) {
   Connection& c = *connection_;
   if (c.image == nullptr) return;
   if (whole) {
@@ -190,10 +190,10 @@ void XPresenter::Put(int window_width, int window_height, const Placement& at,
     };
     XFillRectangles(c.display, c.window, c.gc, around, 4);
   }
-  const std::vector<RowSpan> all{{0, at.height}};
-  const std::vector<RowSpan>& spans = whole ? all : rows;
+  const std::vector<presentation::RowSpan> all{{0, at.height}};
+  const std::vector<presentation::RowSpan>& spans = whole ? all : rows;
   for (size_t at_span = 0; at_span < spans.size(); ++at_span) {
-    const RowSpan span = spans[at_span];
+    const presentation::RowSpan span = spans[at_span];
     const unsigned int count = static_cast<unsigned int>(span.end - span.first);
     if (c.shared) {
       // Only the last copy of the picture need say when it is done: the server copies in

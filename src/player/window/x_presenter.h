@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "player/window/line_changes.h"
 #include "player/window/picture_scaler.h"
+#include "presentation/line_changes.h"
 
 struct SDL_Window;
 
@@ -34,7 +34,7 @@ class XPresenter {
   // Has the server copy the image's rows `rows` into the window at `at`; with `whole`, every
   // row, and the rest of the window, `window_width` x `window_height`, is made black.
   void Put(int window_width, int window_height, const Placement& at,
-           const std::vector<RowSpan>& rows, bool whole);
+           const std::vector<presentation::RowSpan>& rows, bool whole);
 
  private:
   struct Connection;

@@ -1,4 +1,4 @@
-#include "player/frame_resampler.h"
+#include "presentation/frame_resampler.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "platform/emulated/vga/colour_lookup.h"
 
-namespace player {
+namespace presentation {
 
 using namespace platform::emulated;
 
@@ -327,4 +327,4 @@ void FrameResampler::MixLineDots(int line, const std::vector<Share>& shares) {
   }
 }
 
-}  // namespace player
+}  // namespace presentation

@@ -1,10 +1,10 @@
-#include "player/window/refresh_pacing.h"
+#include "presentation/refresh_pacing.h"
 
 #include <cmath>
 
 #include "platform/emulated/machine/clock.h"
 
-namespace player {
+namespace presentation {
 
 bool NearTheModelsRate(std::chrono::steady_clock::duration refresh) {
   using platform::emulated::kDotClockHz;
@@ -20,4 +20,4 @@ bool RefreshPacing::Take(Clock::time_point due) {
   return true;
 }
 
-}  // namespace player
+}  // namespace presentation

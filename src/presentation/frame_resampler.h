@@ -22,7 +22,7 @@
 #include "platform/emulated/machine/clock.h"
 #include "platform/emulated/vga/frame.h"
 
-namespace player {
+namespace presentation {
 
 // The rates an output may be resampled to, in frames a second. Each output frame is mixed
 // from the display frames of at least 1/rate seconds, which are held until it is made; at the
@@ -143,4 +143,4 @@ class FrameResampler {
   uint64_t outputs_ = 0;
 };
 
-}  // namespace player
+}  // namespace presentation

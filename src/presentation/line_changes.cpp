@@ -1,6 +1,6 @@
-#include "player/window/line_changes.h"
+#include "presentation/line_changes.h"
 
-namespace player {
+namespace presentation {
 
 using platform::emulated::Frame;
 
@@ -17,4 +17,4 @@ void LineChanges::Take(const Frame& frame, bool whole, std::vector<RowSpan>& cha
   }
 }
 
-}  // namespace player
+}  // namespace presentation

@@ -8,7 +8,7 @@
 
 #include "platform/emulated/vga/frame.h"
 
-namespace player {
+namespace presentation {
 
 // A span of scan lines or of a target's rows, from `first` up to but not including `end`.
 struct RowSpan {
@@ -26,4 +26,4 @@ class LineChanges {
   std::array<uint64_t, platform::emulated::Frame::kHeight> taken_{};
 };
 
-}  // namespace player
+}  // namespace presentation

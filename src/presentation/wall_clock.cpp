@@ -1,6 +1,6 @@
-#include "player/wall_clock.h"
+#include "presentation/wall_clock.h"
 
-namespace player {
+namespace presentation {
 
 namespace {
 
@@ -32,4 +32,4 @@ WallClock::duration WallClockPacer::Lead(platform::emulated::DotClock now) {
   return due - wall;
 }
 
-}  // namespace player
+}  // namespace presentation

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-namespace player {
+namespace presentation {
 
 // Whether a display that refreshes this often is near enough the model's rate, within 1 %,
 // for frames to be presented as they end, paced by RefreshPacing; any other display is
@@ -31,4 +31,4 @@ class RefreshPacing {
   Clock::time_point next_refresh_{};
 };
 
-}  // namespace player
+}  // namespace presentation

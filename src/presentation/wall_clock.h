@@ -6,7 +6,7 @@
 
 #include "platform/emulated/machine/clock.h"
 
-namespace player {
+namespace presentation {
 
 using WallClock = std::chrono::steady_clock;
 // Dots of the VGA's pixel clock as a duration of the standard library.
@@ -31,4 +31,4 @@ class WallClockPacer {
   WallClock::time_point start_;
 };
 
-}  // namespace player
+}  // namespace presentation
