@@ -215,8 +215,10 @@ std::vector<GifImage> ReadGif(const std::string& path) {
 // complaints about the file fail the test.
 std::vector<GifImage> DecodeWithFfmpeg(const std::string& path, const TemporaryFolder& folder) {
   const Finished times =
+      // A frame's length is pkt_duration to ffprobe 5 and duration to ffprobe 7; each
+      // leaves out the one it does not know.
       RunToEnd({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                "frame=pts,pkt_duration", "-of", "csv=p=0", path});
+                "frame=pts,pkt_duration,duration", "-of", "csv=p=0", path});
   EXPECT_EQ(times.exit_code, 0);
   EXPECT_EQ(times.error, "");
   const std::string pictures = folder / "decoded";
