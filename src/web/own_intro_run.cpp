@@ -11,7 +11,7 @@
 #include "own_intro/intro_blocks_in_place.h"
 #include "own_intro/own_intro.h"
 #include "platform/emulated/machine/machine.h"
-#include "player/record/gif_encoder.h"
+#include "presentation/gif_encoder.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::string Json(const own_intro::InputFacts& facts) {
 }
 
 // The GIF made last, whole.
-class GifBytes : public player::GifEncoder::Output {
+class GifBytes : public presentation::GifEncoder::Output {
  public:
   bool Write(std::string_view bytes) override {
     bytes_.append(bytes);
@@ -145,7 +145,7 @@ EMSCRIPTEN_KEEPALIVE int flumox_gif(double key_at) {
     return 0;
   }
   try {
-    player::GifEncoder encoder(gif, player::GifEncoder::kRate);
+    presentation::GifEncoder encoder(gif, presentation::GifEncoder::kRate);
     Machine machine(LenientOptions());
     machine.ScheduleKeyPress(*key_dots, scan_code::kSpace);
     machine.SetFrameSink([&encoder](Frame& frame) { encoder.Add(frame); });

@@ -14,10 +14,10 @@
 #include "intro/intro_sequence.h"
 #include "own_intro/intro_blocks_in_place.h"
 #include "platform/emulated/machine/machine.h"
-#include "player/record/resampled_recording.h"
 #include "presentation/frame_resampler.h"
 #include "presentation/line_changes.h"
 #include "presentation/refresh_pacing.h"
+#include "presentation/resampled_recording.h"
 #include "presentation/wall_clock.h"
 
 namespace {
@@ -216,7 +216,7 @@ class PageRun {
   bool frame_ended_ = false;
   uint64_t pictures_shown_ = 0;
   CanvasPicture picture_;
-  std::optional<player::ResampledRecording> resampled_;
+  std::optional<presentation::ResampledRecording> resampled_;
   // For the refreshes of a paced run: the frames so far, the end of the newest, and the
   // moment of the last refresh's picture.
   presentation::FrameResampler resampler_{presentation::ResamplingWindow(60)};

@@ -1,16 +1,17 @@
-// Records display frames as an animated GIF file (see GifEncoder for what the GIF holds).
+// Records display frames as an animated GIF file (see presentation::GifEncoder for what it
+// holds).
 #pragma once
 
 #include <string_view>
 
 #include "platform/emulated/vga/frame.h"
 #include "player/output_file.h"
-#include "player/record/gif_encoder.h"
 #include "player/record/recorder.h"
+#include "presentation/gif_encoder.h"
 
 namespace player {
 
-class GifRecorder : public Recorder, GifEncoder::Output {
+class GifRecorder : public Recorder, presentation::GifEncoder::Output {
  public:
   // Throws UsageError when the file cannot be made. The rate is at most 50.
   GifRecorder(const OutputTarget& target, double rate) : file_(target), encoder_(*this, rate) {}
@@ -30,7 +31,7 @@ class GifRecorder : public Recorder, GifEncoder::Output {
   }
 
   OutputFile file_;
-  GifEncoder encoder_;
+  presentation::GifEncoder encoder_;
 };
 
 }  // namespace player

@@ -20,7 +20,7 @@
 #include "player/record/gif_recorder.h"
 #include "player/record/png_folder.h"
 #include "player/record/recording_files.h"
-#include "player/record/resampled_recording.h"
+#include "player/record/resampling_recorder.h"
 #include "player/record/video_recorder.h"
 
 namespace player {
@@ -130,7 +130,7 @@ std::unique_ptr<Recorder> RecorderFor(const OutputTarget& target, std::optional<
   // The path's extension was looked at before: it is one of the table's.
   const RecordingFile& file = *RecordingFileFor(own_intro::LowerExtension(target.path));
   if (file.video) return resampled(std::make_unique<VideoRecorder>(target, *file.video, fps));
-  return std::make_unique<GifRecorder>(target, fps.value_or(GifEncoder::kRate));
+  return std::make_unique<GifRecorder>(target, fps.value_or(presentation::GifEncoder::kRate));
 }
 
 }  // namespace

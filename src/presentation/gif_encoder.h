@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "platform/emulated/vga/frame.h"
-#include "player/record/resampled_recording.h"
+#include "presentation/resampled_recording.h"
 
-namespace player {
+namespace presentation {
 
 class GifEncoder {
  public:
@@ -44,7 +44,7 @@ class GifEncoder {
   // of their 63 steps from one image to the next.
   static constexpr double kRate = 20;
 
-  // Writes the GIF's header to `output`, which must outlive the encoder; throws ProgramError
+  // Writes the GIF's header to `output`, which must outlive the encoder; throws std::runtime_error
   // when it cannot. The rate is at most 50.
   GifEncoder(Output& output, double rate);
   ~GifEncoder();
@@ -54,7 +54,7 @@ class GifEncoder {
   // Frames come one per display frame, at the display's rate, taken by exchange (see
   // presentation::FrameResampler::Add).
   void Add(platform::emulated::Frame& frame) { recording_.Add(frame); }
-  // Writes the last images and the GIF's end; throws ProgramError on a failure.
+  // Writes the last images and the GIF's end; throws std::runtime_error on a failure.
   void Finish();
 
  private:
@@ -80,4 +80,4 @@ class GifEncoder {
   std::vector<uint32_t> canvas_;
 };
 
-}  // namespace player
+}  // namespace presentation

@@ -4,13 +4,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "platform/emulated/vga/frame.h"
-#include "player/record/recorder.h"
 #include "presentation/frame_resampler.h"
 
-namespace player {
+namespace presentation {
 
 class ResampledRecording {
  public:
@@ -21,7 +19,7 @@ class ResampledRecording {
 
   ResampledRecording(double rate, Output output);
 
-  // Takes the next display frame by exchange (see presentation::FrameResampler::Add), and hands on
+  // Takes the next display frame by exchange (see FrameResampler::Add), and hands on
   // the output frames that end before it does.
   void Add(platform::emulated::Frame& frame);
   // Hands on the rest: when the recording's end is not an output frame's, a last, shorter
@@ -33,23 +31,10 @@ class ResampledRecording {
  private:
   double rate_;
   Output output_;
-  presentation::FrameResampler resampler_;
+  FrameResampler resampler_;
   uint64_t display_frames_ = 0;
   uint64_t output_frames_ = 0;
   platform::emulated::DotClock last_end_ = 0;
 };
 
-// Hands a recorder its frames resampled to a rate of its own.
-class ResamplingRecorder : public Recorder {
- public:
-  ResamplingRecorder(std::unique_ptr<FrameWriter> recorder, double rate);
-
-  void Take(platform::emulated::Frame& frame) override { recording_.Add(frame); }
-  void Finish() override;
-
- private:
-  std::unique_ptr<FrameWriter> recorder_;
-  ResampledRecording recording_;
-};
-
-}  // namespace player
+}  // namespace presentation

@@ -1,12 +1,11 @@
-#include "player/record/gif_encoder.h"
+#include "presentation/gif_encoder.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
-#include "player/errors.h"
-
-namespace player {
+namespace presentation {
 
 namespace {
 
@@ -81,7 +80,7 @@ void Quantise(const std::vector<uint32_t>& pixels, const std::vector<bool>& chan
   image.palette.assign(256, {});
   if (GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &colours, red.data(), green.data(),
                         blue.data(), quantised.data(), image.palette.data()) != GIF_OK) {
-    throw ProgramError("cannot reduce a frame to 256 colours");
+    throw std::runtime_error("cannot reduce a frame to 256 colours");
   }
   image.palette.resize(static_cast<size_t>(colours));
   size_t next = 0;
@@ -125,7 +124,7 @@ GifEncoder::GifEncoder(Output& output, double rate)
   int error = 0;
   gif_ = EGifOpen(this, &GifEncoder::WriteToOutput, &error);
   if (gif_ == nullptr)
-    throw ProgramError(std::string("cannot start a GIF: ") + GifErrorString(error));
+    throw std::runtime_error(std::string("cannot start a GIF: ") + GifErrorString(error));
   EGifSetGifVersion(gif_, true);
   // The GIF plays over and over, as animated pictures are looked at.
   static const GifByteType kApplication[] = "NETSCAPE2.0";
@@ -186,7 +185,7 @@ void GifEncoder::Finish() {
   gif_ = nullptr;
   if (closed != GIF_OK) {
     output_.ThrowFailure();
-    throw ProgramError(std::string("cannot finish the GIF: ") + GifErrorString(error));
+    throw std::runtime_error(std::string("cannot finish the GIF: ") + GifErrorString(error));
   }
 }
 
@@ -241,7 +240,7 @@ void GifEncoder::Put(const Image& image, uint64_t end) {
 
 void GifEncoder::Failed() {
   output_.ThrowFailure();
-  throw ProgramError(std::string("cannot make the GIF: ") + GifErrorString(gif_->Error));
+  throw std::runtime_error(std::string("cannot make the GIF: ") + GifErrorString(gif_->Error));
 }
 
-}  // namespace player
+}  // namespace presentation
