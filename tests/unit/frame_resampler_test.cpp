@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "platform/emulated/vga/colour_lookup.h"
 
@@ -35,6 +36,26 @@ int EvenMean(int first, int second) {
   return Encoded((Light(first) + Light(second) + 1) / 2);
 }
 
+// Has the resampler mix the two frames, each shown for half the window, and holds every
+// pixel of the mix to the even mean of theirs; `what` names the case in a failure.
+void ExpectEvenMix(const Frame& first, const Frame& second, const std::string& what) {
+  // The resampler takes frames by exchange, so it is given copies.
+  Frame taken_first = first, taken_second = second;
+  presentation::FrameResampler resampler(1000);
+  resampler.Add(taken_first, 0);
+  resampler.Add(taken_second, 500);
+  const Frame& mixed = resampler.Blend(1000);
+  for (size_t at = 0; at < first.pixels.size(); ++at) {
+    for (const int shift : {16, 8, 0}) {
+      const int expected =
+          EvenMean(first.pixels[at] >> shift & 0xFF, second.pixels[at] >> shift & 0xFF);
+      ASSERT_EQ(static_cast<int>(mixed.pixels[at] >> shift & 0xFF), expected)
+          << what << "pixel " << at << ", bits from " << shift << ": " << std::hex
+          << first.pixels[at] << " and " << second.pixels[at];
+    }
+  }
+}
+
 TEST(FrameResamplerTest, AnEvenMixIsTheRoundedMeanOfTheLight) {
   // Every pair of 8-bit values meets in the red channel somewhere in the picture, and in
   // green and blue other pairs.
@@ -47,21 +68,7 @@ TEST(FrameResamplerTest, AnEvenMixIsTheRoundedMeanOfTheLight) {
     first.pixels[at] = low << 16 | high << 8 | ((low * 7) & 0xFF);
     second.pixels[at] = high << 16 | low << 8 | ((high * 3 + low) & 0xFF);
   }
-  // The resampler takes frames by exchange, so it is given copies.
-  Frame taken_first = first, taken_second = second;
-  presentation::FrameResampler resampler(1000);
-  resampler.Add(taken_first, 0);
-  resampler.Add(taken_second, 500);
-  const Frame& mixed = resampler.Blend(1000);
-  for (size_t at = 0; at < first.pixels.size(); ++at) {
-    for (const int shift : {16, 8, 0}) {
-      const int expected =
-          EvenMean(first.pixels[at] >> shift & 0xFF, second.pixels[at] >> shift & 0xFF);
-      ASSERT_EQ(static_cast<int>(mixed.pixels[at] >> shift & 0xFF), expected)
-          << "pixel " << at << ", bits from " << shift << ": " << std::hex << first.pixels[at]
-          << " and " << second.pixels[at];
-    }
-  }
+  ExpectEvenMix(first, second, "");
 }
 
 // Frames drawn from one layout in colours of their own are mixed colour by colour where
@@ -96,19 +103,8 @@ TEST(FrameResamplerTest, FramesOfOneLayoutMixTheirColoursAsTheirDots) {
                                           &frame->pixels[start], Frame::kWidth);
       }
     }
-    Frame taken_first = first, taken_second = second;
-    presentation::FrameResampler resampler(1000);
-    resampler.Add(taken_first, 0);
-    resampler.Add(taken_second, 500);
-    const Frame& mixed = resampler.Blend(1000);
-    for (size_t at = 0; at < first.pixels.size(); ++at) {
-      for (const int shift : {16, 8, 0}) {
-        const int expected =
-            EvenMean(first.pixels[at] >> shift & 0xFF, second.pixels[at] >> shift & 0xFF);
-        ASSERT_EQ(static_cast<int>(mixed.pixels[at] >> shift & 0xFF), expected)
-            << (in_line_colours ? "by colours" : "by dots") << ", pixel " << at;
-      }
-    }
+    ExpectEvenMix(first, second, in_line_colours ? "by colours, " : "by dots, ");
+    if (HasFatalFailure()) return;
   }
 }
 
