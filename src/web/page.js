@@ -210,6 +210,10 @@ function waitUntil(due) {
 // until the play button is pressed.
 const playButton = document.getElementById('play');
 function waitForPlay() {
+  // The still is drawn now rather than at the next refresh, so that whoever sees the page
+  // holding also sees the picture it holds.
+  draw();
+  latestChanged = false;
   state.holding = true;
   playButton.hidden = false;
   return new Promise((resolve) => {
