@@ -189,7 +189,12 @@ void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
     // Every frame in the window holds the same drawing of the line.
     if (output_.line_versions[line] == version) return;
     const size_t first = static_cast<size_t>(line) * Frame::kWidth;
-    std::memcpy(&output_.pixels[first], &front.pixels[first], Frame::kWidth * sizeof(uint32_t));
+    if (front.pixels_deferred[line]) {
+      LookUpColours(&front.dot_colours[first], front.line_colours[line], &output_.pixels[first],
+                    Frame::kWidth);
+    } else {
+      std::memcpy(&output_.pixels[first], &front.pixels[first], Frame::kWidth * sizeof(uint32_t));
+    }
     output_.line_versions[line] = version;
     output_sources_[line] = front.drawn_in_line_colours[line]
                                 ? LineSource{front.layout_versions[line], front.line_colours[line]}
@@ -276,6 +281,9 @@ void FrameResampler::MixRows(const std::vector<Share>& shares, size_t first) {
 
 void FrameResampler::MixLineDots(int line, const std::vector<Share>& shares) {
   const size_t first = static_cast<size_t>(line) * Frame::kWidth;
+  // The dots are mixed from every frame's pixels, so those the renderer left to be looked up
+  // are looked up now.
+  for (const Share& share : shares) FillDeferredPixels(*share.frame, line);
   // Frames that hold the same drawing of this line, or another drawing of the same layout
   // in the same colours (the bars come back every other frame), need only one of them
   // looked at to find where the colours change; the mix still weighs every frame.

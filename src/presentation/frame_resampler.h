@@ -47,7 +47,8 @@ class FrameResampler {
   // Takes the next display frame, which shows from `shown_from` until the next one's
   // moment; the moments only grow. The frame is taken by exchange, not copied: `frame` is
   // left holding a frame the resampler no longer needs, an earlier one from the same renderer
-  // or a new one, for the renderer to draw on in (see Renderer::FrameSink).
+  // or a new one, for the renderer to draw on in (see Renderer::FrameSink). Its pixels may be
+  // deferred (see Renderer::SetPixelsDeferred).
   void Add(platform::emulated::Frame& frame, platform::emulated::DotClock shown_from);
 
   // Returns the output frame that ends at `end`: the mean of the display over the window
@@ -73,9 +74,10 @@ class FrameResampler {
     std::unique_ptr<platform::emulated::Frame> frame;
     platform::emulated::DotClock from = 0;
   };
-  // A display frame with its share of the window, out of 65536.
+  // A display frame with its share of the window, out of 65536. The resampler owns the
+  // frame, and fills in pixels that were deferred.
   struct Share {
-    const platform::emulated::Frame* frame;
+    platform::emulated::Frame* frame;
     uint32_t weight;
   };
   // What a scan line of the output was last drawn from where it was drawn from one layout

@@ -3,6 +3,7 @@
 // line's colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
@@ -28,13 +29,23 @@ uint64_t Hash(const Frame& frame) {
 // Plays the whole intro, the key at 2 s, with every seventh frame drawn without pixels as a
 // window that skips a refresh draws it; `look` sees each frame as it ends, and may exchange
 // it. Returns the hashes of the frames with pixels, 0 for the others, whose pixels are
-// whatever their buffer held.
-std::vector<uint64_t> PlayIntro(const std::function<void(Frame&)>& look) {
+// whatever their buffer held. With `deferred`, the renderer defers the pixels it can, and
+// they are filled in before the hash; `deferred_lines` counts the lines deferred.
+std::vector<uint64_t> PlayIntro(const std::function<void(Frame&)>& look, bool deferred = false,
+                                size_t* deferred_lines = nullptr) {
   Machine machine;
   machine.ScheduleKeyPress(*DotsFromSeconds(2.0), scan_code::kSpace);
+  machine.SetPixelsDeferred(deferred);
   std::vector<uint64_t> hashes;
   bool pixels = true;
   machine.SetFrameSink([&](Frame& frame) {
+    if (deferred_lines != nullptr) {
+      *deferred_lines +=
+          std::count(frame.pixels_deferred.begin(), frame.pixels_deferred.end(), true);
+    }
+    if (pixels && deferred) {
+      for (int line = 0; line < Frame::kHeight; ++line) FillDeferredPixels(frame, line);
+    }
     hashes.push_back(pixels ? Hash(frame) : 0);
     pixels = frame.number % 7 != 5;
     machine.SetPixelsWanted(pixels);
@@ -52,6 +63,23 @@ TEST(RendererTest, AFrameTheSinkExchangesIsDrawnOnAsIfItWereTheSame) {
   const std::vector<uint64_t> exchanged =
       PlayIntro([&](Frame& frame) { std::swap(frame, earlier[frames++ % earlier.size()]); });
   EXPECT_EQ(exchanged, kept);
+}
+
+// Deferred or not, and whatever the frames exchanged held, a frame's lines filled in are
+// the pixels the renderer draws. Many lines are deferred; one filled in and then given back
+// with the same drawing stays filled.
+TEST(RendererTest, DeferredPixelsFilledInAreThePixelsDrawn) {
+  const std::vector<uint64_t> drawn = PlayIntro([](Frame&) {});
+  std::array<Frame, 3> earlier;
+  size_t frames = 0, lines = 0, deferred_lines = 0;
+  const std::vector<uint64_t> filled_in = PlayIntro(
+      [&](Frame& frame) {
+        lines += Frame::kHeight;
+        std::swap(frame, earlier[frames++ % earlier.size()]);
+      },
+      /*deferred=*/true, &deferred_lines);
+  EXPECT_EQ(filled_in, drawn);
+  EXPECT_GT(deferred_lines, lines / 3);
 }
 
 TEST(RendererTest, ALineDrawnInOnePaletteIsItsLayoutInItsLineColours) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -37,10 +38,19 @@ int EvenMean(int first, int second) {
 }
 
 // Has the resampler mix the two frames, each shown for half the window, and holds every
-// pixel of the mix to the even mean of theirs; `what` names the case in a failure.
-void ExpectEvenMix(const Frame& first, const Frame& second, const std::string& what) {
+// pixel of the mix to the even mean of theirs; `what` names the case in a failure. With
+// `deferred`, the resampler is given the frames with every line's pixels left to be looked
+// up from its layout and colours, as the renderer leaves them.
+void ExpectEvenMix(const Frame& first, const Frame& second, const std::string& what,
+                   bool deferred = false) {
   // The resampler takes frames by exchange, so it is given copies.
   Frame taken_first = first, taken_second = second;
+  if (deferred) {
+    for (Frame* frame : {&taken_first, &taken_second}) {
+      frame->pixels_deferred.fill(true);
+      std::fill(frame->pixels.begin(), frame->pixels.end(), 0xDEADBEEF);
+    }
+  }
   presentation::FrameResampler resampler(1000);
   resampler.Add(taken_first, 0);
   resampler.Add(taken_second, 500);
@@ -73,15 +83,31 @@ TEST(FrameResamplerTest, AnEvenMixIsTheRoundedMeanOfTheLight) {
 
 // Frames drawn from one layout in colours of their own are mixed colour by colour where
 // each line says so, and dot by dot where it does not: both give every pixel the rounded
-// mean of the light. Half the lines differ in colour 0 alone, as the bars' lines do.
+// mean of the light. Half the lines differ in colour 0 alone, as the bars' lines do. Pixels
+// the renderer deferred are looked up where the dots are mixed, and where both frames hold
+// one drawing.
 TEST(FrameResamplerTest, FramesOfOneLayoutMixTheirColoursAsTheirDots) {
-  for (const bool in_line_colours : {true, false}) {
+  struct Case {
+    const char* what;
+    bool in_line_colours;
+    bool deferred;
+    uint64_t second_layout;  // another layout makes the resampler mix the dots
+    uint64_t second_version;
+  };
+  const Case cases[] = {
+      {"by colours, ", true, false, 1, 2},           {"by dots, ", false, false, 1, 2},
+      {"by colours, deferred, ", true, true, 1, 2},  {"by dots, deferred, ", true, true, 2, 2},
+      {"one drawing, deferred, ", true, true, 1, 1},
+  };
+  for (const Case& test_case : cases) {
+    const bool one_drawing = test_case.second_version == 1;
     Frame first, second;
     first.line_versions.fill(1);
-    second.line_versions.fill(2);
+    second.line_versions.fill(test_case.second_version);
+    first.layout_versions.fill(1);
+    second.layout_versions.fill(test_case.second_layout);
     for (Frame* frame : {&first, &second}) {
-      frame->layout_versions.fill(1);
-      frame->drawn_in_line_colours.fill(in_line_colours);
+      frame->drawn_in_line_colours.fill(test_case.in_line_colours);
     }
     for (int line = 0; line < Frame::kHeight; ++line) {
       for (uint32_t colour = 0; colour < 16; ++colour) {
@@ -89,7 +115,7 @@ TEST(FrameResamplerTest, FramesOfOneLayoutMixTheirColoursAsTheirDots) {
         first.line_colours[line][colour] =
             (value & 0xFF) << 16 | (value * 7 & 0xFF) << 8 | (value >> 5 & 0xFF);
         second.line_colours[line][colour] =
-            line % 2 == 0 && colour != 0
+            one_drawing || (line % 2 == 0 && colour != 0)
                 ? first.line_colours[line][colour]
                 : (value * 13 & 0xFF) << 16 | (value >> 3 & 0xFF) << 8 | (value * 5 & 0xFF);
       }
@@ -103,7 +129,7 @@ TEST(FrameResamplerTest, FramesOfOneLayoutMixTheirColoursAsTheirDots) {
                                           &frame->pixels[start], Frame::kWidth);
       }
     }
-    ExpectEvenMix(first, second, in_line_colours ? "by colours, " : "by dots, ");
+    ExpectEvenMix(first, second, test_case.what, test_case.deferred);
     if (HasFatalFailure()) return;
   }
 }

@@ -17,6 +17,7 @@ class GifRecorder : public Recorder, presentation::GifEncoder::Output {
   GifRecorder(const OutputTarget& target, double rate) : file_(target), encoder_(*this, rate) {}
 
   void Take(platform::emulated::Frame& frame) override { encoder_.Add(frame); }
+  bool TakesDeferredPixels() const override { return true; }
   // Writes the last images and puts the file in place; throws ProgramError on a write
   // failure (a full disk).
   void Finish() override {

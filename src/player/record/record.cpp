@@ -103,6 +103,7 @@ int RecordInto(Recorder& recorder, const std::optional<OutputTarget>& trace,
   if (options.break_at_seconds) {
     machine.ScheduleCtrlBreak(DotsFromSeconds(*options.break_at_seconds).value());
   }
+  machine.SetPixelsDeferred(recorder.TakesDeferredPixels());
   machine.SetFrameSink([&](Frame& frame) {
     progress.Update(frame);
     recorder.Take(frame);

@@ -14,6 +14,9 @@ class Recorder {
   // screen as the program left it. A recorder that keeps frames takes them by exchange,
   // leaving `frame` another for the renderer to draw on in (see presentation::FrameResampler::Add).
   virtual void Take(platform::emulated::Frame& frame) = 0;
+  // Whether the recorder takes frames whose pixels may be deferred (see
+  // platform::emulated::Renderer::SetPixelsDeferred): those that resample them do.
+  virtual bool TakesDeferredPixels() const { return false; }
   // Completes the recording after the last frame; throws ProgramError when it cannot (a full
   // disk, a broken encoder). A recorder destroyed without it leaves nothing unfinished behind.
   virtual void Finish() = 0;

@@ -15,6 +15,7 @@ class ResamplingRecorder : public Recorder {
   ResamplingRecorder(std::unique_ptr<FrameWriter> recorder, double rate);
 
   void Take(platform::emulated::Frame& frame) override { recording_.Add(frame); }
+  bool TakesDeferredPixels() const override { return true; }
   void Finish() override;
 
  private:

@@ -47,6 +47,8 @@ class RealTimeRun {
         resampler_(presentation::ResamplingWindow(static_cast<double>(kDotClockHz) / refresh_)),
         blend_(blend && on_refreshes_) {
     machine_.SetSyncHandler([this](DotClock now) { Sync(now); });
+    // Blended, every frame goes to the resampler, which mixes most lines from their colours.
+    machine_.SetPixelsDeferred(blend_);
     machine_.SetFrameSink([this](Frame& frame) {
       if (on_refreshes_) {
         TakeForRefreshes(frame);

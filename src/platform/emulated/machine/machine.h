@@ -91,6 +91,8 @@ class Machine {
   void SetFrameSink(Renderer::FrameSink sink) { vga_.SetFrameSink(std::move(sink)); }
   // See Renderer::SetPixelsWanted.
   void SetPixelsWanted(bool wanted) { vga_.SetPixelsWanted(wanted); }
+  // See Renderer::SetPixelsDeferred.
+  void SetPixelsDeferred(bool deferred) { vga_.SetPixelsDeferred(deferred); }
   // Called once per millisecond of virtual time: where a player meets the wall clock and
   // takes its input.
   void SetSyncHandler(std::function<void(DotClock)> handler) { sync_handler_ = std::move(handler); }

@@ -63,4 +63,12 @@ void LookUpColours(const uint8_t* colours, const std::array<uint32_t, 16>& rgb, 
   LookUpEach(colours, rgb, out, count);
 }
 
+void FillDeferredPixels(Frame& frame, int line) {
+  if (!frame.pixels_deferred[line]) return;
+  const size_t first = static_cast<size_t>(line) * Frame::kWidth;
+  LookUpColours(&frame.dot_colours[first], frame.line_colours[line], &frame.pixels[first],
+                Frame::kWidth);
+  frame.pixels_deferred[line] = false;
+}
+
 }  // namespace platform::emulated

@@ -5,10 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/emulated/vga/frame.h"
+
 namespace platform::emulated {
 
 // out[i] = rgb[colours[i]] for `count` dots; every colour must be below 16.
 void LookUpColours(const uint8_t* colours, const std::array<uint32_t, 16>& rgb, uint32_t* out,
                    size_t count);
+
+// Draws the frame's scan line `line` into its pixels where the renderer left them deferred.
+void FillDeferredPixels(Frame& frame, int line);
 
 }  // namespace platform::emulated

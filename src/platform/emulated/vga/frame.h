@@ -74,6 +74,10 @@ struct Frame {
   // while the palette stood still. A palette change within the line, or a frame drawn
   // without pixels, leaves it false.
   std::array<bool, kHeight> drawn_in_line_colours{};
+  // Whether each scan line's pixels were left to be looked up from its dot colours in its
+  // `line_colours` when wanted (see Renderer::SetPixelsDeferred): `pixels` does not hold
+  // such a line until FillDeferredPixels has filled it.
+  std::array<bool, kHeight> pixels_deferred{};
   // The displayed page as the frame ended: character and attribute of each cell, `columns`
   // cells a row.
   std::array<uint8_t, kTextColumns * kTextRows * 2> cells{};

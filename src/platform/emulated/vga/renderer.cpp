@@ -161,6 +161,8 @@ void Renderer::DrawSpan(Frame& frame, uint64_t frame_number, uint32_t line, uint
   }
   frame.line_versions[line] = drawn_versions_[line];
   frame.drawn_in_line_colours[line] = whole_line;
+  frame.pixels_deferred[line] = whole_line && pixels_deferred_;
+  if (frame.pixels_deferred[line]) return;
   uint32_t* out = frame.pixels.data() + line * Frame::kWidth;
   LookUpColours(colours + first_dot, text_rgb_, out + first_dot, end_dot - first_dot);
 }
@@ -193,11 +195,14 @@ void Renderer::CatchUp(DotClock now) {
 void Renderer::RenderStill(Frame& still) {
   const uint64_t frame_number = Beam(rendered_until_).frame;
   const bool pixels_wanted = pixels_wanted_;
+  const bool pixels_deferred = pixels_deferred_;
   pixels_wanted_ = true;
+  pixels_deferred_ = false;
   for (uint32_t line = 0; line < kVisibleLines; ++line) {
     DrawSpan(still, frame_number, line, 0, kVisibleDots);
   }
   pixels_wanted_ = pixels_wanted;
+  pixels_deferred_ = pixels_deferred;
   still.number = frame_number;
   still.completed_at = rendered_until_;
   CaptureCells(still);

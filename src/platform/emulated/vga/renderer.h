@@ -46,6 +46,11 @@ class Renderer {
   // present. The setting takes effect from the next scan line, so it is best made as a
   // frame ends.
   void SetPixelsWanted(bool wanted) { pixels_wanted_ = wanted; }
+  // With pixels deferred, a scan line drawn whole in one palette is left as its dot colours
+  // and line colours, and marked so (Frame::pixels_deferred). That serves a front end that
+  // mixes most lines from their 16 colours (the resampler) and looks the others up only if
+  // it needs them. The setting is made before the first frame; stills are always whole.
+  void SetPixelsDeferred(bool deferred) { pixels_deferred_ = deferred; }
   void CatchUp(DotClock now);
   // Tells the renderer that DAC entry `entry` changed, so that the text colour showing it
   // (if any) takes its colour from the next dot on.
@@ -85,6 +90,7 @@ class Renderer {
   Frame frame_;
   DotClock rendered_until_ = 0;
   bool pixels_wanted_ = true;
+  bool pixels_deferred_ = false;
   // The number of scan lines drawn so far, in all frames; it is also the newest line version.
   uint64_t line_drawings_ = 0;
   std::array<uint32_t, 16> text_rgb_{};

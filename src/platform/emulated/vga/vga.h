@@ -92,6 +92,8 @@ class Vga {
   void SetFrameSink(Renderer::FrameSink sink) { renderer_.SetFrameSink(std::move(sink)); }
   // See Renderer::SetPixelsWanted.
   void SetPixelsWanted(bool wanted) { renderer_.SetPixelsWanted(wanted); }
+  // See Renderer::SetPixelsDeferred.
+  void SetPixelsDeferred(bool deferred) { renderer_.SetPixelsDeferred(deferred); }
   // The screen as it stands at `now`, drawn whole.
   void RenderStill(Frame& still, DotClock now);
 
