@@ -4,6 +4,7 @@
 // milliseconds from launch and ends the program.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +80,12 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t player = fork();
   if (player == 0) {
+    // A group of its own, so that whatever the program starts ends with it; its words are
+    // not the measurement's.
+    setpgid(0, 0);
+    const int nothing = open("/dev/null", O_WRONLY);
+    dup2(nothing, STDOUT_FILENO);
+    dup2(nothing, STDERR_FILENO);
     execv(argv[2], argv + 2);
     _exit(127);
   }
@@ -92,8 +99,17 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  kill(player, SIGTERM);
-  waitpid(player, nullptr, 0);
+  // A program that does not end on the request (DOSBox, at times) is ended outright.
+  kill(-player, SIGTERM);
+  const auto asked_at = std::chrono::steady_clock::now();
+  while (waitpid(player, nullptr, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() - asked_at > std::chrono::seconds(2)) {
+      kill(-player, SIGKILL);
+      waitpid(player, nullptr, 0);
+      break;
+    }
+    usleep(10000);
+  }
   XCloseDisplay(display);
   if (milliseconds < 0) {
     std::fprintf(stderr, "first_picture: no picture within 10 s\n");
