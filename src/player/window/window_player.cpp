@@ -50,13 +50,16 @@ class RealTimeRun {
     // Blended, every frame goes to the resampler, which mixes most lines from their colours.
     machine_.SetPixelsDeferred(blend_);
     machine_.SetFrameSink([this](Frame& frame) {
+      // The wall clock is counted from the end of the first frame, which is shown as soon as
+      // it is drawn rather than a frame's time after the window opened.
+      if (!pacer_) pacer_.emplace(frame.completed_at);
       if (on_refreshes_) {
         TakeForRefreshes(frame);
         return;
       }
       if (presenting_ && display_.Show(frame)) picture_waiting_ = true;
       // Whether the next frame is presented is known now, and only then is its picture drawn.
-      presenting_ = pacing_.Take(pacer_.Due(frame.completed_at + kDotsPerFrame));
+      presenting_ = pacing_.Take(pacer_->Due(frame.completed_at + kDotsPerFrame));
       machine_.SetPixelsWanted(presenting_);
       frame_ended_ = true;
     });
@@ -83,7 +86,7 @@ class RealTimeRun {
     }
     if (!frame_ended_) return;
     // When the model is behind, the picture waits until it is back in step.
-    const presentation::WallClock::duration lead = pacer_.Lead(now);
+    const presentation::WallClock::duration lead = pacer_->Lead(now);
     if (lead <= presentation::WallClock::duration::zero()) return;
     std::this_thread::sleep_for(lead);
     frame_ended_ = false;
@@ -100,7 +103,7 @@ class RealTimeRun {
     if (next_refresh_ == 0 || now < next_refresh_) return;
     const DotClock refresh = next_refresh_ + (now - next_refresh_) / refresh_ * refresh_;
     next_refresh_ = refresh + refresh_;
-    const presentation::WallClock::duration lead = pacer_.Lead(refresh);
+    const presentation::WallClock::duration lead = pacer_->Lead(refresh);
     if (lead > presentation::WallClock::duration::zero()) std::this_thread::sleep_for(lead);
     HandleEvents();
     if (blend_) {
@@ -161,7 +164,7 @@ class RealTimeRun {
   Machine& machine_;
   WindowDisplay& display_;
   presentation::RefreshPacing pacing_;
-  presentation::WallClockPacer pacer_{machine_.Now()};
+  std::optional<presentation::WallClockPacer> pacer_;
   bool presenting_ = true;
   bool frame_ended_ = false;
   bool picture_waiting_ = false;
