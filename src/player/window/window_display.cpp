@@ -36,6 +36,15 @@ void KeepFromLaunchingABus() {
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
+// SDL opens an X input method as it starts, which reads the locale's table of compose
+// sequences (some thousands of lines, a good part of the start-up) and may connect to an
+// input method server. The keys reach the model as keys and no text is typed, so the
+// method is told to be the plain local one, with no sequences.
+void KeepFromSettingUpTextInput() {
+  setenv("XMODIFIERS", "@im=none", 1);
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+}
+
 // SDL is to use only the displays the environment names: when the X server named is gone,
 // SDL would otherwise go on to the console's graphics device and play there, unseen.
 bool InitVideo() {
@@ -46,6 +55,7 @@ bool InitVideo() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
   }
   KeepFromLaunchingABus();
+  KeepFromSettingUpTextInput();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // The keys reach the model as keys: no text is typed, so no input method need follow it.
   SDL_StopTextInput();
