@@ -100,7 +100,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   key_at->needs(record);
   break_at->needs(record);
   fps->needs(record);
-  no_blend_flag->excludes(record)->excludes(make_com);
+  // The terminal always shows the resampled pictures: its cells cannot take a frame's dots.
+  no_blend_flag->excludes(record)->excludes(make_com)->excludes(terminal_flag);
 
   try {
     app.parse(argc, argv);
