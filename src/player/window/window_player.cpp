@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/emulated/machine/machine.h"
 #include "player/intro_machine.h"
@@ -74,8 +75,10 @@ class RealTimeRun {
     if (blend_) {
       resampler_.Add(frame, completed_at);
     } else {
-      display_.Show(frame);
-      if (log_.Enabled()) shown_ = PresentLog::Of(frame);
+      // Kept by exchange and drawn only if a refresh comes before the next: a display slower
+      // than the model's skips some frames.
+      std::swap(latest_, frame);
+      latest_taken_ = true;
     }
   }
 
@@ -110,6 +113,10 @@ class RealTimeRun {
       const Frame& blend = resampler_.Blend(refresh);
       display_.Show(blend);
       if (log_.Enabled()) shown_ = PresentLog::Of(blend);
+    } else if (latest_taken_) {
+      display_.Show(latest_);
+      if (log_.Enabled()) shown_ = PresentLog::Of(latest_);
+      latest_taken_ = false;
     }
     display_.Present();
     log_.Presented(refresh, shown_);
@@ -173,6 +180,9 @@ class RealTimeRun {
   bool on_refreshes_;
   presentation::FrameResampler resampler_;
   bool blend_;
+  // Without blending, the latest frame, and whether it came since the last refresh.
+  Frame latest_;
+  bool latest_taken_ = false;
   // The next refresh's moment in virtual time; 0 until the first frame.
   DotClock next_refresh_ = 0;
   PresentLog log_;
