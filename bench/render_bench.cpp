@@ -84,9 +84,11 @@ BENCHMARK(ScaledIntro)
 
 // The resampler's work on a display of another rate: every display frame drawn and taken,
 // and at each of its refreshes the mean of the display's light over the window before it.
+// The renderer defers the pixels the resampler mixes from colours, as for the window.
 void ResampledIntro(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));
-  PlayIntros(state, [rate](Machine&) {
+  PlayIntros(state, [rate](Machine& machine) {
+    machine.SetPixelsDeferred(true);
     return [resampler = presentation::FrameResampler(presentation::ResamplingWindow(rate)), rate,
             refreshes = uint64_t{0}](Frame& frame) mutable {
       const DotClock completed_at = frame.completed_at;
