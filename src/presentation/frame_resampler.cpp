@@ -205,26 +205,31 @@ void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
 }
 
 std::array<uint32_t, 16> FrameResampler::MixedColours(int line, const std::vector<Share>& shares) {
-  const Frame& front = *shares.front().frame;
+  const std::array<uint32_t, 16>& front = shares.front().frame->line_colours[line];
   // Most of a line's colours are those of the line mixed before it in every frame (only the
-  // bars' colour changes from line to line), and their mixes are taken from it.
-  const bool after_mixed_line = colours_mixed_line_ >= 0;
+  // bars' colour changes from line to line), and their mixes are taken from it; of the rest,
+  // a colour every frame shows alike needs no mix. One bit a colour says which is which.
+  uint32_t new_colours = colours_mixed_line_ >= 0 ? 0 : 0xFFFF;
+  uint32_t differing = 0;
+  for (const Share& share : shares) {
+    const std::array<uint32_t, 16>& colours = share.frame->line_colours[line];
+    const std::array<uint32_t, 16>& before =
+        share.frame->line_colours[std::max(colours_mixed_line_, 0)];
+    for (uint32_t colour = 0; colour < 16; ++colour) {
+      new_colours |= uint32_t{colours[colour] != before[colour]} << colour;
+      differing |= uint32_t{colours[colour] != front[colour]} << colour;
+    }
+  }
   std::array<uint32_t, 16> mixed{};
   for (size_t colour = 0; colour < mixed.size(); ++colour) {
-    const auto colour_of = [&](const Frame& frame) { return frame.line_colours[line][colour]; };
-    const bool as_before =
-        after_mixed_line && std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
-          return colour_of(*share.frame) == share.frame->line_colours[colours_mixed_line_][colour];
-        });
-    if (as_before) {
+    if ((new_colours >> colour & 1) == 0) {
       mixed[colour] = colours_mixed_[colour];
-      continue;
+    } else if ((differing >> colour & 1) == 0) {
+      mixed[colour] = front[colour];
+    } else {
+      mixed[colour] =
+          Mix(shares, [&](const Frame& frame) { return frame.line_colours[line][colour]; });
     }
-    const uint32_t first = colour_of(front);
-    const bool same = std::all_of(shares.begin(), shares.end(), [&](const Share& share) {
-      return colour_of(*share.frame) == first;
-    });
-    mixed[colour] = same ? first : Mix(shares, colour_of);
   }
   colours_mixed_line_ = line;
   colours_mixed_ = mixed;
