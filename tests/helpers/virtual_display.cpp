@@ -79,6 +79,15 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
   number_ = number;
   name_ = ":" + number;
 
+  // The first key sent through XTEST moves the server's keyboard over to XTEST's own device,
+  // and the server tells every client of a new keyboard. openbox answers by letting go of all
+  // its key bindings and grabbing them again one at a time, each after a round trip: a key
+  // pressed meanwhile (the F4 of Alt-F4 comes 12 ms after its Alt, which set it off) reaches
+  // the focused window, and no window is closed. A key sent before openbox starts makes the
+  // move while no window manager listens (the server, kept by -noreset, keeps the keyboard
+  // when this client leaves), and openbox reads the keyboard as it then stays.
+  Run({"xdotool", "key", "shift"});
+
   // openbox names itself on the root window as soon as it takes the screen, but goes on
   // starting for a while, and what is asked of it in that time is lost: a window asked to be
   // mapped then is never mapped, and Alt-F4 pressed then never closes a window. On a loaded
