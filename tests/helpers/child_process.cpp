@@ -223,6 +223,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
     // as well, so that none stays behind (an X server removes its socket on SIGTERM).
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != test) _exit(126);
+    // A shell without job control starts a background command with SIGINT and SIGQUIT
+    // ignored, and an ignored signal stays ignored through exec: the program under test
+    // takes them as a terminal would send them, however the suite was started.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
     const int nothing = open("/dev/null", O_RDONLY);
     dup2(nothing, STDIN_FILENO);
     dup2(output_, STDOUT_FILENO);
