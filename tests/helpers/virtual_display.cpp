@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -183,7 +184,10 @@ Geometry VirtualDisplay::WindowGeometry(const std::string& window) const {
 }
 
 Picture VirtualDisplay::Screenshot(const std::string& png_name) const {
-  const std::string path = png_name.empty() ? folder_ / "screen.png" : png_name;
+  const char* kept_in = std::getenv("FLUMOX_TEST_SCREENSHOTS");
+  const std::string path = png_name.empty() || kept_in == nullptr || *kept_in == '\0'
+                               ? folder_ / "screen.png"
+                               : std::string(kept_in) + "/" + png_name;
   Run({"import", "-window", "root", "png24:" + path});
   return ReadPng(path);
 }

@@ -34,8 +34,8 @@ class VirtualDisplay {
   std::optional<std::string> WaitForWindow(const std::string& name, ChildProcess& owner,
                                            std::chrono::milliseconds timeout) const;
   Geometry WindowGeometry(const std::string& window) const;
-  // The whole screen, also saved as a PNG file (for a person to look at) when a name is
-  // given.
+  // The whole screen. With a name, and a folder named by FLUMOX_TEST_SCREENSHOTS, it is
+  // also saved there as a PNG file of that name, for a person to look at.
   Picture Screenshot(const std::string& png_name = "") const;
   // Sends the window manager a signal: SIGSTOP keeps it from handling any request, as a
   // window manager that hangs does, and SIGCONT lets it go on.
