@@ -190,8 +190,7 @@ void FrameResampler::MixLine(int line, const std::vector<Share>& shares) {
     if (output_.line_versions[line] == version) return;
     const size_t first = static_cast<size_t>(line) * Frame::kWidth;
     if (front.pixels_deferred[line]) {
-      LookUpColours(&front.dot_colours[first], front.line_colours[line], &output_.pixels[first],
-                    Frame::kWidth);
+      DrawInLineColours(front, line, &output_.pixels[first]);
     } else {
       std::memcpy(&output_.pixels[first], &front.pixels[first], Frame::kWidth * sizeof(uint32_t));
     }

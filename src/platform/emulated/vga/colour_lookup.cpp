@@ -63,11 +63,14 @@ void LookUpColours(const uint8_t* colours, const std::array<uint32_t, 16>& rgb, 
   LookUpEach(colours, rgb, out, count);
 }
 
+void DrawInLineColours(const Frame& frame, int line, uint32_t* out) {
+  const size_t first = static_cast<size_t>(line) * Frame::kWidth;
+  LookUpColours(&frame.dot_colours[first], frame.line_colours[line], out, Frame::kWidth);
+}
+
 void FillDeferredPixels(Frame& frame, int line) {
   if (!frame.pixels_deferred[line]) return;
-  const size_t first = static_cast<size_t>(line) * Frame::kWidth;
-  LookUpColours(&frame.dot_colours[first], frame.line_colours[line], &frame.pixels[first],
-                Frame::kWidth);
+  DrawInLineColours(frame, line, &frame.pixels[static_cast<size_t>(line) * Frame::kWidth]);
   frame.pixels_deferred[line] = false;
 }
 
